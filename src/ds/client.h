@@ -1,0 +1,90 @@
+// A thin RAII layer over the MongoDB C driver (single-threaded client).
+// Every driver text that reaches a message has the URL's user information
+// removed first.
+#pragma once
+
+#include <mongoc/mongoc.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ds/bson.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+
+namespace ds {
+
+// Reads a cursor to its end. Next() gives each document in turn (valid until
+// the following call); Error() tells, once Next() has said false, whether the
+// cursor stopped on an error.
+class Cursor {
+ public:
+  Cursor() = default;
+  explicit Cursor(mongoc_cursor_t* c, std::string secret);
+  ~Cursor();
+  Cursor(Cursor&& other) noexcept;
+  Cursor& operator=(Cursor&& other) noexcept;
+
+  bool Next(View* out);
+  std::optional<errs::Error> Error() const;
+
+ private:
+  mongoc_cursor_t* cursor_ = nullptr;
+  std::string secret_;  // user information to strip from driver texts
+};
+
+class Client;
+
+// A collection handle, taken by name without a request to the server.
+class Collection {
+ public:
+  Collection(Client* client, std::string db, std::string name);
+  const std::string& name() const { return name_; }
+  const std::string& db() const { return db_; }
+
+  // `pipeline` is the list of stage documents.
+  errs::Result<Cursor> Aggregate(const std::vector<Doc>& pipeline, bool allowDiskUse) const;
+  errs::Result<int64_t> CountDocuments(const Doc& filter) const;
+  errs::Result<std::vector<Value>> Distinct(const std::string& field, const Doc& filter) const;
+  errs::Result<Cursor> Find(const Doc& filter, const Doc& opts = Doc()) const;
+  // Fails with "no documents in result" when nothing matches.
+  errs::Result<Doc> FindOne(const Doc& filter, const Doc& opts = Doc()) const;
+
+ private:
+  Client* client_;
+  std::string db_;
+  std::string name_;
+};
+
+class Client {
+ public:
+  // The client made from the URL alone; fails with the driver's reason.
+  static errs::Result<std::unique_ptr<Client>> Make(const std::string& url);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  errs::Result<std::vector<std::string>> DatabaseNames();
+  errs::Result<std::vector<std::string>> CollectionNames(const std::string& db);
+  Collection collection(const std::string& db, const std::string& name) {
+    return Collection(this, db, name);
+  }
+
+  mongoc_client_t* raw() { return client_; }
+  // Removes the URL's user information from a driver text.
+  std::string Scrub(std::string text) const;
+  const std::string& secret() const { return secret_; }
+
+ private:
+  Client() = default;
+  mongoc_client_t* client_ = nullptr;
+  std::string secret_;
+};
+
+// Once per process, before the first client: initialises the driver and sends
+// its own log lines to `log` at debug level.
+void InitDriver(logging::Logger* log);
+
+}  // namespace ds

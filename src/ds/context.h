@@ -1,0 +1,35 @@
+// What every data stage is handed: the run's configuration, window, database
+// client and logger, and the little state kept between calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "config/config.h"
+#include "ds/client.h"
+#include "ds/watchlists/watchlist.h"
+#include "logging/logger.h"
+#include "scope/scope.h"
+
+namespace ds {
+
+struct State {
+  // Whether the version note of GetDatedCollectionsInScope has been decided.
+  bool testv486 = false;
+  // Watchlist caches, each filled by the first successful read of its kind.
+  std::optional<std::vector<watchlists::Watchlist>> allWatchlists;
+  std::optional<std::vector<watchlists::Watchlist>> publicWatchlists;
+};
+
+struct Context {
+  const config::config& conf;
+  const scope::Window& window;
+  Client& client;
+  logging::Logger& log;
+  State& state;
+  // Documents per aggregation page; tests make it small.
+  int64_t pageSize = 1000000;
+};
+
+}  // namespace ds

@@ -1,0 +1,50 @@
+// The database stage, the window's collections, paging and result helpers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ds/bson.h"
+#include "ds/client.h"
+#include "ds/context.h"
+#include "errs/errs.h"
+
+namespace ds {
+
+// The stage: makes the client from MongoUrl and lists the databases once.
+errs::StageResult<std::unique_ptr<Client>> Load(const config::config& conf, logging::Logger& log);
+
+errs::Result<std::vector<std::string>> GetDatedCollectionsInScope(
+    Context& ctx, const std::string& db, const std::string& nonDatedCollection,
+    const std::string& templateDatedCollection);
+std::vector<std::string> FilterDatedColsByScope(const scope::Window& window,
+                                                const std::vector<std::string>& collectionNames,
+                                                const std::string& templateDatedCollection);
+errs::Result<std::vector<std::string>> GetEventDBCollectionsInScope(Context& ctx,
+                                                                    const std::string& db);
+std::vector<std::string> FilterEventColsByScope(const scope::Window& window,
+                                                const std::vector<std::string>& collectionNames);
+
+template <class T>
+using DecodeFunc = std::function<errs::Result<T>(const View&)>;
+
+// Runs `pipeline` page by page (the post stage folds each page's input, then
+// "$sort" on "_id", "$skip" and "$limit") and decodes every row. A row that
+// fails to decode is logged as a warning and left out.
+template <class T>
+errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
+                                      const std::vector<Doc>& pipeline,
+                                      const std::optional<Doc>& postPipelineStage,
+                                      const DecodeFunc<T>& decodeFunc);
+
+std::vector<std::string> Unique(const std::vector<std::string>& items);
+errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
+                                                            const std::vector<Value>& list);
+std::string GenerateIDFromDisplayName(const std::string& displayName);
+
+}  // namespace ds
+
+#include "ds/paginate_impl.h"

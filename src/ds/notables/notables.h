@@ -1,0 +1,36 @@
+// Notables (risk score 90 or more) and the per-use-case risk statistics.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ds/activities/activities.h"
+#include "ds/context.h"
+#include "errs/errs.h"
+#include "report/risk/risk.h"
+
+namespace ds::notables {
+
+struct Notable {
+  std::string ID;
+  int64_t Score = 0;
+  std::string Type;
+  std::vector<std::string> Rules;
+};
+
+struct Results {
+  std::vector<Notable> NotableSessions;
+  std::vector<std::string> NotableSessionIDs;
+  std::vector<Notable> NotableAssets;
+  std::vector<std::string> NotableAssetIDs;
+  int64_t Count = 0;
+  std::map<std::string, activities::Coverage> UseCaseCoverages;
+  std::vector<report::risk::RiskStat> RiskStats;
+};
+
+errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk,
+                                const activities::Results& observed);
+
+}  // namespace ds::notables

@@ -1,0 +1,2 @@
+// Paginate's template body (included by ds/ds.h).
+#pragma once

@@ -1,0 +1,77 @@
+#include "logging/logger.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace logging {
+
+std::string_view LevelName(Level level) {
+  switch (level) {
+    case Level::Panic: return "PANI";
+    case Level::Fatal: return "FATA";
+    case Level::Error: return "ERRO";
+    case Level::Warning: return "WARN";
+    case Level::Info: return "INFO";
+    case Level::Debug: return "DEBU";
+    case Level::Trace: return "TRAC";
+  }
+  return "UNKN";
+}
+
+std::string FormatLine(Level level, long long epochSeconds, std::string_view text) {
+  std::time_t t = static_cast<std::time_t>(epochSeconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
+  std::string line;
+  line.reserve(text.size() + 32);
+  line += stamp;
+  line += " [";
+  line += LevelName(level);
+  line += "] ";
+  line += text;
+  line += '\n';
+  return line;
+}
+
+Logger::Logger() : outputs_{stderr} {}
+
+Logger::~Logger() {
+  if (file_) std::fclose(file_);
+}
+
+std::string Logger::OpenStdoutAndFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return "open " + path + ": " + std::strerror(errno);
+  std::FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    std::string why = std::strerror(errno);
+    ::close(fd);
+    return "open " + path + ": " + why;
+  }
+  if (file_) std::fclose(file_);
+  file_ = f;
+  outputs_ = {stdout, file_};
+  return "";
+}
+
+void Logger::SetOutputs(std::vector<std::FILE*> outputs) { outputs_ = std::move(outputs); }
+
+void Logger::Log(Level level, std::string_view text) {
+  if (!Enabled(level)) return;
+  std::string line = FormatLine(level, static_cast<long long>(std::time(nullptr)), text);
+  if (capture_) *capture_ += line;
+  for (std::FILE* out : outputs_) {
+    // Flushed line by line so that a fatal line is on disk before the exit.
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) {
+      std::fprintf(stderr, "Failed to write to log, %s\n", std::strerror(errno));
+    }
+  }
+}
+
+}  // namespace logging

@@ -1,0 +1,68 @@
+// The run's levelled logger. Lines look like
+//   2024-03-05 14:07:09 [INFO] text
+// and go to standard error until the run's set-up sends them elsewhere.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logging {
+
+// Most to least severe; a line is written when its level is at or above the
+// threshold.
+enum class Level { Panic, Fatal, Error, Warning, Info, Debug, Trace };
+
+// "PANI", "FATA", "ERRO", "WARN", "INFO", "DEBU", "TRAC".
+std::string_view LevelName(Level level);
+
+// The line for `text` at `level`, stamped with the local time `epochSeconds`,
+// ending in a line feed.
+std::string FormatLine(Level level, long long epochSeconds, std::string_view text);
+
+class Logger {
+ public:
+  Logger();  // standard error, threshold info
+  ~Logger();
+  Logger(const Logger&) = delete;
+  Logger& operator=(const Logger&) = delete;
+
+  void SetLevel(Level level) { threshold_ = level; }
+  Level level() const { return threshold_; }
+  bool Enabled(Level level) const { return level <= threshold_; }
+
+  // Every later line goes to standard output and then to the file, which is
+  // opened for appending (created 0666 less the umask). On failure returns the
+  // system's error text and keeps the outputs as they were.
+  std::string OpenStdoutAndFile(const std::string& path);
+  // Lines go to these streams only, in order (tests capture with memstreams).
+  void SetOutputs(std::vector<std::FILE*> outputs);
+  // Lines also go into `sink` (tests).
+  void CaptureTo(std::string* sink) { capture_ = sink; }
+
+  void Log(Level level, std::string_view text);
+  void Fatal(std::string_view text) { Log(Level::Fatal, text); }
+  void Warn(std::string_view text) { Log(Level::Warning, text); }
+  void Info(std::string_view text) { Log(Level::Info, text); }
+  void Debug(std::string_view text) { Log(Level::Debug, text); }
+
+  template <class... Args>
+  void Debugf(fmt::format_string<Args...> f, Args&&... args) {
+    if (Enabled(Level::Debug)) Log(Level::Debug, fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <class... Args>
+  void Infof(fmt::format_string<Args...> f, Args&&... args) {
+    if (Enabled(Level::Info)) Log(Level::Info, fmt::format(f, std::forward<Args>(args)...));
+  }
+
+ private:
+  Level threshold_ = Level::Info;
+  std::vector<std::FILE*> outputs_;
+  std::FILE* file_ = nullptr;  // owned, when logging to a file
+  std::string* capture_ = nullptr;
+};
+
+}  // namespace logging

@@ -1,0 +1,125 @@
+// brevant: one run of the stage table, then the report file.
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "config/config.h"
+#include "config/load.h"
+#include "configuration/hocon/error.h"
+#include "ds/activities/activities.h"
+#include "ds/assets/assets.h"
+#include "ds/ds.h"
+#include "ds/hosts/hosts.h"
+#include "ds/notables/notables.h"
+#include "ds/poi/poi.h"
+#include "ds/timeline/timeline.h"
+#include "ds/users/users.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "report/parsers/parsers.h"
+#include "report/report.h"
+#include "report/risk/risk.h"
+#include "scope/scope.h"
+
+namespace {
+
+// What the stages leave behind for the later ones.
+struct Run {
+  logging::Logger log;
+  config::config conf;
+  scope::Window window;
+  std::unique_ptr<ds::Client> client;
+  ds::State state;
+  std::optional<ds::Context> ctx;
+  report::risk::Results risk;
+  ds::activities::Results activities;
+  ds::notables::Results notables;
+  ds::hosts::Results hosts;
+  ds::assets::Results assets;
+  ds::users::Results users;
+  ds::poi::Results poi;
+  ds::timeline::Results timeline;
+  report::parsers::Results volume;
+};
+
+// Stores a stage's results, or hands its failure on.
+template <class T>
+std::optional<errs::Fatal> Keep(errs::StageResult<T> r, T& into) {
+  if (!r) return r.error();
+  into = std::move(*r);
+  return std::nullopt;
+}
+
+using Stage = std::function<std::optional<errs::Fatal>(Run&)>;
+
+const Stage kStages[] = {
+    [](Run& r) { return Keep(config::loadConfig(r.log), r.conf); },
+    [](Run& r) -> std::optional<errs::Fatal> {
+      if (auto ok = config::initLogging(r.conf, r.log); !ok) return ok.error();
+      return std::nullopt;
+    },
+    [](Run& r) { return Keep(scope::Load(r.conf, r.log), r.window); },
+    [](Run& r) -> std::optional<errs::Fatal> {
+      if (auto f = Keep(ds::Load(r.conf, r.log), r.client)) return f;
+      r.ctx.emplace(ds::Context{r.conf, r.window, *r.client, r.log, r.state});
+      return std::nullopt;
+    },
+    [](Run& r) { return Keep(report::risk::Load(*r.ctx), r.risk); },
+    [](Run& r) { return Keep(ds::activities::Load(*r.ctx, r.risk), r.activities); },
+    [](Run& r) { return Keep(ds::notables::Load(*r.ctx, r.risk, r.activities), r.notables); },
+    [](Run& r) { return Keep(ds::hosts::Load(*r.ctx), r.hosts); },
+    [](Run& r) { return Keep(ds::assets::Load(*r.ctx, r.hosts), r.assets); },
+    [](Run& r) { return Keep(ds::users::Load(*r.ctx), r.users); },
+    [](Run& r) {
+      ds::poi::Inputs in{r.risk, r.activities, r.notables, r.hosts, r.assets, r.users};
+      return Keep(ds::poi::Load(*r.ctx, in), r.poi);
+    },
+    [](Run& r) { return Keep(ds::timeline::Load(*r.ctx), r.timeline); },
+    [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities), r.volume); },
+    [](Run& r) -> std::optional<errs::Fatal> {
+      report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
+                        r.users, r.poi,    r.timeline,   r.volume};
+      if (auto path = report::Write(in, r.log); !path) return path.error();
+      return std::nullopt;
+    },
+};
+
+// The one way a run ends early with status 1.
+int EndFatal(logging::Logger& log, const errs::Fatal& f) {
+  if (f.plainStderr) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &tm);
+    std::fprintf(stderr, "%s %s\n", stamp, f.text.c_str());
+  } else {
+    log.Fatal(f.text);
+  }
+  return 1;
+}
+
+// The one way a run aborts: status 2, "panic: " and the text, nothing logged.
+int EndPanic(const std::string& text) {
+  std::fprintf(stderr, "panic: %s\n", text.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main() {
+  auto run = std::make_unique<Run>();
+  try {
+    for (const Stage& stage : kStages) {
+      if (auto fatal = stage(*run)) return EndFatal(run->log, *fatal);
+    }
+  } catch (const errs::Panic& p) {
+    return EndPanic(p.text);
+  } catch (const hocon::Error& e) {
+    return EndPanic(e.what());
+  }
+  return 0;
+}

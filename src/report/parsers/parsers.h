@@ -1,0 +1,26 @@
+// The raw log volume estimate.
+#pragma once
+
+#include <string>
+
+#include "config/config.h"
+#include "ds/activities/activities.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+
+namespace report::parsers {
+
+struct VolumeDisplay {
+  std::string Unit;
+  double Value = 0;
+};
+
+struct Results {
+  double Volume = 0;
+};
+
+errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log,
+                                const ds::activities::Results& observed);
+VolumeDisplay GetVolumeDisplay(double volume, logging::Logger& log);
+
+}  // namespace report::parsers

@@ -1,0 +1,79 @@
+// The report document, its JSON text and its file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "ds/activities/activities.h"
+#include "ds/assets/assets.h"
+#include "ds/notables/notables.h"
+#include "ds/poi/poi.h"
+#include "ds/timeline/timeline.h"
+#include "ds/users/users.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "report/parsers/parsers.h"
+#include "report/risk/risk.h"
+#include "scope/scope.h"
+
+namespace report {
+
+struct Stats {
+  int64_t TotalEvents = 0;
+  int64_t TotalUsers = 0;
+  int64_t MonitoredUsers = 0;
+  int64_t TimelineCount = 0;
+  int64_t Notables = 0;
+  int64_t TotalAssets = 0;
+  int64_t MonitoredAssets = 0;
+  parsers::VolumeDisplay TotalVolume;
+};
+
+struct Metadata {
+  std::vector<std::string> TimeRange;
+  std::string CustomerName;
+};
+
+struct ActivityUseCaseMetric {
+  std::string ID;
+  int64_t Count = 0;
+  std::string Name;
+};
+
+struct Report {
+  report::Stats Stats;
+  report::Metadata Metadata;
+  std::vector<ds::poi::PopulationOfInterest> PopulationsOfInterest;
+  std::vector<ds::users::AppUsers> ApplicationUserCounts;
+  std::vector<ActivityUseCaseMetric> ActivityUseCaseMetrics;
+  std::vector<risk::RiskStat> RiskStatistics;
+};
+
+// Everything the report is assembled from.
+struct Inputs {
+  const config::config& conf;
+  const scope::Window& window;
+  const ds::activities::Results& activities;
+  const ds::notables::Results& notables;
+  const ds::assets::Results& assets;
+  const ds::users::Results& users;
+  const ds::poi::Results& poi;
+  const ds::timeline::Results& timeline;
+  const parsers::Results& volume;
+};
+
+Report Generate(const Inputs& in, logging::Logger& log);
+
+// The JSON text, laid out one member or element per line; fails on a number
+// that is not finite.
+errs::Result<std::string> Encode(const Report& report);
+
+// "<home>/brevant-<from>-<to>-<five hex>.json".
+std::string FileName(const scope::Window& window);
+
+// The last stage: "Generating report", assemble, encode, write the file
+// (a temporary file renamed into place). Gives the report's path.
+errs::StageResult<std::string> Write(const Inputs& in, logging::Logger& log);
+
+}  // namespace report

@@ -1,0 +1,45 @@
+// The reporting window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/config.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+
+namespace scope {
+
+// An instant as whole milliseconds since the Unix epoch, with the zone it is
+// shown and stepped in: the process's local zone (TZ honoured) or UTC.
+struct Instant {
+  int64_t ms = 0;
+  bool local = false;
+
+  friend bool operator==(const Instant&, const Instant&) = default;
+};
+
+struct Window {
+  Instant From;  // inclusive
+  Instant To;    // exclusive
+};
+
+int64_t ToMS(const Instant& t);
+// The calendar date in the instant's own zone: "20240305".
+std::string ToDate(const Instant& t);
+// `t` moved by `days` calendar days in its own zone, keeping the clock time.
+Instant AddDays(const Instant& t, int64_t days);
+// "2024-03-05 00:00:00 +0000 UTC" (a fraction of a second only when not whole).
+std::string Format(const Instant& t);
+// "Mar 05, 2024", in the instant's own zone.
+std::string FormatReportDate(const Instant& t);
+// Midnight UTC of a "YYYY-MM-DD" date (years 1 to 9999), or an error text.
+std::expected<Instant, std::string> ParseDate(const std::string& text);
+
+// The window for the configured Scope.To/Scope.From at the instant `now`
+// (local). Fails with the composed "scope.init" message.
+errs::Result<Window> Compute(const config::scope& scope, Instant now);
+// The stage: computes the window at the current time and logs it.
+errs::StageResult<Window> Load(const config::config& conf, logging::Logger& log);
+
+}  // namespace scope
