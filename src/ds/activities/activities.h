@@ -38,4 +38,12 @@ struct Results {
 
 errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk);
 
+// Lookups used by the populations of interest.
+errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
+    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& users);
+errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
+    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& hosts);
+std::vector<Coverage> GetCoverageStats(const report::risk::Results& risk,
+                                       const std::map<std::string, ObservedActivity>& observed);
+
 }  // namespace ds::activities

@@ -24,4 +24,12 @@ struct Results {
 
 errs::StageResult<Results> Load(ds::Context& ctx);
 
+// Lookups used by the populations of interest; on error the list is empty.
+errs::Result<std::vector<std::string>> GetUsersWithLabel(Context& ctx, const std::string& label);
+errs::Result<std::vector<std::string>> GetUsersWithPeerGroup(Context& ctx, const std::string& peerGroup);
+errs::Result<std::vector<std::string>> GetUsersWithDepartment(Context& ctx, const std::string& department);
+errs::Result<std::vector<std::string>> GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName);
+// Throws errs::Panic when the window's container collections cannot be listed.
+errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx, const std::vector<std::string>& userList);
+
 }  // namespace ds::users
