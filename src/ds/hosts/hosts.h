@@ -1,6 +1,7 @@
 // Known IP addresses and host names, host-to-IP lookups, IP ranges and zones.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,30 @@ struct Results {
 
 errs::StageResult<Results> Load(ds::Context& ctx);
 
+// Every IP address ever mapped to one of the hosts, without repeats.
 errs::Result<std::vector<std::string>> GetIPsFromHostList(Context& ctx, const std::vector<std::string>& hostlist);
 errs::Result<std::vector<std::string>> GetIPsFromZoneName(Context& ctx, const std::string& zoneName);
 errs::Result<std::vector<std::string>> GetIPsFromZoneRegex(Context& ctx, const std::string& zoneRegex);
+
+// The most addresses one block may enumerate to (a /16). Larger IPv4 blocks
+// and every IPv6 block are refused: their lists would not fit in memory.
+inline constexpr uint64_t kMaxEnumeratedAddresses = 65536;
+
 // Every address of an IPv4 block, both ends included.
 errs::Result<std::vector<std::string>> EnumerateIPRange(const std::string& cidrAddress);
+
+// A parsed CIDR block. For IPv4, First and Last are the network and broadcast
+// addresses (host bits of the written address ignored); an IPv6 block only
+// says so, since nothing of it is ever enumerated.
+struct IPRange {
+  bool IPv6 = false;
+  int Prefix = 0;
+  uint32_t First = 0;
+  uint32_t Last = 0;
+};
+errs::Result<IPRange> getIPRange(const std::string& cidrAddress);
+
+// Dotted decimal text of a four-byte address, most significant byte first.
+std::string IPv4Text(uint32_t address);
 
 }  // namespace ds::hosts
