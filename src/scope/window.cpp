@@ -1,0 +1,95 @@
+// The scope stage: the reporting window from Scope.To and Scope.From.
+#include <fmt/format.h>
+
+#include <charconv>
+#include <ctime>
+#include <optional>
+#include <utility>
+
+#include "scope/calendar.h"
+#include "scope/scope.h"
+
+namespace scope {
+
+namespace {
+
+constexpr const char* kLabel = "scope.init";
+
+std::string Upper(std::string s) {
+  // ASCII only on purpose: the process never sets a locale.
+  for (char& ch : s) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return s;
+}
+
+// A decimal integer with an optional sign and nothing else, within 64 bits.
+std::optional<int64_t> ParseInteger(const std::string& s) {
+  size_t start = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+  if (start == s.size()) return std::nullopt;
+  for (size_t i = start; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+  }
+  // from_chars takes no "+"; the sign is put back by hand.
+  bool negative = s[0] == '-';
+  std::string digits = (negative ? "-" : "") + s.substr(start);
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+// `to` moved back by `days` calendar days, or why that leaves the years 1 to 9999.
+std::expected<Instant, std::string> DaysBefore(const Instant& to, int64_t days) {
+  auto fail = [&] {
+    return std::unexpected(
+        fmt::format("{} days before {} is outside the years 1 to 9999", days, Format(to)));
+  };
+  // The whole span of the years 1 to 9999 is 3652058 days.
+  if (days > 3652059) return fail();
+  Instant from = AddDays(to, -days);
+  if (BreakDown(from).year < 1) return fail();
+  return from;
+}
+
+std::expected<Instant, errs::Error> ComputeTo(const std::string& to, const Instant& now) {
+  if (to == "NOW") return now;
+  auto date = ParseDate(to);
+  if (!date) return std::unexpected(errs::GetError(kLabel, "Could not parse to date", errs::Plain(date.error())));
+  return *date;
+}
+
+}  // namespace
+
+errs::Result<Window> Compute(const config::scope& sc, Instant now) {
+  Window w;
+  auto to = ComputeTo(Upper(sc.To), now);
+  if (!to) return std::unexpected(to.error());
+  w.To = *to;
+
+  std::string from = Upper(sc.From);
+  if (auto days = ParseInteger(from)) {
+    if (*days < 0) return std::unexpected(errs::GetError(kLabel, "From date is not a positive integer"));
+    auto moved = DaysBefore(w.To, *days);
+    if (!moved) return std::unexpected(errs::GetError(kLabel, "Could not parse from date", errs::Plain(moved.error())));
+    w.From = *moved;
+    return w;
+  }
+  auto date = ParseDate(from);
+  if (!date) return std::unexpected(errs::GetError(kLabel, "Could not parse from date", errs::Plain(date.error())));
+  w.From = *date;
+  if (w.From.ms > w.To.ms) std::swap(w.From, w.To);
+  return w;
+}
+
+errs::StageResult<Window> Load(const config::config& conf, logging::Logger& log) {
+  std::timespec ts{};
+  std::timespec_get(&ts, TIME_UTC);
+  Instant now{static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, true};
+  auto w = Compute(conf.Scope, now);
+  if (!w) return std::unexpected(errs::Fatal{w.error().text});
+  log.Infof("Processing data from {} to {}", Format(w->From), Format(w->To));
+  return *w;
+}
+
+}  // namespace scope
