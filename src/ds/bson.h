@@ -84,6 +84,8 @@ class Arr {
 class View {
  public:
   explicit View(const bson_t* doc) : doc_(doc) {}
+  View(const View& other);
+  View& operator=(const View& other);
   const bson_t* get() const { return doc_; }
 
   bool Has(std::string_view key) const;
@@ -96,7 +98,12 @@ class View {
   std::string ToJson() const;
 
  private:
+  // A view of a sub-document: the bytes stay the parent's, the header is ours.
+  static View OverBytes(const uint8_t* data, uint32_t len);
+
   const bson_t* doc_;
+  bson_t sub_;
+  bool owned_ = false;
 };
 
 // One value of a distinct query or an aggregation field, kept as the text a

@@ -29,10 +29,14 @@ class Cursor {
 
   bool Next(View* out);
   std::optional<errs::Error> Error() const;
+  // Reads the first document ahead, so that a command that fails shows as
+  // soon as the cursor is opened; gives the error when it does.
+  std::optional<errs::Error> Prefetch();
 
  private:
   mongoc_cursor_t* cursor_ = nullptr;
   std::string secret_;  // user information to strip from driver texts
+  const bson_t* pending_ = nullptr;  // the document read ahead, not yet handed out
 };
 
 class Client;
@@ -82,6 +86,12 @@ class Client {
   mongoc_client_t* client_ = nullptr;
   std::string secret_;
 };
+
+// The user information of a connection URL ("user:password"), "" when none.
+std::string UserInfo(const std::string& url);
+// `text` with the user information, the password and the pieces of them a
+// driver quotes when an unescaped "@" misleads it removed.
+std::string ScrubUserInfo(std::string text, const std::string& userInfo);
 
 // Once per process, before the first client: initialises the driver and sends
 // its own log lines to `log` at debug level.

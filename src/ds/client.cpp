@@ -1,0 +1,221 @@
+// The RAII layer over the driver: client, collection operations and cursors.
+#include "ds/client.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+
+namespace ds {
+
+namespace {
+
+// The driver's log handler is process-wide, so where its lines go is too.
+struct DriverLog {
+  logging::Logger* log = nullptr;
+  std::string secret;
+};
+DriverLog& TheDriverLog() {
+  static DriverLog d;
+  return d;
+}
+
+void OnDriverLog(mongoc_log_level_t level, const char* domain, const char* message, void*) {
+  DriverLog& d = TheDriverLog();
+  if (!d.log || !d.log->Enabled(logging::Level::Debug)) return;
+  d.log->Debug(ScrubUserInfo(
+      fmt::format("mongoc {} {}: {}", mongoc_log_level_str(level), domain ? domain : "",
+                  message ? message : ""),
+      d.secret));
+}
+
+errs::Error DriverError(const bson_error_t& err, const std::string& secret) {
+  return errs::Plain(ScrubUserInfo(err.message, secret));
+}
+
+struct CollHandle {
+  mongoc_collection_t* c;
+  ~CollHandle() { mongoc_collection_destroy(c); }
+};
+
+std::vector<std::string> TakeNames(char** names) {
+  std::vector<std::string> out;
+  for (char** p = names; p && *p; ++p) out.emplace_back(*p);
+  bson_strfreev(names);
+  return out;
+}
+
+// Opens the cursor and reads its first batch, so that a failing command is
+// told apart from a cursor that fails later on.
+errs::Result<Cursor> Opened(mongoc_cursor_t* raw, const std::string& secret) {
+  Cursor cursor(raw, secret);
+  if (auto err = cursor.Prefetch()) return std::unexpected(*err);
+  return cursor;
+}
+
+}  // namespace
+
+// ---- Cursor ----
+
+Cursor::Cursor(mongoc_cursor_t* c, std::string secret) : cursor_(c), secret_(std::move(secret)) {}
+Cursor::~Cursor() {
+  if (cursor_) mongoc_cursor_destroy(cursor_);
+}
+Cursor::Cursor(Cursor&& other) noexcept
+    : cursor_(other.cursor_), secret_(std::move(other.secret_)), pending_(other.pending_) {
+  other.cursor_ = nullptr;
+  other.pending_ = nullptr;
+}
+Cursor& Cursor::operator=(Cursor&& other) noexcept {
+  if (this != &other) {
+    if (cursor_) mongoc_cursor_destroy(cursor_);
+    cursor_ = other.cursor_;
+    secret_ = std::move(other.secret_);
+    pending_ = other.pending_;
+    other.cursor_ = nullptr;
+    other.pending_ = nullptr;
+  }
+  return *this;
+}
+
+std::optional<errs::Error> Cursor::Prefetch() {
+  const bson_t* doc = nullptr;
+  if (cursor_ && mongoc_cursor_next(cursor_, &doc)) {
+    pending_ = doc;
+    return std::nullopt;
+  }
+  return Error();
+}
+
+bool Cursor::Next(View* out) {
+  if (pending_) {
+    *out = View(pending_);
+    pending_ = nullptr;
+    return true;
+  }
+  const bson_t* doc = nullptr;
+  if (!cursor_ || !mongoc_cursor_next(cursor_, &doc)) return false;
+  *out = View(doc);
+  return true;
+}
+
+std::optional<errs::Error> Cursor::Error() const {
+  bson_error_t err;
+  if (cursor_ && mongoc_cursor_error(cursor_, &err)) return DriverError(err, secret_);
+  return std::nullopt;
+}
+
+// ---- Collection ----
+
+Collection::Collection(Client* client, std::string db, std::string name)
+    : client_(client), db_(std::move(db)), name_(std::move(name)) {}
+
+errs::Result<Cursor> Collection::Aggregate(const std::vector<Doc>& pipeline,
+                                           bool allowDiskUse) const {
+  Arr stages;
+  for (const Doc& stage : pipeline) stages.Append(stage);
+  Doc wrapped;
+  wrapped.Append("pipeline", stages);
+  Doc opts;
+  opts.Append("allowDiskUse", allowDiskUse);
+  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  return Opened(
+      mongoc_collection_aggregate(h.c, MONGOC_QUERY_NONE, wrapped.get(), opts.get(), nullptr),
+      client_->secret());
+}
+
+errs::Result<int64_t> Collection::CountDocuments(const Doc& filter) const {
+  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  bson_error_t err;
+  int64_t n = mongoc_collection_count_documents(h.c, filter.get(), nullptr, nullptr, nullptr, &err);
+  if (n < 0) return std::unexpected(DriverError(err, client_->secret()));
+  return n;
+}
+
+errs::Result<std::vector<Value>> Collection::Distinct(const std::string& field,
+                                                      const Doc& filter) const {
+  Doc cmd;
+  cmd.Append("distinct", name_).Append("key", field).Append("query", filter);
+  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  bson_t reply;
+  bson_error_t err;
+  bool ok = mongoc_collection_read_command_with_opts(h.c, cmd.get(), nullptr, nullptr, &reply, &err);
+  Doc owned = Doc::Copy(&reply);
+  bson_destroy(&reply);
+  if (!ok) return std::unexpected(DriverError(err, client_->secret()));
+  std::vector<Value> out;
+  bson_iter_t it, values;
+  if (bson_iter_init_find(&it, owned.get(), "values") && BSON_ITER_HOLDS_ARRAY(&it) &&
+      bson_iter_recurse(&it, &values)) {
+    while (bson_iter_next(&values)) out.push_back(ValueAt(&values));
+  }
+  return out;
+}
+
+errs::Result<Cursor> Collection::Find(const Doc& filter, const Doc& opts) const {
+  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  return Opened(mongoc_collection_find_with_opts(h.c, filter.get(), opts.get(), nullptr),
+                client_->secret());
+}
+
+errs::Result<Doc> Collection::FindOne(const Doc& filter, const Doc& opts) const {
+  Doc limited = opts;
+  bson_iter_t it;
+  if (!bson_iter_init_find(&it, limited.get(), "limit")) limited.Append("limit", int64_t{1});
+  auto cursor = Find(filter, limited);
+  if (!cursor) return std::unexpected(cursor.error());
+  View doc(nullptr);
+  if (cursor->Next(&doc)) return Doc::Copy(doc.get());
+  if (auto err = cursor->Error()) return std::unexpected(*err);
+  return std::unexpected(errs::Plain("no documents in result"));
+}
+
+// ---- Client ----
+
+errs::Result<std::unique_ptr<Client>> Client::Make(const std::string& url) {
+  std::string secret = UserInfo(url);
+  TheDriverLog().secret = secret;
+  bson_error_t err;
+  mongoc_uri_t* uri = mongoc_uri_new_with_error(url.c_str(), &err);
+  if (!uri) return std::unexpected(DriverError(err, secret));
+  mongoc_client_t* raw = mongoc_client_new_from_uri_with_error(uri, &err);
+  mongoc_uri_destroy(uri);
+  if (!raw) return std::unexpected(DriverError(err, secret));
+  mongoc_client_set_error_api(raw, MONGOC_ERROR_API_VERSION_2);
+  std::unique_ptr<Client> client(new Client());
+  client->client_ = raw;
+  client->secret_ = std::move(secret);
+  return client;
+}
+
+Client::~Client() {
+  if (client_) mongoc_client_destroy(client_);
+}
+
+errs::Result<std::vector<std::string>> Client::DatabaseNames() {
+  bson_error_t err;
+  char** names = mongoc_client_get_database_names_with_opts(client_, nullptr, &err);
+  if (!names) return std::unexpected(DriverError(err, secret_));
+  return TakeNames(names);
+}
+
+errs::Result<std::vector<std::string>> Client::CollectionNames(const std::string& db) {
+  mongoc_database_t* d = mongoc_client_get_database(client_, db.c_str());
+  bson_error_t err;
+  char** names = mongoc_database_get_collection_names_with_opts(d, nullptr, &err);
+  mongoc_database_destroy(d);
+  if (!names) return std::unexpected(DriverError(err, secret_));
+  return TakeNames(names);
+}
+
+std::string Client::Scrub(std::string text) const { return ScrubUserInfo(std::move(text), secret_); }
+
+void InitDriver(logging::Logger* log) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mongoc_init();
+    mongoc_log_set_handler(OnDriverLog, nullptr);
+  });
+  TheDriverLog().log = log;
+}
+
+}  // namespace ds

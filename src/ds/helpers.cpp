@@ -1,0 +1,59 @@
+// Small helpers on query results.
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <set>
+
+#include "ds/ds.h"
+
+namespace ds {
+
+std::vector<std::string> Unique(const std::vector<std::string>& items) {
+  std::set<std::string> seen(items.begin(), items.end());
+  return std::vector<std::string>(seen.begin(), seen.end());
+}
+
+errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
+                                                            const std::vector<Value>& list) {
+  std::vector<std::string> out(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    switch (list[i].kind) {
+      case Value::Kind::Null:
+        ctx.log.Warn(errs::GetWarning("ds.ConvertToStringSlice", "Value was nil").text);
+        break;
+      case Value::Kind::String:
+        out[i] = list[i].text;
+        break;
+      case Value::Kind::Other:
+        return std::unexpected(errs::GetError("ds.ConvertToStringSlice",
+                                              "Could not cast value to string: " + list[i].text));
+    }
+  }
+  return out;
+}
+
+std::string GenerateIDFromDisplayName(const std::string& displayName) {
+  std::string out;
+  out.reserve(displayName.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(displayName.data());
+  const int32_t length = int32_t(displayName.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) {
+      // Bytes that are not UTF-8 stay as they are.
+      out.append(displayName, size_t(start), size_t(i - start));
+      continue;
+    }
+    c = u_tolower(c);
+    if (c == ' ' || c == '_') c = '-';
+    uint8_t buf[U8_MAX_LENGTH];
+    int32_t n = 0;
+    U8_APPEND_UNSAFE(buf, n, c);
+    out.append(reinterpret_cast<const char*>(buf), size_t(n));
+  }
+  return out;
+}
+
+}  // namespace ds

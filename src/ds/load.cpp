@@ -1,0 +1,27 @@
+// The database stage: the one client, and a first request that must reach the
+// server.
+#include "ds/ds.h"
+
+namespace ds {
+
+errs::StageResult<std::unique_ptr<Client>> Load(const config::config& conf,
+                                                logging::Logger& log) {
+  InitDriver(&log);
+  // Every connection setting comes from the URL; the driver connects lazily.
+  auto client = Client::Make(conf.Environment.MongoUrl);
+  if (!client) {
+    return std::unexpected(
+        errs::Fatal{errs::GetError("ds.init", "Could not create client", client.error()).text});
+  }
+  // An unreachable server shows here, after the driver's own wait.
+  auto names = (*client)->DatabaseNames();
+  if (!names) {
+    return std::unexpected(errs::Fatal{
+        errs::GetError("ds.loadAvailableDBs", "Could not load available databases", names.error())
+            .text});
+  }
+  log.Debugf("Found {} databases", names->size());
+  return std::move(*client);
+}
+
+}  // namespace ds

@@ -1,0 +1,32 @@
+// The timeline stage: asset sequences plus the sessions that began in the
+// window. Its fatal failures are plain standard-error lines, not log lines.
+#include "ds/ds.h"
+#include "ds/timeline/timeline.h"
+
+namespace ds::timeline {
+
+namespace {
+
+errs::Fatal PlainFatal(const errs::Error& err) { return errs::Fatal{err.text, true}; }
+
+}  // namespace
+
+errs::StageResult<Results> Load(Context& ctx) {
+  auto cols = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
+                                         "asset_sequence_?_collection");
+  if (!cols) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
+  int64_t totalAssetSeqCount = 0;
+  for (const auto& name : *cols) {
+    auto n = ctx.client.collection("entity_sequence_db", name).CountDocuments(Doc());
+    if (!n) return std::unexpected(PlainFatal(errs::GetDBQueryError("timeline.loadCount", n.error())));
+    totalAssetSeqCount += *n;
+  }
+  auto sessionCount = GetSessionCount(ctx, std::nullopt);
+  if (!sessionCount) {
+    return std::unexpected(PlainFatal(errs::GetError("timeline.loadCount", "", sessionCount.error())));
+  }
+  ctx.log.Debugf("Counted {} asset sequences and {} sessions", totalAssetSeqCount, *sessionCount);
+  return Results{totalAssetSeqCount + *sessionCount};
+}
+
+}  // namespace ds::timeline
