@@ -1,0 +1,37 @@
+// Distinct values by aggregation.
+#include "ds/distinct.h"
+
+namespace ds {
+
+std::vector<Doc> DistinctPipeline(const std::string& field, const Doc& filter) {
+  const Doc hasField = Doc().Append(field, Doc().Append("$exists", true));
+  // Keeping nulls and empty arrays through the unwind, then dropping the rows
+  // left without the field, keeps a null value (as "distinct" does) and drops
+  // an empty array (as "distinct" does).
+  const Doc unwind = Doc().Append("path", "$" + field).Append("preserveNullAndEmptyArrays", true);
+  return {
+      Doc().Append("$match", filter),
+      Doc().Append("$match", hasField),
+      Doc().Append("$project", Doc().Append(field, int32_t{1})),
+      Doc().Append("$unwind", unwind),
+      Doc().Append("$match", hasField),
+      Doc().Append("$group", Doc().Append("_id", "$" + field)),
+  };
+}
+
+errs::Result<std::vector<Value>> DistinctByAggregation(Context& ctx, const Collection& coll,
+                                                       const std::string& field,
+                                                       const Doc& filter) {
+  auto cursor = coll.Aggregate(DistinctPipeline(field, filter), ctx.conf.Environment.AllowDiskUse);
+  if (!cursor) return std::unexpected(cursor.error());
+  std::vector<Value> values;
+  View row(nullptr);
+  while (cursor->Next(&row)) {
+    bson_iter_t it;
+    if (bson_iter_init_find(&it, row.get(), "_id")) values.push_back(ValueAt(&it));
+  }
+  if (auto err = cursor->Error()) return std::unexpected(*err);
+  return values;
+}
+
+}  // namespace ds

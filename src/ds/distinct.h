@@ -1,0 +1,28 @@
+// The distinct values of a field, streamed through a cursor: a "distinct"
+// command answers in one reply document, which a server refuses past 16 MiB.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ds/bson.h"
+#include "ds/client.h"
+#include "ds/context.h"
+#include "errs/errs.h"
+
+namespace ds {
+
+// The pipeline that gives one row {"_id": value} per distinct value of `field`
+// among the documents matching `filter`: documents without the field are left
+// out, arrays are unwound (an empty array gives nothing, a null stays null).
+// `field` is a top-level field.
+std::vector<Doc> DistinctPipeline(const std::string& field, const Doc& filter);
+
+// The same values Collection::Distinct gives, in no fixed order, read through
+// a cursor. Failures are the driver's plain texts, as Distinct's are, for the
+// caller to wrap.
+errs::Result<std::vector<Value>> DistinctByAggregation(Context& ctx, const Collection& coll,
+                                                       const std::string& field,
+                                                       const Doc& filter);
+
+}  // namespace ds
