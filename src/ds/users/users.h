@@ -13,6 +13,8 @@ namespace ds::users {
 struct AppUsers {
   std::string Name;
   int64_t Count = 0;
+
+  friend bool operator==(const AppUsers&, const AppUsers&) = default;
 };
 
 struct Results {

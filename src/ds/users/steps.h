@@ -1,0 +1,38 @@
+// The users stage's own steps and helpers, declared for the stage and its
+// tests; the populations of interest use users.h.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ds/context.h"
+#include "ds/users/users.h"
+#include "errs/errs.h"
+
+namespace ds::users {
+
+errs::StageResult<std::vector<std::string>> loadADUsers(Context& ctx);
+errs::StageResult<std::vector<std::string>> loadActiveUsers(Context& ctx,
+                                                           const std::vector<std::string>& adUsers);
+errs::StageResult<std::vector<std::string>> loadMonitoredUsers(
+    Context& ctx, const std::vector<std::string>& activeUsers);
+errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
+                                                             const std::vector<std::string>& adUsers);
+
+errs::Result<std::vector<std::string>> GetUsersWithCriteria(Context& ctx,
+                                                            const std::string& collectionName,
+                                                            const std::string& criteria);
+
+// The names grouped so that every letter-case variant of a name is in the
+// same group; groups and names keep the order of first appearance.
+std::vector<std::vector<std::string>> GroupCaseVariants(const std::vector<std::string>& names);
+
+// Distinct users per application, as gathered from the event collections.
+using UsersPerApplication = std::map<std::string, std::set<std::string>>;
+
+// The leading applications by distinct users, then one row folding the rest.
+std::vector<AppUsers> getTopApplications(std::vector<AppUsers> appUsers);
+
+}  // namespace ds::users
