@@ -1,0 +1,21 @@
+#include "ds/models/models.h"
+
+namespace ds::models {
+
+ModelDef decodeModelDef(const View& doc) {
+  ModelDef m;
+  if (auto v = doc.String("name")) m.ModelId = std::move(*v);
+  if (auto v = doc.String("feature")) m.Feature = std::move(*v);
+  if (auto v = doc.String("train_if")) m.TrainIf = std::move(*v);
+  if (auto v = doc.Strings("histogram_event_types")) m.HistogramEventTypes = std::move(*v);
+  return m;
+}
+
+errs::Result<ModelDef> GetModel(Context& ctx, const std::string& name) {
+  auto doc = ctx.client.collection("modeldef_db", "modeldef_collection")
+                 .FindOne(Doc().Append("name", name));
+  if (!doc) return std::unexpected(doc.error());
+  return decodeModelDef(View(doc->get()));
+}
+
+}  // namespace ds::models
