@@ -483,21 +483,20 @@ def serve(args):
     fixture = read_fixture(args.fixture)
     mockupdb.mock_server_receive = receive
     server = Server(fixture, args.record)
+    # Every thread inherits this mask, so the stop signals reach the main
+    # thread's sigwait() at once instead of whichever thread the kernel picks.
+    stop_signals = {signal.SIGTERM, signal.SIGINT}
+    signal.pthread_sigmask(signal.SIG_BLOCK, stop_signals)
     mock = mockupdb.MockupDB(port=args.port, request_timeout=int(1e6))
     mock._address = ("127.0.0.1", args.port)
     mock.autoresponds(server.handle)
     port = mock.run()
     print(port, flush=True)
-
-    stopped = threading.Event()
-    signal.signal(signal.SIGTERM, lambda *_: stopped.set())
-    signal.signal(signal.SIGINT, lambda *_: stopped.set())
-    while not stopped.wait(3600):
-        pass
-    # Closing the sockets ends every connection's thread; never wait long.
-    stopper = threading.Thread(target=mock.stop, daemon=True)
-    stopper.start()
-    stopper.join(3)
+    signal.sigwait(stop_signals)
+    # Wait for the command being answered (so the record holds whole lines),
+    # then leave at once: the system closes the sockets, and mockupdb's own
+    # stop() would wait a second for its accept loop.
+    server.lock.acquire(timeout=5)
     if server.record:
         server.record.close()
     sys.stdout.flush()
