@@ -1,0 +1,66 @@
+// The members of a configured population, by its lower-case type.
+#include <fmt/format.h>
+
+#include "ds/poi/steps.h"
+
+namespace ds::poi {
+namespace {
+
+constexpr const char* kGetItems = "poi.getItems";
+
+errs::Result<PopulationItems> fail(const std::string& text) {
+  return std::unexpected(errs::GetError(kGetItems, text));
+}
+
+// A lookup's failure, wrapped once for this stage.
+errs::Result<PopulationItems> fromLookup(errs::Result<Names> found, const char* category) {
+  if (!found) return std::unexpected(errs::GetError("poi.getPopulationItems", "", found.error()));
+  return PopulationItems{std::move(*found), category};
+}
+
+// Only the first search term names the group, label, department or zone.
+errs::Result<PopulationItems> fromGetter(Walk& walk, const std::string& popType,
+                                         const config::PopulationOfInterest& population,
+                                         const char* category) {
+  const NameLookup& getter = walk.getters.at(popType);
+  return fromLookup(getter(walk.ctx, population.SearchTerms.front()), category);
+}
+
+}  // namespace
+
+errs::Result<PopulationItems> getPopulationItems(Walk& walk, const std::string& popType,
+                                                 const config::PopulationOfInterest& population) {
+  logging::Logger& log = walk.ctx.log;
+  if (popType == "list") {
+    if (!hasItems(log, population)) return fail("poiTypeList has no items");
+    return PopulationItems{population.Items, "users"};
+  }
+  if (popType == "watchlist") {
+    if (!hasSearchTerms(log, population)) {
+      return std::unexpected(errs::Plain("poi.getItems: poiTypeWatchlist has no search terms"));
+    }
+    return PopulationItems{population.SearchTerms, "users"};
+  }
+  if (popType == "group" || popType == "userlabel" || popType == "department") {
+    if (!hasSearchTerms(log, population)) {
+      return fail("poiTypeUserLabel/poiTypeGroup/poiTypeDepartment has no search terms");
+    }
+    return fromGetter(walk, popType, population, "users");
+  }
+  if (popType == "zone" || popType == "regex") {
+    if (!hasSearchTerms(log, population)) {
+      return fail("poiTypeZone/poiTypeZoneRegex has no search terms");
+    }
+    return fromGetter(walk, popType, population, "entities");
+  }
+  if (popType == "hostlist") {
+    if (!hasSearchTerms(log, population)) return fail("poiTypeHostlist has no search terms");
+    return fromLookup(walk.lookups.ipsFromHostList(walk.ctx, population.SearchTerms), "entities");
+  }
+  if (popType == "iplist") return fail("POI type IPList is not supported");
+  if (popType == "iprange") return fail("POI type IPRange is not supported");
+  return fail(fmt::format("Unsupported population of interest type, {}, so skipping it",
+                          population.Type));
+}
+
+}  // namespace ds::poi

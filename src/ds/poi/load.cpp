@@ -1,0 +1,60 @@
+// The populations-of-interest stage: the walk over the configured populations.
+#include "ds/poi/steps.h"
+
+namespace ds::poi {
+namespace {
+
+bool isWatchlistExpansion(const std::string& popType, const std::string& popDisplayName) {
+  return popType == "watchlist" && (popDisplayName == "all" || popDisplayName == "public");
+}
+
+// One configured population: expanded, measured, or skipped with a logged line.
+std::optional<errs::Fatal> processPopulation(Walk& walk, size_t i,
+                                             const config::PopulationOfInterest& population) {
+  logging::Logger& log = walk.ctx.log;
+  log.Infof("Processing Population of Interest: {}, {}", i + 1, population.DisplayName);
+  std::string popType = lowerCase(population.Type);
+  std::string popDisplayName = lowerCase(population.DisplayName);
+  if (!validateConfigPopulation(log, i, popType, popDisplayName, walk.processedAllWatchlists)) {
+    return std::nullopt;
+  }
+  if (isWatchlistExpansion(popType, popDisplayName)) {
+    auto fatal = expandWatchlists(walk, popDisplayName == "public");
+    walk.processedAllWatchlists = true;
+    return fatal;
+  }
+  auto items = getPopulationItems(walk, popType, population);
+  if (!items) {
+    log.Info(items.error().text);
+    return std::nullopt;
+  }
+  return addPopulationOfInterest(walk, popDisplayName, popType, items->category, items->items);
+}
+
+}  // namespace
+
+Walk newWalk(Context& ctx, const report::risk::Results& risk, const Lookups& lookups) {
+  Walk walk{ctx, risk, lookups, {}, {}, false};
+  walk.getters = {
+      {"watchlist", lookups.usersFromWatchlist}, {"department", lookups.usersWithDepartment},
+      {"group", lookups.usersWithPeerGroup},     {"userlabel", lookups.usersWithLabel},
+      {"zone", lookups.ipsFromZoneName},         {"regex", lookups.ipsFromZoneRegex},
+  };
+  return walk;
+}
+
+errs::StageResult<Results> load(Walk& walk) {
+  const auto& populations = walk.ctx.conf.Customer.PopulationsOfInterest;
+  for (size_t i = 0; i < populations.size(); ++i) {
+    if (auto fatal = processPopulation(walk, i, populations[i])) return std::unexpected(*fatal);
+  }
+  return std::move(walk.results);
+}
+
+errs::StageResult<Results> Load(ds::Context& ctx, const Inputs& in) {
+  const Lookups lookups = RealLookups();
+  Walk walk = newWalk(ctx, in.risk, lookups);
+  return load(walk);
+}
+
+}  // namespace ds::poi

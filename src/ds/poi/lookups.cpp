@@ -1,0 +1,32 @@
+// The stage's lookups as the other modules provide them.
+#include "ds/assets/assets.h"
+#include "ds/hosts/hosts.h"
+#include "ds/notables/notables.h"
+#include "ds/poi/steps.h"
+#include "ds/users/users.h"
+#include "ds/watchlists/watchlists.h"
+
+namespace ds::poi {
+
+Lookups RealLookups() {
+  Lookups l;
+  l.usersWithLabel = users::GetUsersWithLabel;
+  l.usersWithPeerGroup = users::GetUsersWithPeerGroup;
+  l.usersWithDepartment = users::GetUsersWithDepartment;
+  l.usersFromWatchlist = users::GetUsersFromWatchlist;
+  l.ipsFromZoneName = hosts::GetIPsFromZoneName;
+  l.ipsFromZoneRegex = hosts::GetIPsFromZoneRegex;
+  l.assetsWithLabel = assets::GetAssetsWithLabel;
+  l.ipsFromHostList = hosts::GetIPsFromHostList;
+  l.monitoredUsers = users::GetMonitoredUsers;
+  l.monitoredAssets = assets::GetMonitoredAssets;
+  l.assetsFromWatchlistItems = assets::GetAssetsFromWatchlistItems;
+  l.watchlists = watchlists::GetWatchlists;
+  l.observedByUsers = activities::GetObservedByUsers;
+  l.observedByHosts = activities::GetObservedByHosts;
+  l.countByUsers = notables::GetCountByUsers;
+  l.countByIPs = notables::GetCountByIPs;
+  return l;
+}
+
+}  // namespace ds::poi

@@ -1,0 +1,55 @@
+// One population per watchlist, for a configured "all" or "public" population.
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "ds/poi/steps.h"
+
+namespace ds::poi {
+namespace {
+
+errs::Fatal loadFailed(const errs::Error& cause) {
+  return errs::Fatal{errs::GetError("poi.load", "", cause).text};
+}
+
+// An asset watchlist names its members by label (its first criterion) or, without
+// criteria, by its items. Nothing found is no population, not a failure.
+errs::StageResult<std::optional<Names>> assetMembers(Walk& walk, const watchlists::Watchlist& wl) {
+  if (!wl.Criteria.empty()) {
+    auto found = walk.lookups.assetsWithLabel(walk.ctx, wl.Criteria.front());
+    if (!found) return std::unexpected(loadFailed(found.error()));
+    return std::optional<Names>(std::move(*found));
+  }
+  auto found = walk.lookups.assetsFromWatchlistItems(wl.Items);
+  if (!found) {
+    walk.ctx.log.Info(found.error().text);
+    return std::optional<Names>();
+  }
+  return std::optional<Names>(std::move(*found));
+}
+
+std::optional<errs::Fatal> addWatchlist(Walk& walk, const watchlists::Watchlist& wl) {
+  walk.ctx.log.Infof("Processing watchlist {}, category: {}, criteria: [{}]", wl.Title,
+                     wl.Category, fmt::join(wl.Criteria, " "));
+  if (wl.Category.starts_with("Asset")) {
+    auto members = assetMembers(walk, wl);
+    if (!members) return members.error();
+    if (!*members) return std::nullopt;
+    return addPopulationOfInterest(walk, wl.Title, "watchlist", "entities", **members);
+  }
+  auto members = walk.lookups.usersFromWatchlist(walk.ctx, wl.Title);
+  if (!members) return loadFailed(members.error());
+  return addPopulationOfInterest(walk, wl.Title, "watchlist", "users", *members);
+}
+
+}  // namespace
+
+std::optional<errs::Fatal> expandWatchlists(Walk& walk, bool filterByPublic) {
+  auto found = walk.lookups.watchlists(walk.ctx, filterByPublic);
+  if (!found) return loadFailed(found.error());
+  for (const watchlists::Watchlist& wl : *found) {
+    if (auto fatal = addWatchlist(walk, wl)) return fatal;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ds::poi
