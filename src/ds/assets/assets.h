@@ -1,9 +1,11 @@
 // Active and monitored assets, and asset lookups.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "ds/bson.h"
 #include "ds/context.h"
 #include "ds/hosts/hosts.h"
 #include "ds/watchlists/watchlist.h"
@@ -18,9 +20,17 @@ struct Results {
 
 errs::StageResult<Results> Load(ds::Context& ctx, const hosts::Results& hosts);
 
+// The most host names GetMonitoredAssets takes in one call.
+inline constexpr size_t kMaxMonitoredHosts = 10000000;
+
 // Throws errs::Panic when the window's asset sequence collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList, bool useIn);
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label);
+errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx, const std::string& collectionName,
+                                                             const std::string& criteria);
 errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(const std::vector<watchlists::WatchlistItem>& wlItems);
+
+// An aggregation row's "_id" as an asset name.
+errs::Result<std::string> DecodeAsset(const View& row);
 
 }  // namespace ds::assets

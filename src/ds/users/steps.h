@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ds/bson.h"
 #include "ds/context.h"
 #include "ds/users/users.h"
 #include "errs/errs.h"
@@ -20,6 +21,9 @@ errs::StageResult<std::vector<std::string>> loadMonitoredUsers(
     Context& ctx, const std::vector<std::string>& activeUsers);
 errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
                                                              const std::vector<std::string>& adUsers);
+
+// An aggregation row's "_id" as a user name.
+errs::Result<std::string> decodeUser(const View& row);
 
 errs::Result<std::vector<std::string>> GetUsersWithCriteria(Context& ctx,
                                                             const std::string& collectionName,

@@ -1,0 +1,67 @@
+// The assets stage: active assets, then monitored assets.
+//
+// The stage does not gather "other assets by zone" (assets outside the known
+// hosts admitted by a zone table): no stage fills such a table, so those
+// queries could admit nothing, yet they would scan the whole asset table and
+// every asset sequence of the window.
+#include "ds/assets/assets.h"
+#include "ds/chunks.h"
+#include "ds/ds.h"
+
+namespace ds::assets {
+namespace {
+
+constexpr const char* kActiveLabel = "assets.loadActiveAssets";
+
+// The host names of the asset table that are among the known hosts; the list
+// goes in size-bounded chunks and the names are united.
+errs::StageResult<std::vector<std::string>> loadActiveAssets(
+    Context& ctx, const std::vector<std::string>& knownHostNames) {
+  ctx.log.Info("Loading active assets by IP");
+  std::vector<std::string> active;
+  const Doc group = Doc().Append("$group", Doc().Append("_id", "$host"));
+  for (const auto& chunk : ChunkNames(knownHostNames)) {
+    std::vector<Doc> pipeline{
+        Doc().Append("$match", Doc().Append("host", Doc().Append("$in", Arr::Strings(chunk))))};
+    auto rows = Paginate<std::string>(ctx, ctx.client.collection("asset_db", "asset_collection"),
+                                      pipeline, group, DecodeAsset);
+    if (!rows) return std::unexpected(errs::Fatal{errs::GetPaginateError(kActiveLabel, rows.error()).text});
+    active.insert(active.end(), rows->begin(), rows->end());
+  }
+  return Unique(active);
+}
+
+errs::StageResult<std::vector<std::string>> loadMonitoredAssets(
+    Context& ctx, const std::vector<std::string>& knownHostNames) {
+  auto monitored = GetMonitoredAssets(ctx, knownHostNames, true);
+  if (!monitored) {
+    return std::unexpected(errs::Fatal{
+        errs::GetError("assets.loadMonitoredAssets", "Could not get monitored assets", monitored.error())
+            .text});
+  }
+  return std::move(*monitored);
+}
+
+}  // namespace
+
+errs::Result<std::string> DecodeAsset(const View& row) {
+  auto id = row.String("_id");
+  if (!id) {
+    return std::unexpected(
+        errs::GetError("assets.DecodeAsset", "Failed to decode result from database", id.error()));
+  }
+  return id;
+}
+
+errs::StageResult<Results> Load(Context& ctx, const hosts::Results& hosts) {
+  Results r;
+  auto active = loadActiveAssets(ctx, hosts.KnownHostNames);
+  if (!active) return std::unexpected(active.error());
+  r.ActiveAssets = std::move(*active);
+  auto monitored = loadMonitoredAssets(ctx, hosts.KnownHostNames);
+  if (!monitored) return std::unexpected(monitored.error());
+  r.MonitoredAssets = std::move(*monitored);
+  return r;
+}
+
+}  // namespace ds::assets

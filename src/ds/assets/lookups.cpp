@@ -1,0 +1,50 @@
+// Assets by context label and by watchlist items.
+#include <arpa/inet.h>
+
+#include "ds/assets/assets.h"
+#include "ds/distinct.h"
+#include "ds/ds.h"
+
+namespace ds::assets {
+namespace {
+
+bool isIPAddress(const std::string& text) {
+  unsigned char buf[16];
+  return inet_pton(AF_INET, text.c_str(), buf) == 1 || inet_pton(AF_INET6, text.c_str(), buf) == 1;
+}
+
+}  // namespace
+
+errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx,
+                                                             const std::string& collectionName,
+                                                             const std::string& criteria) {
+  constexpr const char* kLabel = "assets.GetAssetsWithCriteria";
+  auto values = DistinctByAggregation(ctx, ctx.client.collection("context_db", collectionName),
+                                      "key", Doc().Append("value", criteria));
+  if (!values) return std::unexpected(errs::GetDBQueryError(kLabel, values.error()));
+  auto names = ConvertToStringSlice(ctx, *values);
+  if (!names) return std::unexpected(errs::GetStringSliceConversionError(kLabel, names.error()));
+  return names;
+}
+
+errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label) {
+  auto names = GetAssetsWithCriteria(ctx, "asset_label_ctx_collection", label);
+  if (!names) return std::unexpected(errs::GetError("assets.GetAssetsWithLabel", "", names.error()));
+  return names;
+}
+
+errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(
+    const std::vector<watchlists::WatchlistItem>& wlItems) {
+  std::vector<std::string> names;
+  if (wlItems.empty()) return names;
+  // Only the first item is tested: a watchlist holds one kind of item.
+  if (isIPAddress(wlItems.front().ID)) {
+    return std::unexpected(errs::GetError(
+        "assets.GetAssetsFromWatchlistItems",
+        "POI based on asset watchlist of ip address items is not supported"));
+  }
+  for (const auto& item : wlItems) names.push_back(item.ID);
+  return names;
+}
+
+}  // namespace ds::assets

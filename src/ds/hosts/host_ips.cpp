@@ -1,0 +1,48 @@
+// The IP addresses ever mapped to a list of hosts.
+#include <unordered_set>
+
+#include "ds/chunks.h"
+#include "ds/ds.h"
+#include "ds/hosts/hosts.h"
+
+namespace ds::hosts {
+namespace {
+
+constexpr const char* kLabel = "hosts.GetIPsFromHostList";
+
+// Appends the addresses of one chunk of hosts that `seen` does not hold yet.
+errs::Result<void> addChunkIPs(Context& ctx, const std::vector<std::string>& hosts,
+                               std::unordered_set<std::string>& seen,
+                               std::vector<std::string>& ips) {
+  std::vector<Doc> pipeline{
+      Doc().Append("$match", Doc().Append("host", Doc().Append("$in", Arr::Strings(hosts)))),
+      Doc().Append("$group", Doc().Append("_id", "$ip_address")),
+  };
+  auto cursor = ctx.client.collection("metadata_db", "host_to_ip_collection")
+                    .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
+  if (!cursor) return std::unexpected(errs::GetDBQueryError(kLabel, cursor.error()));
+  View row(nullptr);
+  while (cursor->Next(&row)) {
+    auto id = row.String("_id");
+    if (!id) return std::unexpected(errs::GetDBQueryDecodeError(kLabel, id.error()));
+    if (seen.insert(*id).second) ips.push_back(std::move(*id));
+  }
+  if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError(kLabel, *err));
+  return {};
+}
+
+}  // namespace
+
+// The list goes in size-bounded chunks; an address mapped to hosts of two
+// chunks is kept once, in the order first seen.
+errs::Result<std::vector<std::string>> GetIPsFromHostList(Context& ctx,
+                                                          const std::vector<std::string>& hostlist) {
+  std::vector<std::string> ips;
+  std::unordered_set<std::string> seen;
+  for (const auto& chunk : ChunkNames(hostlist)) {
+    if (auto ok = addChunkIPs(ctx, chunk, seen, ips); !ok) return std::unexpected(ok.error());
+  }
+  return ips;
+}
+
+}  // namespace ds::hosts

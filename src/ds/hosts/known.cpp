@@ -1,0 +1,42 @@
+// The hosts stage: the IP addresses and host names seen in the window.
+#include "ds/ds.h"
+#include "ds/hosts/hosts.h"
+
+namespace ds::hosts {
+namespace {
+
+errs::Result<std::string> decodeKnownIP(const View& row) {
+  auto id = row.String("_id");
+  if (!id) return std::unexpected(errs::GetDBQueryDecodeError("hosts.decodeKnownIP", id.error()));
+  return id;
+}
+
+// The distinct values of `field` among the host-to-IP rows of the window.
+errs::StageResult<std::vector<std::string>> loadKnown(Context& ctx, const std::string& label,
+                                                      const std::string& field) {
+  Doc endTime;
+  endTime.Append("$gte", scope::ToMS(ctx.window.From)).Append("$lt", scope::ToMS(ctx.window.To));
+  std::vector<Doc> pipeline{Doc().Append("$match", Doc().Append("end_time", endTime))};
+  Doc group = Doc().Append("$group", Doc().Append("_id", "$" + field));
+  auto rows = Paginate<std::string>(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
+                                    pipeline, group, decodeKnownIP);
+  if (!rows) return std::unexpected(errs::Fatal{errs::GetPaginateError(label, rows.error()).text});
+  return Unique(*rows);
+}
+
+}  // namespace
+
+errs::StageResult<Results> Load(Context& ctx) {
+  Results r;
+  ctx.log.Info("Loading known IPs");
+  auto ips = loadKnown(ctx, "hosts.loadKnownIPs", "ip_address");
+  if (!ips) return std::unexpected(ips.error());
+  r.KnownIPs = std::move(*ips);
+  ctx.log.Info("Loading known host names");
+  auto names = loadKnown(ctx, "hosts.loadKnownHostNames", "host");
+  if (!names) return std::unexpected(names.error());
+  r.KnownHostNames = std::move(*names);
+  return r;
+}
+
+}  // namespace ds::hosts

@@ -1,0 +1,84 @@
+// Distinct directory users per application, over the newest event
+// collections of the window.
+#include <fmt/format.h>
+
+#include "ds/chunks.h"
+#include "ds/ds.h"
+#include "ds/users/steps.h"
+
+namespace ds::users {
+namespace {
+
+constexpr const char* kLabel = "users.loadApplicationUsers";
+constexpr size_t kMaxEventCollections = 4;
+
+errs::Fatal fatal(const errs::Error& e) { return errs::Fatal{e.text}; }
+
+// One row per (application, user) pair. The pairs are combined on our side:
+// a server document listing every user of a large application could pass the
+// 16 MiB a reply document may hold.
+std::vector<Doc> pairsPipeline(const std::vector<std::string>& names) {
+  Doc match;
+  match.Append("b", Doc().Append("$in", Arr().Append("app-login").Append("app-activity")))
+      .Append("g", Doc().Append("$in", Arr::Strings(names)));
+  Doc project;
+  project.Append("b", int32_t{1}).Append("app", int32_t{1}).Append("g", int32_t{1});
+  Doc id;
+  id.Append("app", "$app").Append("user", "$g");
+  return {Doc().Append("$match", match), Doc().Append("$project", project),
+          Doc().Append("$group", Doc().Append("_id", id))};
+}
+
+errs::Result<std::pair<std::string, std::string>> decodePair(const View& row) {
+  auto id = row.Sub("_id");
+  if (!id) return std::unexpected(id.error());
+  if (!*id) return std::unexpected(errs::Plain("field \"_id\" is missing"));
+  auto app = (*id)->String("app");
+  if (!app) return std::unexpected(app.error());
+  auto user = (*id)->String("user");
+  if (!user) return std::unexpected(user.error());
+  return std::make_pair(std::move(*app), std::move(*user));
+}
+
+errs::StageResult<void> addPairs(Context& ctx, const Collection& coll,
+                                 const std::vector<std::string>& names, UsersPerApplication& table) {
+  auto cursor = coll.Aggregate(pairsPipeline(names), ctx.conf.Environment.AllowDiskUse);
+  if (!cursor) return std::unexpected(fatal(errs::GetDBQueryError(kLabel, cursor.error())));
+  View row(nullptr);
+  while (cursor->Next(&row)) {
+    auto pair = decodePair(row);
+    if (!pair) {
+      ctx.log.Warn(errs::GetWarning(kLabel, "Could not decode database result", pair.error()).text);
+      continue;
+    }
+    table[pair->first].insert(std::move(pair->second));
+  }
+  if (auto err = cursor->Error()) return std::unexpected(fatal(errs::GetDBCursorError(kLabel, *err)));
+  return {};
+}
+
+}  // namespace
+
+// The directory list goes in size-bounded chunks; a user's pairs from every
+// chunk and collection meet in one set per application.
+errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
+                                                             const std::vector<std::string>& adUsers) {
+  auto collections = GetEventDBCollectionsInScope(ctx, "event_db");
+  if (!collections) return std::unexpected(fatal(errs::GetError(kLabel, "", collections.error())));
+  const auto chunks = ChunkNames(adUsers);
+  UsersPerApplication table;
+  const size_t n = std::min(collections->size(), kMaxEventCollections);
+  for (size_t i = 0; i < n; ++i) {
+    // The share counts against four collections, whatever their number.
+    ctx.log.Infof("Getting application user counts - {:f}% Complete", static_cast<float>(i * 0.25 * 100));
+    const Collection coll = ctx.client.collection("event_db", (*collections)[i]);
+    for (const auto& chunk : chunks) {
+      if (auto ok = addPairs(ctx, coll, chunk, table); !ok) return std::unexpected(ok.error());
+    }
+  }
+  std::vector<AppUsers> rows;
+  for (const auto& [app, users] : table) rows.push_back(AppUsers{app, static_cast<int64_t>(users.size())});
+  return getTopApplications(std::move(rows));
+}
+
+}  // namespace ds::users

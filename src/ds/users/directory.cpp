@@ -1,0 +1,64 @@
+// Directory users and the active ones among them.
+#include "ds/chunks.h"
+#include "ds/distinct.h"
+#include "ds/ds.h"
+#include "ds/users/steps.h"
+
+namespace ds::users {
+namespace {
+
+errs::Fatal fatal(const errs::Error& e) { return errs::Fatal{e.text}; }
+
+// The most recent access status of each lower-cased name of the chunk, kept
+// when it is "Account is active".
+std::vector<Doc> activePipeline(const std::vector<std::string>& names) {
+  Doc group;
+  group.Append("_id", Doc().Append("$toLower", "$key"))
+      .Append("status", Doc().Append("$first", "$value"));
+  return {
+      Doc().Append("$match", Doc().Append("key", Doc().Append("$in", Arr::Strings(names)))),
+      Doc().Append("$sort", Doc().Append("stamp", int32_t{-1})),
+      Doc().Append("$group", group),
+      Doc().Append("$match", Doc().Append("status", "Account is active")),
+      // Grouped rows come in no fixed order; sorting them keeps the pages of
+      // a very large directory from overlapping or leaving names out.
+      Doc().Append("$sort", Doc().Append("_id", int32_t{1})),
+  };
+}
+
+}  // namespace
+
+errs::Result<std::string> decodeUser(const View& row) {
+  auto id = row.String("_id");
+  if (!id) return std::unexpected(errs::GetDBQueryDecodeError("users.decodeUser", id.error()));
+  return id;
+}
+
+// A "key" in the directory table makes a directory user, whatever its value.
+errs::StageResult<std::vector<std::string>> loadADUsers(Context& ctx) {
+  constexpr const char* kLabel = "users.loadADUsers";
+  auto values = DistinctByAggregation(
+      ctx, ctx.client.collection("context_db", "is_ad_user_ctx_collection"), "key", Doc());
+  if (!values) return std::unexpected(fatal(errs::GetDBQueryError(kLabel, values.error())));
+  auto names = ConvertToStringSlice(ctx, *values);
+  if (!names) return std::unexpected(fatal(errs::GetStringSliceConversionError(kLabel, names.error())));
+  return std::move(*names);
+}
+
+// Names that differ only in letter case fold into one active user, so all
+// their variants go into the same size-bounded chunk; the chunks' users are
+// then distinct.
+errs::StageResult<std::vector<std::string>> loadActiveUsers(Context& ctx,
+                                                           const std::vector<std::string>& adUsers) {
+  ctx.log.Info("Getting active users");
+  std::vector<std::string> active;
+  const Collection coll = ctx.client.collection("context_db", "user_access_status_ctx_collection");
+  for (const auto& chunk : ChunkGroups(GroupCaseVariants(adUsers))) {
+    auto rows = Paginate<std::string>(ctx, coll, activePipeline(chunk), std::nullopt, decodeUser);
+    if (!rows) return std::unexpected(fatal(errs::GetPaginateError("users.loadActiveUsers", rows.error())));
+    active.insert(active.end(), rows->begin(), rows->end());
+  }
+  return active;
+}
+
+}  // namespace ds::users

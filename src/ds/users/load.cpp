@@ -1,0 +1,24 @@
+// The users stage: directory, active and monitored users, then application
+// users, each step needing the one before.
+#include "ds/users/steps.h"
+
+namespace ds::users {
+
+errs::StageResult<Results> Load(Context& ctx) {
+  Results r;
+  auto ad = loadADUsers(ctx);
+  if (!ad) return std::unexpected(ad.error());
+  r.ADUsers = std::move(*ad);
+  auto active = loadActiveUsers(ctx, r.ADUsers);
+  if (!active) return std::unexpected(active.error());
+  r.ActiveUsers = std::move(*active);
+  auto monitored = loadMonitoredUsers(ctx, r.ActiveUsers);
+  if (!monitored) return std::unexpected(monitored.error());
+  r.MonitoredUsers = std::move(*monitored);
+  auto apps = loadApplicationUsers(ctx, r.ADUsers);
+  if (!apps) return std::unexpected(apps.error());
+  r.ApplicationUsers = std::move(*apps);
+  return r;
+}
+
+}  // namespace ds::users

@@ -1,0 +1,70 @@
+// Users by context (label, peer group, department) and by watchlist.
+#include "ds/distinct.h"
+#include "ds/ds.h"
+#include "ds/users/steps.h"
+#include "ds/watchlists/watchlists.h"
+
+namespace ds::users {
+namespace {
+
+using Names = errs::Result<std::vector<std::string>>;
+
+Names wrapped(Names r, const char* label) {
+  if (!r) return std::unexpected(errs::GetError(label, "", r.error()));
+  return r;
+}
+
+errs::Result<watchlists::Watchlist> findWatchlist(Context& ctx, const std::string& title) {
+  auto doc = ctx.client.collection("watchlist_db", "watchlist_collection")
+                 .FindOne(Doc().Append("title", title));
+  if (!doc) return std::unexpected(doc.error());
+  return watchlists::DecodeWatchlist(View(doc->get()));
+}
+
+}  // namespace
+
+Names GetUsersWithCriteria(Context& ctx, const std::string& collectionName, const std::string& criteria) {
+  constexpr const char* kLabel = "users.GetUsersWithCriteria";
+  auto values = DistinctByAggregation(ctx, ctx.client.collection("context_db", collectionName),
+                                      "key", Doc().Append("value", criteria));
+  if (!values) return std::unexpected(errs::GetDBQueryError(kLabel, values.error()));
+  auto names = ConvertToStringSlice(ctx, *values);
+  if (!names) return std::unexpected(errs::GetStringSliceConversionError(kLabel, names.error()));
+  return names;
+}
+
+Names GetUsersWithLabel(Context& ctx, const std::string& label) {
+  return wrapped(GetUsersWithCriteria(ctx, "user_label_ctx_collection", label),
+                 "users.GetUsersWithLabel");
+}
+
+Names GetUsersWithPeerGroup(Context& ctx, const std::string& peerGroup) {
+  return wrapped(GetUsersWithCriteria(ctx, "peers_ctx_collection", peerGroup),
+                 "users.GetUsersWithPeerGroup");
+}
+
+Names GetUsersWithDepartment(Context& ctx, const std::string& department) {
+  return wrapped(GetUsersWithCriteria(ctx, "user_department_ctx_collection", department),
+                 "users.GetUsersWithDepartment");
+}
+
+// Label and peer-group watchlists select by their first criterion only; user
+// watchlists list their members as items.
+Names GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName) {
+  constexpr const char* kLabel = "users.GetUsersFromWatchlist";
+  auto w = findWatchlist(ctx, watchlistName);
+  if (!w) return std::unexpected(errs::GetDBQueryError(kLabel, w.error()));
+  if (w->Category == "UserLabels" && !w->Criteria.empty()) {
+    return wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), kLabel);
+  }
+  if (w->Category == "PeerGroups" && !w->Criteria.empty()) {
+    return wrapped(GetUsersWithPeerGroup(ctx, w->Criteria.front()), kLabel);
+  }
+  std::vector<std::string> users;
+  if (w->Category == "Users") {
+    for (const auto& item : w->Items) users.push_back(item.ID);
+  }
+  return users;
+}
+
+}  // namespace ds::users
