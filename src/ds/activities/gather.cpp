@@ -1,0 +1,113 @@
+#include "ds/activities/gather.h"
+
+#include "ds/ds.h"
+
+namespace ds::activities {
+
+namespace {
+
+const char* const kSequenceTypes[] = {"session", "lockout", "web", "endpoint", "database", "file"};
+
+Doc windowRange(const Context& ctx) {
+  return Doc()
+      .Append("$gte", scope::ToMS(ctx.window.From))
+      .Append("$lt", scope::ToMS(ctx.window.To));
+}
+
+Doc firstMatch(const Context& ctx, Source source) {
+  switch (source) {
+    case Source::Session: {
+      Arr types;
+      for (const char* t : kSequenceTypes) types.Append(t);
+      return Doc()
+          .Append("sequence_type", Doc().Append("$in", types))
+          .Append("login_time", windowRange(ctx));
+    }
+    case Source::Asset:
+      return Doc().Append("entity_name", "asset").Append("day", windowRange(ctx));
+    case Source::NoSequence:
+      break;
+  }
+  return Doc()
+      .Append("a", Doc().Append("$exists", false))
+      .Append("entity_asset_id", Doc().Append("$exists", false));
+}
+
+// Sequences are large documents and only their counters are read, so the
+// rest never crosses the network.
+Doc projection(Source source) {
+  Doc keep = Doc().Append("_id", int32_t{0});
+  keep.Append(source == Source::NoSequence ? "b" : "event_types_with_counters", int32_t{1});
+  return Doc().Append("$project", keep);
+}
+
+// The window's collections of the source, in the order they are read.
+std::vector<std::string> collections(Context& ctx, Source source) {
+  errs::Result<std::vector<std::string>> names;
+  switch (source) {
+    case Source::Session:
+      names = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
+                                         "container_?_collection");
+      if (!names) throw errs::Panic{"failed to get dated container collections in scope"};
+      break;
+    case Source::Asset:
+      names = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
+                                         "asset_sequence_?_collection");
+      if (!names) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
+      break;
+    case Source::NoSequence:
+      names = GetEventDBCollectionsInScope(ctx, "event_db");
+      if (!names) throw errs::Panic{names.error().text};
+      break;
+  }
+  return std::move(*names);
+}
+
+const char* database(Source source) {
+  switch (source) {
+    case Source::Session: return "container_db";
+    case Source::Asset: return "entity_sequence_db";
+    case Source::NoSequence: break;
+  }
+  return "event_db";
+}
+
+// Rows are counted as they are decoded; Paginate keeps only this marker.
+struct Counted {};
+
+}  // namespace
+
+std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
+                                const std::vector<Doc>& extraStages) {
+  std::vector<Doc> pipeline;
+  pipeline.reserve(extraStages.size() + 2);
+  pipeline.push_back(Doc().Append("$match", firstMatch(ctx, source)));
+  pipeline.insert(pipeline.end(), extraStages.begin(), extraStages.end());
+  pipeline.push_back(projection(source));
+  return pipeline;
+}
+
+errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
+                          Tally& tally) {
+  const std::vector<Doc> pipeline = sourcePipeline(ctx, source, extraStages);
+  DecodeFunc<Counted> decode;
+  if (source == Source::NoSequence) {
+    decode = [&tally](const View& row) -> errs::Result<Counted> {
+      tally.AddEvent(row.get());
+      return Counted{};
+    };
+  } else {
+    decode = [&tally](const View& row) -> errs::Result<Counted> {
+      if (auto ok = tally.AddSessionAsset(row.get()); !ok) return std::unexpected(ok.error());
+      return Counted{};
+    };
+  }
+  for (const std::string& name : collections(ctx, source)) {
+    auto rows = Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
+                                  std::nullopt, decode);
+    if (!rows) return std::unexpected(errs::GetPaginateError("activities.getObserved", rows.error()));
+  }
+  return {};
+}
+
+}  // namespace ds::activities

@@ -1,0 +1,28 @@
+// Gathering event counts from the window's sessions, asset sequences and
+// events outside any sequence.
+#pragma once
+
+#include <vector>
+
+#include "ds/activities/tally.h"
+#include "ds/bson.h"
+#include "ds/context.h"
+#include "errs/errs.h"
+
+namespace ds::activities {
+
+enum class Source { Session, Asset, NoSequence };
+
+// The source's pipeline: its window match, the extra stages, then a
+// projection to the one field a row is decoded from.
+std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
+                                const std::vector<Doc>& extraStages);
+
+// Runs the source's pipeline over each of the window's collections through
+// Paginate and adds every row to `tally`. A paging failure is the composed
+// "activities.getObserved" error; a collection list that cannot be had
+// throws errs::Panic.
+errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
+                          Tally& tally);
+
+}  // namespace ds::activities

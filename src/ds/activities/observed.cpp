@@ -1,0 +1,115 @@
+// The activities stage and the lookups the populations of interest use.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+
+#include "ds/activities/activities.h"
+#include "ds/activities/gather.h"
+#include "ds/activities/tally.h"
+#include "ds/chunks.h"
+
+namespace ds::activities {
+
+namespace {
+
+errs::Result<std::map<std::string, ObservedActivity>> gatherAll(Context& ctx,
+                                                                const report::risk::Results& risk,
+                                                                Source source) {
+  Tally tally(risk);
+  if (auto ok = gather(ctx, source, {}, tally); !ok) return std::unexpected(ok.error());
+  return tally.Observed();
+}
+
+void logNonSequenced(Context& ctx, const std::map<std::string, ObservedActivity>& events) {
+  for (const auto& [name, activity] : events) {
+    ctx.log.Debugf("Activity detected from non-sequenced events: {}", name);
+    for (const auto& [type, count] : activity.EventToCount)
+      ctx.log.Debugf("{} - {} events", type, count);
+  }
+}
+
+// Only catalogue activities are kept ("Other" and unknown names are not), in
+// catalogue order, each source merged into what the earlier ones gave.
+std::map<std::string, ObservedActivity> mergeSources(
+    const report::risk::Results& risk,
+    const std::vector<const std::map<std::string, ObservedActivity>*>& sources) {
+  std::map<std::string, ObservedActivity> out;
+  std::set<std::string> done;  // a name listed twice is still taken once
+  for (const report::risk::Activity& activity : risk.Activities) {
+    if (!done.insert(activity.Name).second) continue;
+    for (const auto* source : sources) {
+      auto found = source->find(activity.Name);
+      if (found == source->end()) continue;
+      auto [it, fresh] = out.try_emplace(activity.Name, found->second);
+      if (!fresh) MergeObserved(it->second, found->second);
+    }
+  }
+  return out;
+}
+
+// The restricted gathering: the list cut into chunks of at most InLimit names
+// (and 4 MiB), each chunk one "$in" over every collection of the source.
+errs::Result<std::map<std::string, ObservedActivity>> observedByList(
+    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& names,
+    Source source, const char* field, const char* what) {
+  if (names.empty()) return std::map<std::string, ObservedActivity>{};
+  Tally tally(risk);
+  size_t start = 0;
+  for (const auto& chunk : ChunkNames(names, size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit)))) {
+    Doc match = Doc().Append("$match", Doc().Append(field, Doc().Append("$in", Arr::Strings(chunk))));
+    ctx.log.Debugf("Querying {} observed activities for range {} to {}", what, start,
+                   start + chunk.size());
+    if (auto ok = gather(ctx, source, {match}, tally); !ok) return std::unexpected(ok.error());
+    start += chunk.size();
+  }
+  return tally.Observed();
+}
+
+}  // namespace
+
+errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk) {
+  auto sessions = gatherAll(ctx, risk, Source::Session);
+  if (!sessions) return std::unexpected(errs::Fatal{sessions.error().text});
+  auto assets = gatherAll(ctx, risk, Source::Asset);
+  if (!assets) return std::unexpected(errs::Fatal{assets.error().text});
+  std::map<std::string, ObservedActivity> events;
+  if (ctx.conf.Environment.SearchEvents) {
+    auto found = gatherAll(ctx, risk, Source::NoSequence);
+    if (!found) return std::unexpected(errs::Fatal{found.error().text});
+    events = std::move(*found);
+    logNonSequenced(ctx, events);
+  }
+  Results r;
+  r.ObservedActivities = mergeSources(risk, {&*sessions, &*assets, &events});
+  r.ObservedActivitiesCoverageStats = GetCoverageStats(risk, r.ObservedActivities);
+  for (const auto& [name, activity] : r.ObservedActivities) r.Count = SaturatingAdd(r.Count, activity.Count);
+  return r;
+}
+
+errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
+    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& users) {
+  return observedByList(ctx, risk, users, Source::Session, "user", "users");
+}
+
+errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
+    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& hosts) {
+  return observedByList(ctx, risk, hosts, Source::Asset, "entity_value", "hosts");
+}
+
+std::vector<Coverage> GetCoverageStats(const report::risk::Results& risk,
+                                       const std::map<std::string, ObservedActivity>& observed) {
+  std::vector<Coverage> out;
+  out.reserve(risk.UseCaseToActivity.size());
+  for (const auto& [useCase, activities] : risk.UseCaseToActivity) {
+    Coverage c{useCase, {}, activities};
+    for (const std::string& name : activities) {
+      auto it = observed.find(name);
+      if (it != observed.end() && it->second.Count > 0) c.ActivitiesFound.push_back(name);
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace ds::activities

@@ -1,0 +1,133 @@
+#include "ds/activities/tally.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ds/ds.h"
+
+namespace ds::activities {
+
+namespace {
+
+constexpr std::string_view kCounters = "event_types_with_counters";
+
+// The decoding rule for numbers: int32, int64, or a double without fraction.
+bool wholeNumber(const bson_iter_t* it, int64_t* out) {
+  switch (bson_iter_type(it)) {
+    case BSON_TYPE_INT32: *out = bson_iter_int32(it); return true;
+    case BSON_TYPE_INT64: *out = bson_iter_int64(it); return true;
+    case BSON_TYPE_DOUBLE: {
+      double d = bson_iter_double(it);
+      if (!std::isfinite(d) || std::trunc(d) != d || d < -9223372036854775808.0 ||
+          d >= 9223372036854775808.0)
+        return false;
+      *out = static_cast<int64_t>(d);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+errs::Error decodeError(const std::string& why) {
+  return errs::GetDBQueryDecodeError("activities.decodeSessionAsset", errs::Plain(why));
+}
+
+}  // namespace
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+Attribution::Attribution(const report::risk::Results& risk) {
+  for (const std::string& type : risk.FilteredOutActivities) index_.emplace(type, kFiltered);
+  for (size_t i = 0; i < risk.Activities.size(); ++i) {
+    names_.push_back(risk.Activities[i].Name);
+    // emplace keeps the first binding: earlier activities and filters win.
+    for (const std::string& type : risk.Activities[i].Events) index_.emplace(type, int(i));
+  }
+}
+
+int Attribution::Of(std::string_view eventType) const {
+  auto it = index_.find(eventType);
+  return it == index_.end() ? kOtherIndex : it->second;
+}
+
+const std::string& Attribution::Name(int index) const {
+  return index >= 0 ? names_[size_t(index)] : other_;
+}
+
+void Tally::Add(std::string_view eventType, int64_t count) {
+  auto it = slots_.find(eventType);
+  if (it == slots_.end())
+    it = slots_.emplace(std::string(eventType), Slot{attribution_.Of(eventType)}).first;
+  it->second.count = SaturatingAdd(it->second.count, count);
+}
+
+errs::Result<void> Tally::AddSessionAsset(const bson_t* row) {
+  bson_iter_t it;
+  if (!bson_iter_init(&it, row) || !bson_iter_find_w_len(&it, kCounters.data(), int(kCounters.size())))
+    return {};  // no counters: an empty record
+  if (bson_iter_type(&it) == BSON_TYPE_NULL) return {};
+  bson_iter_t counter;
+  if (bson_iter_type(&it) != BSON_TYPE_DOCUMENT || !bson_iter_recurse(&it, &counter))
+    return std::unexpected(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
+  row_.clear();
+  while (bson_iter_next(&counter)) {
+    std::string_view key(bson_iter_key(&counter), bson_iter_key_len(&counter));
+    int64_t n = 0;
+    if (bson_iter_type(&counter) != BSON_TYPE_NULL && !wholeNumber(&counter, &n))
+      return std::unexpected(decodeError(fmt::format("counter \"{}\" is not a whole number", key)));
+    row_.emplace_back(key, n);
+  }
+  for (const auto& [type, n] : row_) Add(type, n);
+  return {};
+}
+
+void Tally::AddEvent(const bson_t* row) {
+  bson_iter_t it;
+  std::string type;
+  if (bson_iter_init(&it, row) && bson_iter_find(&it, "b")) {
+    Value v = ValueAt(&it);
+    type = std::move(v.text);
+  }
+  // Values written as JSON text may carry their quotes; the type is without.
+  size_t first = type.find_first_not_of('"');
+  type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of('"') - first + 1);
+  Add(type, 1);
+}
+
+std::map<std::string, ObservedActivity> Tally::Observed() const {
+  std::map<std::string, ObservedActivity> out;
+  for (const auto& [type, slot] : slots_) {
+    if (slot.activity == Attribution::kFiltered) continue;
+    const std::string& name = attribution_.Name(slot.activity);
+    auto [it, fresh] = out.try_emplace(name);
+    ObservedActivity& a = it->second;
+    if (fresh) {
+      a.Name = name;
+      a.ID = GenerateIDFromDisplayName(name);
+    }
+    a.Seen = true;
+    a.Count = SaturatingAdd(a.Count, slot.count);
+    a.Events.push_back(type);
+    a.EventToCount[type] = SaturatingAdd(a.EventToCount[type], slot.count);
+  }
+  return out;
+}
+
+void MergeObserved(ObservedActivity& into, const ObservedActivity& from) {
+  into.Count = SaturatingAdd(into.Count, from.Count);
+  into.Seen = into.Seen || from.Seen;
+  for (const std::string& type : from.Events)
+    if (std::find(into.Events.begin(), into.Events.end(), type) == into.Events.end())
+      into.Events.push_back(type);
+  for (const auto& [type, n] : from.EventToCount)
+    into.EventToCount[type] = SaturatingAdd(into.EventToCount[type], n);
+}
+
+}  // namespace ds::activities

@@ -1,0 +1,86 @@
+// The per-row work of the observed activities: decoding a row's event
+// counters straight from BSON and attributing each event type to its
+// activity. Kept apart from the queries so that it can be driven without a
+// server (tests, bench/observed_bench.cpp).
+#pragma once
+
+#include <bson/bson.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ds/activities/activities.h"
+#include "errs/errs.h"
+#include "report/risk/risk.h"
+
+namespace ds::activities {
+
+// The name that event types of no activity count under.
+inline constexpr const char* kOther = "Other";
+
+// Which activity an event type counts for: the first of the catalogue that
+// holds it, "Other" when none does, nothing when the type is filtered out.
+class Attribution {
+ public:
+  explicit Attribution(const report::risk::Results& risk);
+  static constexpr int kFiltered = -2;
+  static constexpr int kOtherIndex = -1;
+  // An index into the catalogue, kOtherIndex or kFiltered.
+  int Of(std::string_view eventType) const;
+  const std::string& Name(int index) const;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
+  std::vector<std::string> names_;
+  std::string other_ = kOther;
+};
+
+// Event counts gathered from any number of rows, over chunks and collections,
+// turned into the per-activity records at the end. Sums saturate at the
+// largest 64-bit value rather than wrap.
+class Tally {
+ public:
+  explicit Tally(const report::risk::Results& risk) : attribution_(risk) {}
+
+  // A session or asset sequence row: its "event_types_with_counters". A row
+  // whose counters cannot be decoded counts nothing and gives the error.
+  errs::Result<void> AddSessionAsset(const bson_t* row);
+  // An event outside any sequence: its "b" counts once.
+  void AddEvent(const bson_t* row);
+  // One counter, as a decoded row gives it.
+  void Add(std::string_view eventType, int64_t count);
+
+  std::map<std::string, ObservedActivity> Observed() const;
+
+ private:
+  struct Slot {
+    int activity;
+    int64_t count = 0;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  Attribution attribution_;
+  std::unordered_map<std::string, Slot, Hash, std::equal_to<>> slots_;
+  // The counters of the row being decoded, applied only once all decode.
+  std::vector<std::pair<std::string_view, int64_t>> row_;
+};
+
+// a + b, held at the 64-bit limits instead of wrapping.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+
+// Adds `from` into `into` (same activity): counts summed, event types united.
+void MergeObserved(ObservedActivity& into, const ObservedActivity& from);
+
+}  // namespace ds::activities
