@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -13,27 +14,13 @@
 #include "ds/users/users.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
+#include "report/metadata/metadata.h"
 #include "report/parsers/parsers.h"
 #include "report/risk/risk.h"
+#include "report/stats/stats.h"
 #include "scope/scope.h"
 
 namespace report {
-
-struct Stats {
-  int64_t TotalEvents = 0;
-  int64_t TotalUsers = 0;
-  int64_t MonitoredUsers = 0;
-  int64_t TimelineCount = 0;
-  int64_t Notables = 0;
-  int64_t TotalAssets = 0;
-  int64_t MonitoredAssets = 0;
-  parsers::VolumeDisplay TotalVolume;
-};
-
-struct Metadata {
-  std::vector<std::string> TimeRange;
-  std::string CustomerName;
-};
 
 struct ActivityUseCaseMetric {
   std::string ID;
@@ -69,8 +56,15 @@ Report Generate(const Inputs& in, logging::Logger& log);
 // that is not finite.
 errs::Result<std::string> Encode(const Report& report);
 
+// A random (version 4) UUID in its 36-character lower-case form.
+std::string NewUUID();
+
 // "<home>/brevant-<from>-<to>-<five hex>.json".
 std::string FileName(const scope::Window& window);
+
+// Writes `text` whole to `path` (0644 less the umask): into a new file beside
+// it, then renamed onto it, so `path` never holds a partial report.
+errs::Result<bool> WriteFile(const std::string& path, std::string_view text);
 
 // The last stage: "Generating report", assemble, encode, write the file
 // (a temporary file renamed into place). Gives the report's path.

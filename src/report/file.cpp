@@ -1,0 +1,101 @@
+// The report file: its name and its writing.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "config/config.h"
+#include "report/report.h"
+
+namespace report {
+
+namespace {
+
+std::string SysError(const std::string& op, const std::string& path) {
+  return op + " " + path + ": " + std::strerror(errno);
+}
+
+void RandomBytes(unsigned char* buf, size_t n) {
+  if (getrandom(buf, n, 0) == static_cast<ssize_t>(n)) return;
+  std::random_device rd;
+  for (size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(rd());
+}
+
+// Creates a new file beside `path`; the kernel applies the umask to 0644.
+errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tmp = path + ".tmp-" + NewUUID().substr(0, 8);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) return std::pair{fd, tmp};
+    if (errno != EEXIST) return std::unexpected(errs::Plain(SysError("open", tmp)));
+  }
+  return std::unexpected(errs::Plain("open " + path + ": no free temporary name"));
+}
+
+errs::Result<bool> WriteAll(int fd, const std::string& tmp, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(errs::Plain(SysError("write", tmp)));
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  // On disk before it takes the report's name, so a crash leaves no torn report.
+  if (::fsync(fd) != 0) return std::unexpected(errs::Plain(SysError("sync", tmp)));
+  return true;
+}
+
+}  // namespace
+
+std::string NewUUID() {
+  unsigned char b[16];
+  RandomBytes(b, sizeof b);
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += kHex[b[i] >> 4];
+    out += kHex[b[i] & 0x0F];
+  }
+  return out;
+}
+
+std::string FileName(const scope::Window& window) {
+  return config::HomePath("brevant-" + scope::ToDate(window.From) + "-" +
+                          scope::ToDate(window.To) + "-" + NewUUID().substr(0, 5) + ".json");
+}
+
+errs::Result<bool> WriteFile(const std::string& path, std::string_view text) {
+  auto created = CreateTemporary(path);
+  if (!created) return std::unexpected(created.error());
+  auto [fd, tmp] = *created;
+  auto written = WriteAll(fd, tmp, text);
+  if (::close(fd) != 0 && written) written = std::unexpected(errs::Plain(SysError("close", tmp)));
+  if (written && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    written = std::unexpected(errs::Plain("rename " + tmp + " " + path + ": " + std::strerror(errno)));
+  }
+  if (!written) ::unlink(tmp.c_str());
+  return written;
+}
+
+errs::StageResult<std::string> Write(const Inputs& in, logging::Logger& log) {
+  log.Info("Generating report");
+  Report report = Generate(in, log);
+  auto text = Encode(report);
+  if (!text) {
+    return std::unexpected(
+        errs::Fatal{errs::GetError("main", "Could not marshal the report to JSON", text.error()).text});
+  }
+  std::string path = FileName(in.window);
+  if (auto ok = WriteFile(path, *text); !ok) {
+    return std::unexpected(errs::Fatal{
+        errs::GetError("main", "Could not write the report JSON to the output file", ok.error()).text});
+  }
+  return path;
+}
+
+}  // namespace report

@@ -1,0 +1,12 @@
+#include "report/metadata/metadata.h"
+
+namespace report::metadata {
+
+Metadata Generate(const config::config& conf, const scope::Window& window) {
+  Metadata m;
+  m.TimeRange = {scope::FormatReportDate(window.From), scope::FormatReportDate(window.To)};
+  m.CustomerName = conf.Customer.Name;
+  return m;
+}
+
+}  // namespace report::metadata

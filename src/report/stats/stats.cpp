@@ -1,0 +1,18 @@
+#include "report/stats/stats.h"
+
+namespace report::stats {
+
+Stats Generate(const Inputs& in, logging::Logger& log) {
+  Stats s;
+  s.TotalEvents = in.activities.Count;
+  s.TotalUsers = static_cast<int64_t>(in.users.ActiveUsers.size());
+  s.MonitoredUsers = static_cast<int64_t>(in.users.MonitoredUsers.size());
+  s.TimelineCount = in.timeline.Count;
+  s.Notables = in.notables.Count;
+  s.TotalAssets = static_cast<int64_t>(in.assets.ActiveAssets.size());
+  s.MonitoredAssets = static_cast<int64_t>(in.assets.MonitoredAssets.size());
+  s.TotalVolume = parsers::GetVolumeDisplay(in.volume.Volume, log);
+  return s;
+}
+
+}  // namespace report::stats

@@ -1,0 +1,236 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace report {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kDay = 86400000;
+constexpr int64_t kMar5 = 1709596800000;  // 2024-03-05 00:00:00 UTC
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct TempHome {
+  fs::path path;
+  TempHome() {
+    char tmpl[] = "/tmp/report_test.XXXXXX";
+    path = mkdtemp(tmpl);
+    setenv("BREVANT_HOME", path.c_str(), 1);
+  }
+  ~TempHome() {
+    unsetenv("BREVANT_HOME");
+    fs::remove_all(path);
+  }
+  std::vector<fs::path> Files() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path());
+    return out;
+  }
+};
+
+// The stage results of a run, filled by hand.
+struct Fixture {
+  config::config conf;
+  scope::Window window{{kMar5 - 30 * kDay, false}, {kMar5, false}};
+  ds::activities::Results activities;
+  ds::notables::Results notables;
+  ds::assets::Results assets;
+  ds::users::Results users;
+  ds::poi::Results poi;
+  ds::timeline::Results timeline;
+  parsers::Results volume;
+  logging::Logger log;
+  std::string lines;
+
+  Fixture() {
+    log.SetOutputs({});
+    log.CaptureTo(&lines);
+  }
+  Inputs In() const {
+    return Inputs{conf, window, activities, notables, assets, users, poi, timeline, volume};
+  }
+};
+
+TEST(Report, EmptyRunHasTheFullShape) {
+  Fixture f;
+  auto text = Encode(Generate(f.In(), f.log));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "{\n"
+            "\"generalStatistics\": {\n"
+            "\"totalEvents\": 0,\n"
+            "\"totalUsers\": 0,\n"
+            "\"monitoredUsers\": 0,\n"
+            "\"timelineCount\": 0,\n"
+            "\"notables\": 0,\n"
+            "\"totalEntities\": 0,\n"
+            "\"monitoredEntities\": 0,\n"
+            "\"totalVolume\": {\n"
+            "\"unit\": \"MB\",\n"
+            "\"value\": 0\n"
+            "}\n"
+            "},\n"
+            "\"metadata\": {\n"
+            "\"timeRange\": [\n"
+            "\"Feb 04, 2024\",\n"
+            "\"Mar 05, 2024\"\n"
+            "],\n"
+            "\"customerName\": \"\"\n"
+            "},\n"
+            "\"populationsOfInterest\": [],\n"
+            "\"applicationUserCounts\": [],\n"
+            "\"activityUseCaseMetrics\": [],\n"
+            "\"riskStatistics\": []\n"
+            "}");
+}
+
+TEST(Report, FilledRunInKeyOrder) {
+  Fixture f;
+  f.conf.Customer.Name = "Acme & Sons <EU>";
+  f.activities.Count = 120;
+  f.activities.ObservedActivities["a1"] = {"a1", 5, "Logins", {"e"}, true, {}};
+  f.activities.ObservedActivities["a2"] = {"a2", 0, "Never seen", {}, true, {}};  // no row
+  f.users.ActiveUsers = {"u1", "u2", "u3"};
+  f.users.MonitoredUsers = {"u1"};
+  f.users.ApplicationUsers = {{"app", 2}, {"Other", 1}};
+  f.assets.ActiveAssets = {"h1", "h2"};
+  f.assets.MonitoredAssets = {"h1"};
+  f.timeline.Count = 9;
+  f.notables.Count = 4;
+  f.notables.RiskStats = {{"uc", "Use case", 1.0, 4, {{"a1", "Logins", true}, {"a3", "Other", false}}},
+                          {"uc2", "Empty", 0.0, 0, {}}};
+  f.poi.PopulationsOfInterest["p"] = {"department", "Finance", 3, 1, 2, 0.125};
+  f.volume.Volume = 2.5;
+
+  auto text = Encode(Generate(f.In(), f.log));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text,
+            "{\n\"generalStatistics\": {\n\"totalEvents\": 120,\n\"totalUsers\": 3,\n"
+            "\"monitoredUsers\": 1,\n\"timelineCount\": 9,\n\"notables\": 4,\n"
+            "\"totalEntities\": 2,\n\"monitoredEntities\": 1,\n\"totalVolume\": {\n"
+            "\"unit\": \"MB\",\n\"value\": 2.5\n}\n},\n"
+            "\"metadata\": {\n\"timeRange\": [\n\"Feb 04, 2024\",\n\"Mar 05, 2024\"\n],\n"
+            "\"customerName\": \"Acme \\u0026 Sons \\u003cEU\\u003e\"\n},\n"
+            "\"populationsOfInterest\": [\n{\n\"popType\": \"department\",\n\"name\": "
+            "\"Finance\",\n\"active\": 3,\n\"monitored\": 1,\n\"count\": 2,\n\"coverage\": "
+            "0.125\n}\n],\n"
+            "\"applicationUserCounts\": [\n{\n\"name\": \"app\",\n\"count\": 2\n},\n{\n"
+            "\"name\": \"Other\",\n\"count\": 1\n}\n],\n"
+            "\"activityUseCaseMetrics\": [\n{\n\"id\": \"a1\",\n\"count\": 5,\n\"name\": "
+            "\"Logins\"\n}\n],\n"
+            "\"riskStatistics\": [\n{\n\"id\": \"uc\",\n\"display\": \"Use case\",\n"
+            "\"coverage\": 1,\n\"count\": 4,\n\"events\": [\n{\n\"id\": \"a1\",\n"
+            "\"display\": \"Logins\",\n\"checked\": true\n},\n{\n\"id\": \"a3\",\n"
+            "\"display\": \"Other\",\n\"checked\": false\n}\n]\n},\n{\n\"id\": \"uc2\",\n"
+            "\"display\": \"Empty\",\n\"coverage\": 0,\n\"count\": 0,\n\"events\": []\n}\n]\n}");
+}
+
+TEST(Report, NotFiniteNumberFailsTheEncoding) {
+  Fixture f;
+  f.poi.PopulationsOfInterest["p"] = {"t", "n", 0, 0, 0, std::nan("")};
+  auto text = Encode(Generate(f.In(), f.log));
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error().text, "unsupported value: NaN");
+}
+
+TEST(Report, FileNameCarriesTheWindowAndFiveRandomHexDigits) {
+  TempHome home;
+  Fixture f;
+  std::set<std::string> names;
+  const std::regex form(home.path.string() + "/brevant-20240204-20240305-[0-9a-f]{5}\\.json");
+  for (int i = 0; i < 20; ++i) {
+    std::string name = FileName(f.window);
+    EXPECT_TRUE(std::regex_match(name, form)) << name;
+    names.insert(name);
+  }
+  EXPECT_GT(names.size(), 15u);  // 20 draws from 16^5 names
+}
+
+TEST(Report, NewUUIDIsVersion4) {
+  const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  for (int i = 0; i < 50; ++i) {
+    std::string id = NewUUID();
+    EXPECT_TRUE(std::regex_match(id, form)) << id;
+  }
+}
+
+TEST(Report, WriteFileReplacesWholeAndLeavesNothingElse) {
+  TempHome home;
+  fs::path path = home.path / "out.json";
+  mode_t old = umask(027);
+  ASSERT_TRUE(WriteFile(path, "first, longer text"));
+  ASSERT_TRUE(WriteFile(path, "second"));
+  umask(old);
+  EXPECT_EQ(ReadFile(path), "second");
+  struct stat st{};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(home.Files(), std::vector<fs::path>{path});
+}
+
+TEST(Report, WriteFileFailuresLeaveNoFile) {
+  TempHome home;
+  auto missing = WriteFile(home.path / "no-such-dir" / "out.json", "x");
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().text.find("No such file or directory"), std::string::npos);
+
+  // The final name is taken by a directory: the rename fails, the temporary goes.
+  fs::create_directory(home.path / "taken.json");
+  auto taken = WriteFile(home.path / "taken.json", "x");
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().text.rfind("rename ", 0), 0u) << taken.error().text;
+  EXPECT_EQ(home.Files(), std::vector<fs::path>{home.path / "taken.json"});
+}
+
+TEST(Report, WriteStageWritesTheReportUnderHome) {
+  TempHome home;
+  Fixture f;
+  auto path = Write(f.In(), f.log);
+  ASSERT_TRUE(path) << path.error().text;
+  EXPECT_EQ(fs::path(*path).parent_path(), home.path);
+  std::string text = ReadFile(*path);
+  EXPECT_EQ(text.rfind("{\n\"generalStatistics\": {\n", 0), 0u);
+  EXPECT_EQ(text.back(), '}');
+  EXPECT_NE(f.lines.find("[INFO] Generating report\n"), std::string::npos);
+}
+
+TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
+  TempHome home;
+  Fixture f;
+  f.notables.RiskStats = {{"uc", "d", std::numeric_limits<double>::infinity(), 0, {}}};
+  auto bad = Write(f.In(), f.log);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text,
+            "Error: main - Could not marshal the report to JSON: unsupported value: +Inf");
+  EXPECT_TRUE(home.Files().empty());
+
+  f.notables.RiskStats.clear();
+  setenv("BREVANT_HOME", (home.path / "missing").c_str(), 1);
+  bad = Write(f.In(), f.log);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().text.rfind(
+                "Error: main - Could not write the report JSON to the output file: open ", 0),
+            0u)
+      << bad.error().text;
+  EXPECT_TRUE(home.Files().empty());
+}
+
+}  // namespace
+}  // namespace report
