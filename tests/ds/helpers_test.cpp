@@ -1,0 +1,70 @@
+// Unique, ConvertToStringSlice and GenerateIDFromDisplayName.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ds/ds.h"
+
+namespace {
+
+TEST(Unique, KeepsEachTextOnce) {
+  auto got = ds::Unique({"a", "b", "a", "", ""});
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"", "a", "b"}));
+  EXPECT_TRUE(ds::Unique({}).empty());
+}
+
+TEST(GenerateIDFromDisplayName, LowerCasesPerCodePointAndHyphenates) {
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {"Lateral Movement_Test", "lateral-movement-test"},
+      {"ÄB_c", "äb-c"},
+      {"ΣΑΣ İ", "σασ-i"},  // simple mapping: no final sigma, no combining dot
+      {"a-b\t9_ x", "a-b\t9--x"},
+      {"Already-lower", "already-lower"},
+      {"", ""},
+      {"BAD\xff\xfe" "BYTES", "bad\xff\xfe" "bytes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ds::GenerateIDFromDisplayName(c.in), c.want) << c.in;
+}
+
+class ConvertToStringSliceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log.SetOutputs({});
+    log.CaptureTo(&logText);
+    client = std::move(*ds::Client::Make("mongodb://127.0.0.1:1/"));
+  }
+  ds::Context ctx() { return ds::Context{conf, window, *client, log, state}; }
+
+  config::config conf;
+  scope::Window window;
+  logging::Logger log;
+  std::string logText;
+  std::unique_ptr<ds::Client> client;
+  ds::State state;
+};
+
+ds::Value Str(const std::string& s) { return ds::Value{ds::Value::Kind::String, s}; }
+ds::Value Other(const std::string& s) { return ds::Value{ds::Value::Kind::Other, s}; }
+
+TEST_F(ConvertToStringSliceTest, NullBecomesEmptyTextWithAWarning) {
+  auto c = ctx();
+  auto got = ds::ConvertToStringSlice(c, {Str("x"), ds::Value{}, Str("y")});
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, (std::vector<std::string>{"x", "", "y"}));
+  EXPECT_NE(logText.find("[WARN] Warning: ds.ConvertToStringSlice - Value was nil\n"),
+            std::string::npos)
+      << logText;
+}
+
+TEST_F(ConvertToStringSliceTest, OtherTypeIsAnErrorWithItsText) {
+  auto c = ctx();
+  auto got = ds::ConvertToStringSlice(c, {Str("x"), Other("5")});
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().text, "Error: ds.ConvertToStringSlice - Could not cast value to string: 5");
+}
+
+}  // namespace
