@@ -1,2 +1,34 @@
-// brevant-hocon FILE [PATH]: placeholder until the reader's tool is built.
-int main() { return 2; }
+// brevant-hocon FILE [PATH]: shows how the configuration reader reads FILE.
+// Prints exactly the rendering of the node at PATH (the root when omitted),
+// with no final line feed. Exit 0; 1 when PATH is not found; 2 on a reader
+// failure, an unreadable file or wrong arguments.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "configuration/configuration.h"
+
+namespace {
+
+int fail(const std::string& message, int code) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) return fail("usage: brevant-hocon FILE [PATH]", 2);
+  try {
+    const configuration::Config config = configuration::LoadConfig(argv[1]);
+    const hocon::HoconValue* node = config.GetNode(argc == 3 ? argv[2] : "");
+    if (!node) return fail("path not found", 1);
+    const std::string text = node->ToString(0);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : fail("write standard output failed", 2);
+  } catch (const hocon::Error& e) {
+    return fail(e.what(), 2);
+  } catch (const std::exception& e) {
+    return fail(e.what(), 2);
+  }
+}

@@ -1,0 +1,74 @@
+#include "configuration/hocon/guard.h"
+
+#include <unordered_set>
+
+#include "configuration/hocon/error.h"
+
+namespace hocon {
+
+namespace {
+
+struct ThreadState {
+  int depth = 0;
+  long steps = 0;
+  std::unordered_set<uintptr_t> active;
+};
+
+ThreadState& state() {
+  thread_local ThreadState s;
+  return s;
+}
+
+uintptr_t keyOf(const void* node, ReadOp op) {
+  // Nodes are aligned to at least 8 bytes, which leaves the low bits for op.
+  return reinterpret_cast<uintptr_t>(node) | static_cast<uintptr_t>(op);
+}
+
+}  // namespace
+
+NestingGuard::NestingGuard() {
+  ThreadState& s = state();
+  if (s.depth == 0) s.steps = 0;
+  if (s.depth >= kMaxNesting) {
+    throw Error("nesting deeper than " + std::to_string(kMaxNesting) +
+                " levels (objects, arrays, substitutions or includes)");
+  }
+  ++s.depth;
+}
+
+NestingGuard::~NestingGuard() { --state().depth; }
+
+ActiveGuard::ActiveGuard(const void* node, ReadOp op, const std::string& path) : key_(keyOf(node, op)) {
+  ThreadState& s = state();
+  if (++s.steps > kMaxSteps) {
+    throw Error("reading expands beyond " + std::to_string(kMaxSteps) +
+                " steps (substitutions repeat too much), in path of " + path);
+  }
+  if (!s.active.insert(key_).second) ThrowCycle(path);
+}
+
+ActiveGuard::~ActiveGuard() { state().active.erase(key_); }
+
+bool IsActive(const void* node, ReadOp op) { return state().active.count(keyOf(node, op)) > 0; }
+
+void ThrowCycle(const std::string& path) { throw Error("cycle reference in path of " + path); }
+
+void CheckTextSize(size_t size) {
+  if (size > kMaxTextBytes) {
+    throw Error("value text longer than " + std::to_string(kMaxTextBytes) + " bytes");
+  }
+}
+
+void CheckListSize(size_t size) {
+  if (size > kMaxListElements) {
+    throw Error("list longer than " + std::to_string(kMaxListElements) + " elements");
+  }
+}
+
+void CheckRenderSize(size_t size) {
+  if (size > kMaxRenderBytes) {
+    throw Error("rendered text longer than " + std::to_string(kMaxRenderBytes) + " bytes");
+  }
+}
+
+}  // namespace hocon

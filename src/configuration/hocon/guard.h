@@ -1,0 +1,55 @@
+// Bounds on recursion over documents shaped by whoever wrote them: nesting
+// depth, re-entry of a node that is already being read further up the stack
+// (a cycle), and the total work of one outermost read. The node operations
+// have fixed signatures, so the bookkeeping lives per thread; concurrent
+// readers of one tree stay independent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace hocon {
+
+inline constexpr int kMaxNesting = 1000;
+// Steps of one outermost read (substitution reads, rendered nodes, merged
+// objects); repeated substitutions can make the work grow exponentially.
+inline constexpr long kMaxSteps = 20'000'000;
+inline constexpr size_t kMaxTextBytes = 64u << 20;
+inline constexpr size_t kMaxListElements = 16u << 20;
+inline constexpr size_t kMaxRenderBytes = 256u << 20;
+
+enum class ReadOp : uintptr_t { IsString, GetString, Array, Object, Render, Merge, Other };
+
+// One more level of nesting; throws past kMaxNesting.
+class NestingGuard {
+ public:
+  NestingGuard();
+  ~NestingGuard();
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
+// Marks (node, op) as being read; meeting it again before this guard ends is
+// a cycle, reported as "cycle reference in path of <path>".
+class ActiveGuard {
+ public:
+  ActiveGuard(const void* node, ReadOp op, const std::string& path);
+  ~ActiveGuard();
+  ActiveGuard(const ActiveGuard&) = delete;
+  ActiveGuard& operator=(const ActiveGuard&) = delete;
+
+ private:
+  NestingGuard nesting_;
+  uintptr_t key_;
+};
+
+// True while (node, op) is being read further up this thread's stack.
+bool IsActive(const void* node, ReadOp op);
+
+[[noreturn]] void ThrowCycle(const std::string& path);
+void CheckTextSize(size_t size);
+void CheckListSize(size_t size);
+void CheckRenderSize(size_t size);
+
+}  // namespace hocon

@@ -1,0 +1,218 @@
+#include "configuration/hocon/parser.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "configuration/hocon/error.h"
+#include "configuration/hocon/guard.h"
+#include "configuration/hocon/path.h"
+
+namespace hocon {
+
+namespace {
+
+// The include directives being read on this thread, outermost first. An
+// include handler parses the named file from inside the including parse, so
+// a file that comes round again would recurse for ever.
+std::vector<std::string>& activeIncludes() {
+  thread_local std::vector<std::string> names;
+  return names;
+}
+
+class IncludeScope {
+ public:
+  explicit IncludeScope(const std::string& filename) {
+    auto& names = activeIncludes();
+    if (std::find(names.begin(), names.end(), filename) != names.end()) {
+      throw Error("include loop: \"" + filename + "\" is already being included");
+    }
+    names.push_back(filename);
+  }
+  ~IncludeScope() { activeIncludes().pop_back(); }
+  IncludeScope(const IncludeScope&) = delete;
+  IncludeScope& operator=(const IncludeScope&) = delete;
+
+ private:
+  NestingGuard nesting_;
+};
+
+std::string childPath(const std::string& currentPath, const std::string& key) {
+  return currentPath.empty() ? key : currentPath + "." + key;
+}
+
+}  // namespace
+
+HoconRoot Parse(std::string_view text, IncludeCallback callback) {
+  Parser parser(text, std::move(callback));
+  return parser.parseText();
+}
+
+Parser::Parser(std::string_view text, IncludeCallback callback)
+    : reader(text), arena(std::make_shared<Arena>()), root(arena->NewHoconValue()),
+      callback(std::move(callback)) {}
+
+HoconRoot Parser::parseText() {
+  reader.PullWhitespaceAndComments();
+  parseObject(root, true, "");
+  resolveSubstitutions();
+  return NewHoconRoot(root, substitutions, arena);
+}
+
+void Parser::resolveSubstitutions() {
+  for (HoconSubstitution* s : substitutions) {
+    if (HoconValue* node = getNode(root, s->Path)) {
+      s->ResolvedValue = node;
+      continue;
+    }
+    if (const char* env = std::getenv(s->OrignialPath.c_str())) {
+      HoconValue* v = arena->NewHoconValue();
+      v->AppendValue(arena->NewHoconLiteral(env));
+      s->ResolvedValue = v;
+      continue;
+    }
+    if (!s->IsOptional) throw Error("Unresolved substitution:" + s->Path);
+  }
+  MarkCycles(substitutions);
+}
+
+void Parser::mergeEarlierDefinitions(HoconValue* owner) {
+  for (HoconValue* v = owner; v->oldValue; v = v->oldValue) {
+    HoconObject* mine = v->GetObject();
+    HoconObject* earlier = v->oldValue->GetObject();
+    if (!mine || !earlier) break;
+    mine->Merge(*earlier);
+  }
+}
+
+void Parser::parseObject(HoconValue* owner, bool root, const std::string& currentPath) {
+  NestingGuard nesting;
+  if (!owner->IsObject()) owner->NewValue(arena->NewHoconObject());
+  mergeEarlierDefinitions(owner);
+  HoconObject* object = owner->GetObject();
+  while (!reader.Eof()) {
+    Token t = reader.PullNext();
+    switch (t.tokenType) {
+      case TokenTypeKey: {
+        HoconValue* value = object->GetOrCreateKey(t.value, *arena);
+        parseKeyContent(value, childPath(currentPath, t.value));
+        if (!root) return;
+        break;
+      }
+      case TokenTypeObjectEnd:
+        return;
+      case TokenTypeInclude:
+        include(object, t.value, currentPath);
+        break;
+      default:
+        break;  // anything else in key position is passed over
+    }
+  }
+}
+
+void Parser::include(HoconObject* object, const std::string& filename, const std::string& currentPath) {
+  if (!callback) {
+    throw Error("include \"" + filename + "\": no include handler for this text");
+  }
+  HoconRoot included;
+  {
+    IncludeScope scope(filename);
+    included = callback(filename);
+  }
+  if (!included.value) throw Error("include \"" + filename + "\": the included file has no root");
+  arena->Keep(included.arena);
+  for (HoconSubstitution* s : included.substitutions) {
+    s->Path = currentPath + "." + s->Path;
+    substitutions.push_back(s);
+  }
+  if (HoconObject* theirs = included.value->GetObject()) object->Merge(*theirs);
+}
+
+void Parser::parseKeyContent(HoconValue* value, const std::string& currentPath) {
+  while (!reader.Eof()) {
+    Token t = reader.PullNext();
+    switch (t.tokenType) {
+      case TokenTypeAssign:
+        ParseValue(value, false, currentPath);
+        return;
+      case TokenTypePlusAssign:
+        ParseValue(value, true, currentPath);
+        return;
+      case TokenTypeObjectStart:
+        parseObject(value, true, currentPath);
+        return;
+      case TokenTypeDot:
+        parseObject(value, false, currentPath);
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+void Parser::ParseValue(HoconValue* owner, bool isEqualPlus, const std::string& currentPath) {
+  if (reader.Eof()) throw Error("End of file reached while trying to read a value");
+  reader.PullWhitespaceAndComments();
+  while (reader.isValue()) {
+    Token t = reader.PullValue();
+    if (isEqualPlus) owner->AppendValue(ParseSubstitution(currentPath, false));
+    switch (t.tokenType) {
+      case TokenTypeLiteralValue:
+        if (owner->IsObject()) owner->Clear();
+        owner->AppendValue(arena->NewHoconLiteral(std::move(t.value)));
+        break;
+      case TokenTypeObjectStart:
+        parseObject(owner, true, currentPath);
+        break;
+      case TokenTypeArrayStart:
+        owner->AppendValue(ParseArray(currentPath));
+        break;
+      case TokenTypeSubstitute:
+        owner->AppendValue(ParseSubstitution(t.value, t.isOptional));
+        break;
+      default:
+        break;
+    }
+    ParseTrailingWhitespace(owner);
+  }
+  ignoreComma();
+  ignoreNewline();
+}
+
+HoconArray* Parser::ParseArray(const std::string& currentPath) {
+  NestingGuard nesting;
+  HoconArray* array = arena->NewHoconArray();
+  while (!reader.Eof() && !reader.IsArrayEnd()) {
+    const size_t before = reader.Index();
+    HoconValue* value = arena->NewHoconValue();
+    ParseValue(value, false, currentPath);
+    array->values.push_back(value);
+    reader.PullWhitespaceAndComments();
+    if (reader.Index() == before) {
+      // Nothing here can start a value, end the array or separate elements.
+      throw Error("unexpected character '" + std::string(1, reader.Peek()) +
+                  "' in array, offset: " + std::to_string(before));
+    }
+  }
+  reader.PullArrayEnd();
+  return array;
+}
+
+void Parser::ParseTrailingWhitespace(HoconValue* owner) {
+  if (reader.IsSpaceOrTab()) owner->AppendValue(arena->NewHoconLiteral(reader.PullSpaceOrTab().value));
+}
+
+HoconSubstitution* Parser::ParseSubstitution(const std::string& value, bool isOptional) {
+  HoconSubstitution* s = arena->NewHoconSubstitution(value, isOptional);
+  substitutions.push_back(s);
+  return s;
+}
+
+void Parser::ignoreComma() {
+  if (reader.IsComma()) reader.PullComma();
+}
+
+void Parser::ignoreNewline() {
+  if (reader.IsNewline()) reader.PullNewline();
+}
+
+}  // namespace hocon

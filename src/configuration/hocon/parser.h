@@ -1,0 +1,48 @@
+// Reads one document into a value tree, records its substitutions and
+// resolves them when the text is read.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configuration/hocon/hocon_tokenizer.h"
+#include "configuration/hocon/root.h"
+
+namespace hocon {
+
+// Reads the file an include directive names and returns its root.
+using IncludeCallback = std::function<HoconRoot(const std::string& filename)>;
+
+// Parses text; an empty callback makes include directives fail.
+HoconRoot Parse(std::string_view text, IncludeCallback callback);
+
+class Parser {
+ public:
+  Parser(std::string_view text, IncludeCallback callback);
+  HoconRoot parseText();
+
+  void parseObject(HoconValue* owner, bool root, const std::string& currentPath);
+  void parseKeyContent(HoconValue* value, const std::string& currentPath);
+  void ParseValue(HoconValue* owner, bool isEqualPlus, const std::string& currentPath);
+  HoconArray* ParseArray(const std::string& currentPath);
+  void ParseTrailingWhitespace(HoconValue* owner);
+  HoconSubstitution* ParseSubstitution(const std::string& value, bool isOptional);
+  void ignoreComma();
+  void ignoreNewline();
+
+ private:
+  void include(HoconObject* object, const std::string& filename, const std::string& currentPath);
+  void mergeEarlierDefinitions(HoconValue* owner);
+  void resolveSubstitutions();
+
+  HoconTokenizer reader;
+  std::shared_ptr<Arena> arena;
+  HoconValue* root;
+  IncludeCallback callback;
+  std::vector<HoconSubstitution*> substitutions;
+};
+
+}  // namespace hocon

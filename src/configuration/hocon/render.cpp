@@ -1,0 +1,91 @@
+// Rendering values and objects back to text.
+#include <string>
+
+#include "configuration/hocon/guard.h"
+#include "configuration/hocon/object.h"
+#include "configuration/hocon/value.h"
+
+namespace hocon {
+
+namespace {
+
+bool needsQuotes(const std::string& s) { return s.find_first_of(" \t") != std::string::npos; }
+
+void appendQuotedIfNeeded(std::string& out, const std::string& s) {
+  if (needsQuotes(s)) {
+    out += '"';
+    out += s;
+    out += '"';
+  } else {
+    out += s;
+  }
+}
+
+// Names a cycle met while rendering: the substitution that led back.
+const std::string& cyclePath(const HoconValue& v) {
+  static const std::string none;
+  for (const HoconElement* p : v.values) {
+    if (p->Kind() == ElementKind::Substitution) return static_cast<const HoconSubstitution*>(p)->Path;
+  }
+  return none;
+}
+
+}  // namespace
+
+void HoconValue::AppendRendered(std::string& out, int indent) const {
+  ActiveGuard guard(this, ReadOp::Render, cyclePath(*this));
+  std::string text;
+  if (textOf(text)) {
+    if (text.empty()) {
+      out += "\"\"";
+    } else {
+      appendQuotedIfNeeded(out, text);
+    }
+    return;
+  }
+  if (const HoconObject* obj = GetObject()) {
+    ActiveGuard objectGuard(obj, ReadOp::Render, cyclePath(*this));
+    out += "{\r\n";
+    obj->AppendRendered(out, indent + 1);
+    out.append(2 * static_cast<size_t>(indent), ' ');
+    out += '}';
+    return;
+  }
+  auto elements = GetArray();
+  if (!elements) {
+    out += "<<unknown value>>";
+    return;
+  }
+  out += '[';
+  for (size_t i = 0; i < elements->size(); ++i) {
+    if (i > 0) out += ',';
+    (*elements)[i]->AppendRendered(out, indent + 1);
+    CheckRenderSize(out.size());
+  }
+  out += ']';
+}
+
+std::string HoconValue::ToString(int indent) const {
+  std::string out;
+  AppendRendered(out, indent);
+  return out;
+}
+
+void HoconObject::AppendRendered(std::string& out, int indent) const {
+  for (const std::string& key : keys) {
+    out.append(2 * static_cast<size_t>(indent), ' ');
+    appendQuotedIfNeeded(out, key);
+    out += " : ";
+    GetKey(key)->AppendRendered(out, indent);
+    out += "\r\n";
+    CheckRenderSize(out.size());
+  }
+}
+
+std::string HoconObject::ToString(int indent) const {
+  std::string out;
+  AppendRendered(out, indent);
+  return out;
+}
+
+}  // namespace hocon

@@ -1,0 +1,133 @@
+#include "configuration/hocon/value.h"
+
+#include "configuration/hocon/guard.h"
+#include "configuration/hocon/object.h"
+#include "configuration/hocon/root.h"
+#include "configuration/hocon/text.h"
+
+namespace hocon {
+
+namespace {
+
+// The piece read in place of a substitution: the earlier definition of the
+// value it resolved to, or (when unresolved) the earlier definition of the
+// value holding it; otherwise the piece itself.
+const HoconElement* topValueOfSub(const HoconElement* piece, const HoconValue* holder) {
+  if (piece->Kind() != ElementKind::Substitution) return piece;
+  const auto* s = static_cast<const HoconSubstitution*>(piece);
+  if (s->ResolvedValue && s->ResolvedValue->oldValue) return s->ResolvedValue->oldValue;
+  if (!s->ResolvedValue && holder->oldValue) return holder->oldValue;
+  return piece;
+}
+
+// Reads one piece through f, guarding the substitution it stands for so that
+// a read coming back to it is reported as a cycle.
+template <class F>
+auto readPiece(const HoconElement* piece, const HoconValue* holder, ReadOp op, F&& f) {
+  if (piece->Kind() != ElementKind::Substitution) return f(piece);
+  const auto* s = static_cast<const HoconSubstitution*>(piece);
+  ActiveGuard guard(s, op, s->Path);
+  return f(topValueOfSub(piece, holder));
+}
+
+}  // namespace
+
+HoconObject* HoconValue::GetObject() const {
+  if (values.empty()) return nullptr;
+  const HoconElement* first = values.front();
+  if (first->Kind() == ElementKind::Object) {
+    return const_cast<HoconObject*>(static_cast<const HoconObject*>(first));
+  }
+  return readPiece(first, this, ReadOp::Object, [](const HoconElement* e) -> HoconObject* {
+    if (e->Kind() == ElementKind::Value) return static_cast<const HoconValue*>(e)->GetObject();
+    if (e->Kind() == ElementKind::Substitution) return static_cast<const HoconSubstitution*>(e)->GetObject();
+    return nullptr;
+  });
+}
+
+std::optional<std::vector<HoconValue*>> HoconValue::GetArray() const {
+  if (values.empty()) return std::nullopt;
+  std::vector<HoconValue*> out;
+  for (const HoconElement* piece : values) {
+    readPiece(piece, this, ReadOp::Array, [&](const HoconElement* e) {
+      if (!e->IsArray()) return;
+      auto elements = e->GetArray();
+      if (!elements) return;
+      CheckListSize(out.size() + elements->size());
+      out.insert(out.end(), elements->begin(), elements->end());
+    });
+  }
+  return out;
+}
+
+bool HoconValue::IsString() const {
+  // Every piece is asked, as each may fail on its own (a cycle).
+  bool all = !values.empty();
+  for (const HoconElement* piece : values) {
+    if (!readPiece(piece, this, ReadOp::IsString, [](const HoconElement* e) { return e->IsString(); })) {
+      all = false;
+    }
+  }
+  return all;
+}
+
+bool HoconValue::textOf(std::string& out) const {
+  bool all = !values.empty();
+  for (const HoconElement* piece : values) {
+    const bool isText = readPiece(piece, this, ReadOp::GetString, [&](const HoconElement* e) {
+      return all ? e->AppendText(out) : e->IsString();
+    });
+    if (!isText) all = false;
+    CheckTextSize(out.size());
+  }
+  if (!all) return false;
+  if (out == "null") {
+    out.clear();
+    return true;
+  }
+  const std::string_view trimmed = TrimWhiteSpace(out);
+  if (trimmed.size() != out.size()) out = std::string(trimmed);
+  return true;
+}
+
+std::string HoconValue::GetString() const {
+  std::string out;
+  if (!textOf(out)) return {};
+  return out;
+}
+
+bool HoconValue::AppendText(std::string& out) const {
+  std::string own;
+  if (!textOf(own)) return false;
+  out += own;
+  return true;
+}
+
+HoconValue* HoconValue::GetChildObject(const std::string& key) const {
+  const HoconObject* obj = GetObject();
+  return obj ? obj->GetKey(key) : nullptr;
+}
+
+bool HoconValue::IsEmpty() const {
+  if (values.empty()) return true;
+  const HoconElement* first = values.front();
+  return first->Kind() == ElementKind::Object && static_cast<const HoconObject*>(first)->keys.empty();
+}
+
+HoconRoot HoconValue::AtKey(const std::string& key, std::shared_ptr<Arena> owner) {
+  auto arena = std::make_shared<Arena>();
+  if (owner) arena->Keep(std::move(owner));
+  HoconObject* obj = arena->NewHoconObject();
+  obj->items.emplace(key, this);
+  obj->keys.push_back(key);
+  HoconValue* value = arena->NewHoconValue();
+  value->AppendValue(obj);
+  return NewHoconRoot(value, {}, std::move(arena));
+}
+
+HoconRoot NewHoconRoot(HoconValue* value, std::vector<HoconSubstitution*> substitutions,
+                       std::shared_ptr<Arena> arena) {
+  return HoconRoot{value, std::move(substitutions), std::move(arena)};
+}
+
+}  // namespace hocon
