@@ -61,7 +61,10 @@ Cursor::~Cursor() {
   if (cursor_) mongoc_cursor_destroy(cursor_);
 }
 Cursor::Cursor(Cursor&& other) noexcept
-    : cursor_(other.cursor_), secret_(std::move(other.secret_)), pending_(other.pending_) {
+    : cursor_(other.cursor_),
+      secret_(std::move(other.secret_)),
+      pending_(other.pending_),
+      done_(other.done_) {
   other.cursor_ = nullptr;
   other.pending_ = nullptr;
 }
@@ -71,6 +74,7 @@ Cursor& Cursor::operator=(Cursor&& other) noexcept {
     cursor_ = other.cursor_;
     secret_ = std::move(other.secret_);
     pending_ = other.pending_;
+    done_ = other.done_;
     other.cursor_ = nullptr;
     other.pending_ = nullptr;
   }
@@ -83,6 +87,7 @@ std::optional<errs::Error> Cursor::Prefetch() {
     pending_ = doc;
     return std::nullopt;
   }
+  done_ = true;
   return Error();
 }
 
@@ -93,7 +98,10 @@ bool Cursor::Next(View* out) {
     return true;
   }
   const bson_t* doc = nullptr;
-  if (!cursor_ || !mongoc_cursor_next(cursor_, &doc)) return false;
+  if (done_ || !cursor_ || !mongoc_cursor_next(cursor_, &doc)) {
+    done_ = true;
+    return false;
+  }
   *out = View(doc);
   return true;
 }

@@ -37,6 +37,7 @@ class Cursor {
   mongoc_cursor_t* cursor_ = nullptr;
   std::string secret_;  // user information to strip from driver texts
   const bson_t* pending_ = nullptr;  // the document read ahead, not yet handed out
+  bool done_ = false;  // the driver said "no more": asking again would be an error
 };
 
 class Client;
