@@ -18,6 +18,7 @@ import os
 import random
 import signal
 import socket
+import struct
 import sys
 import threading
 import traceback
@@ -234,7 +235,7 @@ class Server:
         cmd = request.doc
         with self.lock:
             try:
-                reply = self.run(cmd, request.namespace)
+                reply = self.run(cmd, request.namespace, getattr(request, "body_size", None))
                 reply.setdefault("ok", 1.0)
             except HangUp:
                 return request.hangup()
@@ -247,12 +248,14 @@ class Server:
                 reply = engine_error(e)
         return request.reply(reply)
 
-    def run(self, cmd, db):
-        if "$db" in cmd:
-            db = cmd["$db"]
+    def run(self, cmd, namespace, size=None):
+        # OP_MSG names the database in $db; a legacy OP_QUERY handshake
+        # addresses "db.$cmd".
+        db = cmd.get("$db") or (namespace or "admin").split(".")[0]
         name = next(iter(cmd), "")
-        self.write_record(name, db, cmd)
-        size = bson_size(cmd)
+        if size is None:
+            size = bson_size(cmd)
+        self.write_record(name, db, cmd, size)
         if size > MAX_BSON_SIZE + COMMAND_OVERHEAD:
             raise CommandError(
                 10334, "BSONObj size: %d (0x%X) is invalid. Size must be between 0 and "
@@ -266,18 +269,16 @@ class Server:
             raise CommandError(59, "no such command: '%s'" % name, "CommandNotFound")
         return handler(self, cmd, db)
 
-    def write_record(self, name, db, cmd):
+    def write_record(self, name, db, cmd, size):
         if self.record is None:
             return
         coll = cmd.get(name)
         if name == "getMore":
             coll = cmd.get("collection")
-        args = {k: v for k, v in cmd.items()}
-        size = bson_size(args)
         if size > RECORD_ARGS_LIMIT:
             args_json = {"$truncated": size}
         else:
-            args_json = json.loads(json_util.dumps(args, json_options=RECORD_OPTIONS))
+            args_json = json.loads(json_util.dumps(cmd, json_options=RECORD_OPTIONS))
         line = {"command": name, "db": db,
                 "collection": coll if isinstance(coll, str) else None,
                 "args": args_json}
@@ -479,9 +480,30 @@ def receive(sock, length):
     return bytes(buf)
 
 
+class SizedOpMsg:
+    """mockupdb's OP_MSG reader, also keeping the size of the command document
+    (the body section, kind 0) as it came over the wire, so that the size limit
+    does not cost a second encoding of a 16 MiB command."""
+
+    @staticmethod
+    def unpack(msg, client, server, request_id):
+        request = mockupdb.OpMsg.unpack(msg, client, server, request_id)
+        if len(msg) > 9 and msg[4] == 0:
+            request.body_size = struct.unpack("<i", msg[5:9])[0]
+        return request
+
+
+def cheap_repr(request):
+    """mockupdb formats every request for its (disabled) verbose log; the full
+    form of a 16 MiB command takes seconds."""
+    return "%s(%s)" % (type(request).__name__, getattr(request, "command_name", ""))
+
+
 def serve(args):
     fixture = read_fixture(args.fixture)
     mockupdb.mock_server_receive = receive
+    mockupdb.Request.__repr__ = cheap_repr
+    mockupdb.OPCODES[mockupdb.OP_MSG] = SizedOpMsg
     server = Server(fixture, args.record)
     # Every thread inherits this mask, so the stop signals reach the main
     # thread's sigwait() at once instead of whichever thread the kernel picks.
