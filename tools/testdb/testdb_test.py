@@ -309,6 +309,12 @@ class FailPoints(ServerTestCase):
         self.assertEqual(e.exception.code, 1)
         self.assertIn("failCommand", str(e.exception))
 
+    def test_close_connection_hangs_up(self):
+        self.configure({"times": 1}, failCommands=["ping"], closeConnection=True)
+        with self.assertRaises(pymongo.errors.AutoReconnect):
+            self.db.container_db.command("ping")
+        self.assertEqual(self.db.container_db.command("ping")["ok"], 1.0)
+
     def test_bad_configuration_is_refused(self):
         for what, mode, data in [("unknown mode", "sometimes", {"failCommands": ["ping"]}),
                                  ("no command list", "alwaysOn", {})]:
