@@ -12,6 +12,7 @@ import glob
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -26,6 +27,13 @@ PYTHON = "/usr/bin/python3"  # the interpreter the Debian packages belong to
 ASAN_EXIT = 86
 UBSAN_EXIT = 87
 RUN_TIMEOUT = 180
+
+
+def die_with_parent():
+    """In the child before exec: a server outlives no harness killed by a
+    timeout (PR_SET_PDEATHSIG)."""
+    import ctypes
+    ctypes.CDLL("libc.so.6").prctl(1, signal.SIGTERM)
 
 
 def real_url():
@@ -52,7 +60,7 @@ class TestDb:
                 return
             self.proc = subprocess.Popen(
                 [PYTHON, TESTDB, "--fixture", fixture_path, "--record", self.record],
-                stdout=subprocess.PIPE)
+                stdout=subprocess.PIPE, preexec_fn=die_with_parent)
             line = self.proc.stdout.readline()
             if not line.strip().isdigit():
                 raise RuntimeError("testdb did not start (bad fixture? see standard error)")

@@ -37,7 +37,7 @@ class Server:
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "testdb.py"), "--fixture", path,
              "--record", self.record],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            stdout=subprocess.PIPE, preexec_fn=die_with_parent)
         self.port = int(self.proc.stdout.readline())
         self.client = pymongo.MongoClient("127.0.0.1", self.port,
                                           serverSelectionTimeoutMS=10000)
@@ -47,7 +47,6 @@ class Server:
         self.proc.terminate()
         code = self.proc.wait(10)
         self.proc.stdout.close()
-        self.proc.stderr.close()
         self.dir.cleanup()
         return code
 
@@ -65,6 +64,12 @@ class Server:
             length = struct.unpack("<i", recv_exactly(s, 4))[0]
             reply = recv_exactly(s, length - 4)
         return bson.decode(reply[12 + 5:])
+
+
+def die_with_parent():
+    import ctypes
+    import signal
+    ctypes.CDLL("libc.so.6").prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def recv_exactly(s, n):
