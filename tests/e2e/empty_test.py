@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""End to end on an empty database: every figure 0, every list empty, and the
+steps that have nothing to measure skip their queries and progress lines. Two
+runs in one home: two reports, one log."""
+
+import os
+import unittest
+
+import common
+import deployment as dep
+
+CONF = """\
+Customer {
+  CustomerName = "Empty Deployment"
+  PopulationsOfInterest = []
+}
+Scope {
+  From = "%(from)s"
+  To = "%(to)s"
+}
+Environment {
+  MongoUrl = "%(url)s"
+  Log {
+    SaveLogToFile = true
+    Debug = true
+  }
+}
+UseCases {
+  Events {
+  }
+  Rules {
+  }
+}
+Activities {
+  Map = []
+  Filter = []
+}
+"""
+
+# A rule without a category adds nothing.
+RULES = """\
+Rules {
+  R-1 {
+    RuleCategory = ""
+    Model = "FACT"
+    RuleEventTypes = ["x"]
+  }
+}
+"""
+
+REPORT = """\
+{
+"generalStatistics": {
+"totalEvents": 0,
+"totalUsers": 0,
+"monitoredUsers": 0,
+"timelineCount": 0,
+"notables": 0,
+"totalEntities": 0,
+"monitoredEntities": 0,
+"totalVolume": {
+"unit": "MB",
+"value": 0
+}
+},
+"metadata": {
+"timeRange": [
+"Mar 01, 2024",
+"Mar 04, 2024"
+],
+"customerName": "Empty Deployment"
+},
+"populationsOfInterest": [],
+"applicationUserCounts": [],
+"activityUseCaseMetrics": [],
+"riskStatistics": []
+}"""
+
+
+class EmptyDatabase(common.LayoutChecks, common.OneRun):
+    fixture = {}
+    runs = 2
+    file_dates = ("20240301", "20240304")
+
+    @classmethod
+    def files(cls, url):
+        return {"brevant_conf": dep.brevant_conf(url, CONF), "rules": RULES,
+                "event_builder_default": dep.EVENT_BUILDER_DEFAULT_CONF,
+                "event_builder": dep.EVENT_BUILDER_CONF, "parser_sizes": dep.PARSER_SIZES_CONF}
+
+    def test_report_text(self):
+        self.assertEqual(self.out.report_text, REPORT)
+
+    def test_second_run_writes_a_second_report(self):
+        second = self.all_runs[1]
+        self.assertEqual(second.exit_code, 0, second.describe())
+        self.assertEqual(len(second.reports), 2)
+        names = [os.path.basename(p) for p in second.reports]
+        self.assertNotEqual(names[0][-10:-5], names[1][-10:-5])
+        for path in second.reports:
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(f.read(), REPORT)
+
+    def test_log_is_appended_to(self):
+        second_log = self.all_runs[1].log
+        messages = [m for _, m in common.log_entries(second_log)]
+        self.assertEqual(messages.count("Starting Brevant..."), 2)
+        self.assertTrue(second_log.startswith(self.out.log))
+        self.assertEqual(second_log[len(self.out.log):], self.all_runs[1].stdout)
+
+    def test_nothing_to_measure_means_no_query_and_no_progress_line(self):
+        entries = common.log_entries(self.out.log)
+        messages = [m for _, m in entries]
+        for absent in ["Getting monitored users", "Getting monitored assets",
+                       "Detected version >= 48.6"]:
+            self.assertNotIn(absent, messages)
+        self.assertFalse([m for m in messages if m.startswith("Getting application user counts")])
+        for present in ["Getting active users", "Loading known IPs", "Loading known host names",
+                        "Loading active assets by IP", "Generating report"]:
+            self.assertIn(("INFO", present), entries)
+        # The window's first day has no dated collection: the non-dated ones
+        # are read instead.
+        for coll in ["container_collection", "asset_sequence_collection",
+                     "triggered_rule_collection"]:
+            self.assertIn(("DEBU", "Including %s in collections to search" % coll), entries)
+        self.assertNotIn("FATA", [lv for lv, _ in entries])
+
+    def test_defaults_are_announced_before_logging_starts(self):
+        for text in ["Environment missing a CompressionRatio section. Defaulting to compression "
+                     "ratio of 10.",
+                     "Environment missing an AllowDiskUse parameter. Defaulting to false"]:
+            self.assertIn(text, self.out.stderr)
+            self.assertNotIn(text, self.out.log)
+
+
+if __name__ == "__main__":
+    unittest.main()
