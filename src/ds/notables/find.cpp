@@ -1,0 +1,93 @@
+// The notable sessions and asset sequences of the window.
+#include "ds/ds.h"
+#include "ds/notables/steps.h"
+
+namespace ds::notables {
+
+namespace {
+
+constexpr const char* kLabel = "notables.loadNotables";
+
+Doc windowRange(const Context& ctx) {
+  return Doc()
+      .Append("$gte", scope::ToMS(ctx.window.From))
+      .Append("$lt", scope::ToMS(ctx.window.To));
+}
+
+// Sequences are large documents; only the Notable fields are read.
+Doc notableProjection() {
+  return Doc().Append("projection", Doc()
+                                        .Append("_id", int32_t{1})
+                                        .Append("totalScore", int32_t{1})
+                                        .Append("type", int32_t{1})
+                                        .Append("rules", int32_t{1}));
+}
+
+// Appends the notables of every collection to `into` and their ids to `ids`.
+errs::Result<void> findNotables(Context& ctx, const std::string& db,
+                                const std::vector<std::string>& collections, const Doc& filter,
+                                const char* type, std::vector<Notable>& into,
+                                std::vector<std::string>& ids) {
+  for (const std::string& name : collections) {
+    auto cursor = ctx.client.collection(db, name).Find(filter, notableProjection());
+    if (!cursor) return std::unexpected(errs::GetDBQueryError(kLabel, cursor.error()));
+    View doc(nullptr);
+    while (cursor->Next(&doc)) {
+      auto notable = decodeNotable(doc);
+      if (!notable) return std::unexpected(errs::GetDBQueryDecodeError(kLabel, notable.error()));
+      notable->Type = type;
+      ids.push_back(notable->ID);
+      into.push_back(std::move(*notable));
+    }
+    if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError(kLabel, err));
+  }
+  return {};
+}
+
+}  // namespace
+
+errs::Result<Notable> decodeNotable(const View& doc) {
+  Notable n;
+  auto id = doc.String("_id");
+  if (!id) return std::unexpected(id.error());
+  auto score = doc.Int64("totalScore");
+  if (!score) return std::unexpected(score.error());
+  auto type = doc.String("type");
+  if (!type) return std::unexpected(type.error());
+  auto rules = doc.Strings("rules");
+  if (!rules) return std::unexpected(rules.error());
+  return Notable{std::move(*id), *score, std::move(*type), std::move(*rules)};
+}
+
+errs::Result<void> loadNotables(Context& ctx, Results& r) {
+  auto sessions = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
+                                             "container_?_collection");
+  if (!sessions) throw errs::Panic{"failed to get dated container collections in scope"};
+  Doc sessionFilter = Doc()
+                          .Append("sequence_type", "session")
+                          .Append("risk_score", Doc().Append("$gte", int32_t{90}))
+                          .Append("login_time", windowRange(ctx));
+  std::vector<std::string> sessionIDs;
+  if (auto ok = findNotables(ctx, "container_db", *sessions, sessionFilter, "session",
+                             r.NotableSessions, sessionIDs);
+      !ok)
+    return ok;
+  r.NotableSessionIDs = Unique(sessionIDs);
+
+  auto assets = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
+                                           "asset_sequence_?_collection");
+  if (!assets) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
+  Doc assetFilter = Doc()
+                        .Append("risk_score", Doc().Append("$gte", int32_t{90}))
+                        .Append("day", windowRange(ctx));
+  std::vector<std::string> assetIDs;
+  if (auto ok = findNotables(ctx, "entity_sequence_db", *assets, assetFilter, "asset_sequence_id",
+                             r.NotableAssets, assetIDs);
+      !ok)
+    return ok;
+  r.NotableAssetIDs = Unique(assetIDs);
+  r.Count = int64_t(r.NotableSessions.size() + r.NotableAssets.size());
+  return {};
+}
+
+}  // namespace ds::notables

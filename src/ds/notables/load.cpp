@@ -1,0 +1,18 @@
+// The notables stage: notables, their use cases, the risk statistics.
+#include "ds/notables/steps.h"
+
+namespace ds::notables {
+
+errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk,
+                                const activities::Results& observed) {
+  Results r;
+  if (auto ok = loadNotables(ctx, r); !ok) return std::unexpected(errs::Fatal{ok.error().text});
+  auto rules = rulesPerNotable(ctx, r);
+  if (!rules) return std::unexpected(errs::Fatal{rules.error().text});
+  r.UseCaseCoverages = useCaseCoverages(observed.ObservedActivitiesCoverageStats,
+                                        countPerUseCase(*rules, risk.UseCaseRules), ctx.log);
+  r.RiskStats = loadRiskStats(r.UseCaseCoverages);
+  return r;
+}
+
+}  // namespace ds::notables

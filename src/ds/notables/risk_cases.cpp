@@ -1,0 +1,104 @@
+// Notables per use case and the risk-statistics rows.
+#include <algorithm>
+
+#include "ds/chunks.h"
+#include "ds/ds.h"
+#include "ds/notables/steps.h"
+#include "report/coverage/coverage.h"
+
+namespace ds::notables {
+
+namespace {
+
+constexpr const char* kLabel = "notables.loadNotablesPerRiskCase";
+
+std::vector<Doc> matchSessions(const std::vector<std::string>& ids) {
+  return {Doc().Append("$match", Doc().Append("session_id", Doc().Append("$in", Arr::Strings(ids))))};
+}
+
+Doc groupRulesPerSession() {
+  return Doc().Append("$group", Doc()
+                                    .Append("_id", "$session_id")
+                                    .Append("rules", Doc().Append("$addToSet", "$rule_id")));
+}
+
+}  // namespace
+
+errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc) {
+  auto id = doc.String("_id");
+  if (!id) return std::unexpected(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", id.error()));
+  auto rules = doc.Strings("rules");
+  if (!rules)
+    return std::unexpected(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", rules.error()));
+  return TriggeredRule{std::move(*id), std::move(*rules)};
+}
+
+// A session near midnight has triggered rules in two day collections, and a
+// long id list is sent in several chunks: every row of a notable adds to its
+// rules, none replaces what an earlier row gave.
+errs::Result<RulesByNotable> rulesPerNotable(Context& ctx, const Results& r) {
+  auto collections = GetDatedCollectionsInScope(ctx, "triggered_rule_db", "triggered_rule_collection",
+                                                "triggered_rules_?_collection");
+  if (!collections) throw errs::Panic{"failed to get dated triggered rules collections in scope"};
+  RulesByNotable rules;
+  const auto chunks = ChunkNames(r.NotableSessionIDs);
+  const Doc group = groupRulesPerSession();
+  const DecodeFunc<TriggeredRule> decode = decodeTriggeredRule;
+  for (const std::string& name : *collections) {
+    const Collection coll = ctx.client.collection("triggered_rule_db", name);
+    for (const auto& chunk : chunks) {
+      auto rows = Paginate<TriggeredRule>(ctx, coll, matchSessions(chunk), group, decode);
+      if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
+      for (TriggeredRule& row : *rows) rules[row.ID].insert(row.Rules.begin(), row.Rules.end());
+    }
+  }
+  for (const Notable& asset : r.NotableAssets)
+    rules[asset.ID].insert(asset.Rules.begin(), asset.Rules.end());
+  return rules;
+}
+
+std::map<std::string, int64_t> countPerUseCase(
+    const RulesByNotable& rules, const std::map<std::string, std::vector<std::string>>& useCaseRules) {
+  std::map<std::string, int64_t> counts;
+  for (const auto& [id, triggered] : rules) {
+    for (const auto& [useCase, names] : useCaseRules) {
+      bool hit = std::any_of(names.begin(), names.end(),
+                             [&](const std::string& n) { return triggered.contains(n); });
+      if (hit) ++counts[useCase];
+    }
+  }
+  return counts;
+}
+
+std::map<std::string, activities::Coverage> useCaseCoverages(
+    const std::vector<activities::Coverage>& stats, const std::map<std::string, int64_t>& counts,
+    logging::Logger& log) {
+  std::map<std::string, activities::Coverage> out;
+  for (const activities::Coverage& c : stats) {
+    activities::Coverage copy = c;
+    copy.Value = report::coverage::Calculate(int64_t(c.ActivitiesFound.size()),
+                                             int64_t(c.Activities.size()), log);
+    auto n = counts.find(c.UseCase);
+    copy.Count = n == counts.end() ? 0 : n->second;
+    out[c.UseCase] = std::move(copy);
+  }
+  return out;
+}
+
+std::vector<report::risk::RiskStat> loadRiskStats(
+    const std::map<std::string, activities::Coverage>& coverages) {
+  std::vector<report::risk::RiskStat> stats;
+  stats.reserve(coverages.size());
+  for (const auto& [useCase, c] : coverages) {
+    report::risk::RiskStat row{GenerateIDFromDisplayName(useCase), useCase, c.Value, c.Count, {}};
+    for (const std::string& name : c.Activities) {
+      bool found = std::find(c.ActivitiesFound.begin(), c.ActivitiesFound.end(), name) !=
+                   c.ActivitiesFound.end();
+      row.Events.push_back({GenerateIDFromDisplayName(name), name, found});
+    }
+    stats.push_back(std::move(row));
+  }
+  return stats;
+}
+
+}  // namespace ds::notables
