@@ -12,6 +12,8 @@ namespace config {
 // Reads HomePath("config/brevant.conf"); warnings go to `log` (standard error
 // before the set-up).
 errs::StageResult<config> loadConfig(logging::Logger& log);
+// The same for the file at `path`.
+errs::StageResult<config> loadConfigFile(const std::string& path, logging::Logger& log);
 
 // The text of the file at `path` without its include lines.
 errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path);

@@ -1,0 +1,24 @@
+// The text of a configuration file without its include lines.
+#include <re2/re2.h>
+
+#include "config/load.h"
+#include "configuration/configuration.h"
+
+namespace config {
+
+errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
+  std::string text;
+  try {
+    text = configuration::ReadFile(path);
+  } catch (const hocon::Error& e) {
+    return std::unexpected(errs::GetError("config.RemoveIncludesFromConfig",
+                                          "Could not open file " + path, errs::Plain(e.what())));
+  }
+  // Every line that mentions "include" anywhere goes, with the line breaks
+  // before it; callers parse the rest without an include handler.
+  static const RE2 kIncludeLine("(?m)[\r\n]*^.*include.*$");
+  RE2::GlobalReplace(&text, kIncludeLine, "");
+  return text;
+}
+
+}  // namespace config

@@ -1,0 +1,114 @@
+// Reading the run configuration file into the config record.
+#include "config/load.h"
+
+#include "config/read.h"
+
+namespace config {
+
+namespace {
+
+using Step = errs::StageResult<bool>;
+
+// The object a section holds; a section that holds anything else is fatal.
+errs::StageResult<const hocon::HoconObject*> SectionObject(const Source& src,
+                                                           const std::string& name,
+                                                           const hocon::HoconValue& node) {
+  auto obj = Read(src, name, [&] { return node.GetObject(); });
+  if (obj && !*obj) {
+    return std::unexpected(
+        src.Fatal(kLoadLabel, fmt::format("{} in {} is not an object", name, src.file)));
+  }
+  return obj;
+}
+
+Step loadCustomer(const Source& src, const configuration::Config& file, config& conf) {
+  hocon::HoconValue* node = file.GetNode("Customer");
+  if (!node) {
+    src.Warn(kLoadLabel,
+             "Customer section missing from config file. Customer name and populations of "
+             "interest will not be processed.");
+    return true;
+  }
+  auto customer = SectionObject(src, "Customer", *node);
+  if (!customer) return std::unexpected(customer.error());
+  if (hocon::HoconValue* name = (*customer)->GetKey("CustomerName")) {
+    auto text = Read(src, "Customer.CustomerName", [&] { return name->GetString(); });
+    if (!text) return std::unexpected(text.error());
+    conf.Customer.Name = *text;
+  } else {
+    src.Warn(kLoadLabel, "Customer missing a CustomerName value. The customer name will be empty.");
+  }
+  return loadPopulationsOfInterest(conf, **customer, src);
+}
+
+// A text field of a section, or none when it is absent.
+errs::StageResult<std::optional<std::string>> TextField(const Source& src,
+                                                        const hocon::HoconObject& obj,
+                                                        const std::string& section,
+                                                        const std::string& key) {
+  hocon::HoconValue* v = obj.GetKey(key);
+  if (!v) return std::nullopt;
+  auto text = Read(src, section + "." + key, [&] { return v->GetString(); });
+  if (!text) return std::unexpected(text.error());
+  return *text;
+}
+
+Step loadScope(const Source& src, const configuration::Config& file, config& conf) {
+  hocon::HoconValue* node = file.GetNode("Scope");
+  if (!node) {
+    src.Warn(kLoadLabel,
+             "Scope missing from the config file. Defaulting to 30 days prior to the current date.");
+    return true;
+  }
+  auto scope = SectionObject(src, "Scope", *node);
+  if (!scope) return std::unexpected(scope.error());
+  auto from = TextField(src, **scope, "Scope", "From");
+  if (!from) return std::unexpected(from.error());
+  if (*from) {
+    conf.Scope.From = **from;
+  } else {
+    src.Warn(kLoadLabel, "Scope missing From value. Defaulting to 30 days ago.");
+  }
+  auto to = TextField(src, **scope, "Scope", "To");
+  if (!to) return std::unexpected(to.error());
+  if (*to) {
+    conf.Scope.To = **to;
+  } else {
+    src.Warn(kLoadLabel, "Scope missing To value. Defaulting to the current date.");
+  }
+  return true;
+}
+
+}  // namespace
+
+errs::StageResult<config> loadConfigFile(const std::string& path, logging::Logger& log) {
+  Source src{path, log};
+  config conf;
+  try {
+    configuration::Config file;
+    try {
+      file = configuration::LoadConfig(path);
+    } catch (const hocon::Error&) {
+      return std::unexpected(src.Fatal(
+          kLoadLabel,
+          "Could not load a configuration file named brevant.conf. Please make sure this file "
+          "exists."));
+    }
+    for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
+      if (auto ok = step(src, file, conf); !ok) return std::unexpected(ok.error());
+    }
+  } catch (const hocon::Error& e) {
+    // A failure outside the reads above (a section's path itself).
+    return std::unexpected(errs::Fatal{
+        errs::GetError(kLoadLabel, "Could not read " + path, errs::Plain(e.what())).text});
+  }
+  conf.Environment.Log.LogFile = HomePath("brevant.log");
+  conf.Environment.CorvaneHomeDir = "/opt/corvane";
+  return conf;
+}
+
+errs::StageResult<config> loadConfig(logging::Logger& log) {
+  return loadConfigFile(HomePath("config/brevant.conf"), log);
+}
+
+}  // namespace config
