@@ -1,0 +1,148 @@
+// The driver layer's operations and the database stage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ds/distinct.h"
+#include "ds/ds.h"
+#include "support/testdb.h"
+
+namespace {
+
+using testsupport::Env;
+using testsupport::TestDb;
+using testsupport::Utc;
+
+const scope::Window kWindow{Utc("2024-03-01"), Utc("2024-03-04")};
+
+const char* kFixture = R"({
+  "context_db": {"users": [
+    {"_id": 1, "name": "ann", "groups": ["a", "b"], "n": 1},
+    {"_id": 2, "name": "bob", "groups": ["b", null], "n": 2},
+    {"_id": 3, "name": "ann", "groups": [], "n": 3},
+    {"_id": 4, "name": null, "groups": "c", "n": 4},
+    {"_id": 5, "n": 5},
+    {"_id": 6, "name": 7, "groups": ["a"], "n": 6}
+  ]}
+})";
+
+std::vector<std::string> Texts(std::vector<ds::Value> values) {
+  std::vector<std::string> out;
+  for (const auto& v : values) {
+    out.push_back(v.kind == ds::Value::Kind::Null ? "<null>" : v.text);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Collection, CountFindAndFindOne) {
+  TestDb db(kFixture);
+  Env env(db, kWindow);
+  auto users = env.client->collection("context_db", "users");
+  EXPECT_EQ(*users.CountDocuments(ds::Doc().Append("name", "ann")), 2);
+  EXPECT_EQ(*users.CountDocuments(ds::Doc()), 6);
+  EXPECT_EQ(*env.client->collection("context_db", "nothing").CountDocuments(ds::Doc()), 0);
+
+  auto one = users.FindOne(ds::Doc().Append("_id", int32_t{2}));
+  ASSERT_TRUE(one) << one.error().text;
+  EXPECT_EQ(*ds::View(one->get()).String("name"), "bob");
+  auto missing = users.FindOne(ds::Doc().Append("_id", int32_t{99}));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text, "no documents in result");
+
+  auto cursor = users.Find(ds::Doc().Append("n", ds::Doc().Append("$gte", int32_t{5})));
+  ASSERT_TRUE(cursor) << cursor.error().text;
+  std::vector<int64_t> ns;
+  ds::View v(nullptr);
+  while (cursor->Next(&v)) ns.push_back(*v.Int64("n"));
+  EXPECT_FALSE(cursor->Error());
+  EXPECT_EQ(ns, (std::vector<int64_t>{5, 6}));
+}
+
+TEST(Collection, DistinctByAggregationGivesWhatDistinctGives) {
+  TestDb db(kFixture);
+  Env env(db, kWindow);
+  auto ctx = env.ctx();
+  auto users = env.client->collection("context_db", "users");
+  for (const std::string field : {"name", "groups", "absent"}) {
+    for (const ds::Doc& filter : {ds::Doc(), ds::Doc().Append("n", ds::Doc().Append("$lt", int32_t{3}))}) {
+      auto plain = users.Distinct(field, filter);
+      auto streamed = ds::DistinctByAggregation(ctx, users, field, filter);
+      ASSERT_TRUE(plain) << plain.error().text;
+      ASSERT_TRUE(streamed) << streamed.error().text;
+      EXPECT_EQ(Texts(*streamed), Texts(*plain)) << field << " " << filter.ToJson();
+    }
+  }
+  // Spelled out once, so that both cannot be wrong the same way.
+  EXPECT_EQ(Texts(*ds::DistinctByAggregation(ctx, users, "groups", ds::Doc())),
+            (std::vector<std::string>{"<null>", "a", "b", "c"}));
+}
+
+TEST(Collection, DistinctByAggregationPassesTheReplyLimit) {
+  // 20 values of 1 MiB: one "distinct" reply would pass 16 MiB.
+  std::string docs;
+  for (int i = 0; i < 20; ++i) {
+    docs += (i ? "," : "") + std::string(R"({"name": ")") + std::string(1 << 20, char('a' + i)) + "\"}";
+  }
+  TestDb db(R"({"context_db": {"big": [)" + docs + "]}}");
+  Env env(db, kWindow);
+  auto ctx = env.ctx();
+  auto big = env.client->collection("context_db", "big");
+  EXPECT_FALSE(big.Distinct("name", ds::Doc()));
+  auto streamed = ds::DistinctByAggregation(ctx, big, "name", ds::Doc());
+  ASSERT_TRUE(streamed) << streamed.error().text;
+  EXPECT_EQ(streamed->size(), 20u);
+}
+
+TEST(Collection, CommandFailuresCarryTheServersText) {
+  TestDb db(kFixture);
+  if (db.real()) GTEST_SKIP() << "needs fail points";
+  db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": "alwaysOn",
+                   "data": {"failCommands": ["aggregate", "distinct", "find"], "errorCode": 2,
+                            "errmsg": "boom"}})");
+  Env env(db, kWindow);
+  auto ctx = env.ctx();
+  auto users = env.client->collection("context_db", "users");
+  EXPECT_EQ(users.CountDocuments(ds::Doc()).error().text, "boom");
+  EXPECT_EQ(users.Distinct("name", ds::Doc()).error().text, "boom");
+  EXPECT_EQ(ds::DistinctByAggregation(ctx, users, "name", ds::Doc()).error().text, "boom");
+  EXPECT_EQ(users.FindOne(ds::Doc()).error().text, "boom");
+  EXPECT_EQ(users.Aggregate({}, false).error().text, "boom");
+}
+
+TEST(Load, MakesTheClientAndListsTheDatabases) {
+  TestDb db(kFixture);
+  config::config conf;
+  conf.Environment.MongoUrl = db.url();
+  logging::Logger log;
+  log.SetOutputs({});
+  auto client = ds::Load(conf, log);
+  ASSERT_TRUE(client) << client.error().text;
+  if (!db.real()) {
+    EXPECT_EQ(db.CountCommands("listDatabases"), 1);
+  }
+}
+
+TEST(Load, FailuresAreFatal) {
+  struct Case {
+    std::string url;
+    std::string wantPrefix;
+  };
+  const Case cases[] = {
+      {"mongodb://127.0.0.1:1/", "Error: ds.loadAvailableDBs - Could not load available databases: "},
+      {"http://127.0.0.1/", "Error: ds.init - Could not create client: "},
+      {"mongodb://127.0.0.1:1/?replicaSet=", "Error: ds.init - Could not create client: "},
+  };
+  for (const auto& c : cases) {
+    config::config conf;
+    conf.Environment.MongoUrl = c.url;
+    logging::Logger log;
+    log.SetOutputs({});
+    auto r = ds::Load(conf, log);
+    ASSERT_FALSE(r) << c.url;
+    EXPECT_TRUE(r.error().text.starts_with(c.wantPrefix)) << r.error().text;
+    EXPECT_FALSE(r.error().plainStderr);
+  }
+}
+
+}  // namespace
