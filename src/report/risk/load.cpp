@@ -1,0 +1,26 @@
+// The risk stage: the use-case catalogue.
+#include "config/config.h"
+#include "ds/models/models.h"
+#include "report/risk/catalogue.h"
+#include "report/risk/read.h"
+#include "report/risk/risk.h"
+
+namespace report::risk {
+
+errs::StageResult<Results> Load(ds::Context& ctx) {
+  // The run-configuration record does not carry these sections, so the file
+  // is read again; the loader has already read it once, so a failure here
+  // is the reader's own exception and aborts the run.
+  const std::string file = config::HomePath("config/brevant.conf");
+  const configuration::Config conf = configuration::LoadConfig(file);
+  auto r = readCatalogue(conf, file, ctx.log);
+  if (!r) return std::unexpected(errs::Fatal{r.error().text});
+  if (auto rules = readCustomRules(config::HomePath("config/.parsed-conf/rules.conf"), ctx.log)) {
+    ModelLookup getModel = [&ctx](const std::string& name) { return ds::models::GetModel(ctx, name); };
+    addCustomRulesToUseCases(r->UseCases, *rules, getModel, ctx.log);
+  }
+  r->UseCaseToActivity = loadUseCaseToActivityMapping(r->UseCases, r->Activities);
+  return std::move(*r);
+}
+
+}  // namespace report::risk

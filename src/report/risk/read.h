@@ -1,0 +1,28 @@
+// Reading the catalogue's sections of the run configuration file and the
+// rules of the parsed rule file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "configuration/configuration.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "report/risk/catalogue.h"
+
+namespace report::risk {
+
+// UseCases, UseCaseRules, Activities and FilteredOutActivities from the run
+// configuration `conf` read from `file`. A missing section is a warning and
+// counts as empty; one of the wrong kind, or an activity without "Name" or
+// "Events", is the returned fatal message.
+errs::Result<Results> readCatalogue(const configuration::Config& conf, const std::string& file,
+                                    logging::Logger& log);
+
+// The rules of the parsed rule file at `path`, in file order; nullopt (after
+// the warning) when the file cannot be read or has no "Rules" object.
+std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
+                                                       logging::Logger& log);
+
+}  // namespace report::risk
