@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "config/load.h"
-#include "report/parsers/config_node.h"
+#include "configuration/configuration.h"
 #include "report/parsers/steps.h"
 
 namespace report::parsers {
@@ -57,7 +57,7 @@ errs::Result<EventToParserMap> getEventToParserMap(const std::string& path, logg
   if (!text) return std::unexpected(text.error());
 
   auto conf = configuration::ParseString(*text);
-  hocon::HoconValue* events = nodeAt(conf, "event-builder.events");
+  hocon::HoconValue* events = conf.GetNode("event-builder.events");
   hocon::HoconObject* object = events ? events->GetObject() : nullptr;
   EventToParserMap table;
   if (!object) {

@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "configuration/hocon/error.h"
-#include "report/parsers/config_node.h"
+#include "configuration/configuration.h"
 #include "report/parsers/steps.h"
 
 namespace report::parsers {
@@ -38,10 +38,10 @@ errs::Result<int32_t> readSize(hocon::HoconValue* value, const std::string& pars
 errs::Result<ParserSizes> loadParserSizes(const std::string& path) {
   hocon::HoconObject* table = nullptr;
   // The tree lives as long as the configuration that holds it.
-  std::optional<decltype(configuration::LoadConfig(path))> conf;
+  std::optional<configuration::Config> conf;
   try {
     conf.emplace(configuration::LoadConfig(path));
-    hocon::HoconValue* node = nodeAt(*conf, "ParserSize");
+    hocon::HoconValue* node = conf->GetNode("ParserSize");
     table = node ? node->GetObject() : nullptr;
   } catch (const hocon::Error& e) {
     return std::unexpected(sizeError(fmt::format("Could not load the parser size file {}", path),

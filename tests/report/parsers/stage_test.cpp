@@ -96,12 +96,21 @@ TEST(GetEventToParserMap, AMissingFileIsAnErrorNamingIt) {
 // is 341 / 4 = 85.
 void WriteStandardFiles(const TempHome& home, bool withCustom) {
   home.Write(kDefaultFile, R"conf(event-builder.events {
-  login { input-message { expression = "InList(type, 'p1', 'p2')" }, output-type = login }
-  vpn { input-message { expression = "type = 'v1'" }, output-type = vpn }
+  login {
+    input-message { expression = "InList(type, 'p1', 'p2')" }
+    output-type = login
+  }
+  vpn {
+    input-message { expression = "type = 'v1'" }
+    output-type = vpn
+  }
 })conf");
   if (withCustom) {
     home.Write(kCustomFile, R"conf(event-builder.events {
-  my-login { input-message { expression = "type = 'p3'" }, output-type = login }
+  my-login {
+    input-message { expression = "type = 'p3'" }
+    output-type = login
+  }
 })conf");
   }
   home.Write(kSizesFile, "ParserSize { p1 = 100, p2 = 200, p3 = 30, v1 = 11 }\n");
