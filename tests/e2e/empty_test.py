@@ -8,6 +8,7 @@ import unittest
 
 import common
 import deployment as dep
+import full_test
 
 CONF = """\
 Customer {
@@ -131,6 +132,46 @@ class EmptyDatabase(common.LayoutChecks, common.OneRun):
                      "Environment missing an AllowDiskUse parameter. Defaulting to false"]:
             self.assertIn(text, self.out.stderr)
             self.assertNotIn(text, self.out.log)
+
+
+class EmptyDatabaseFullConfiguration(common.LayoutChecks, common.OneRun):
+    """The deployment's configuration over an empty database: use cases and
+    configured populations still make rows, each measuring nothing."""
+
+    fixture = {}
+    file_dates = ("20240301", "20240304")
+
+    @classmethod
+    def files(cls, url):
+        return full_test.FullDeployment.files(url)
+
+    def test_figures(self):
+        r = self.out.report
+        self.assertEqual(r["generalStatistics"], {
+            "totalEvents": 0, "totalUsers": 0, "monitoredUsers": 0, "timelineCount": 0,
+            "notables": 0, "totalEntities": 0, "monitoredEntities": 0,
+            "totalVolume": {"unit": "MB", "value": 0}})
+        self.assertEqual(r["applicationUserCounts"], [])
+        self.assertEqual(r["activityUseCaseMetrics"], [])
+
+    def test_use_cases_without_data(self):
+        # No model definitions: the model-based rules add nothing, so there is
+        # no Ransomware; the fact-based ones still shape their use cases.
+        risk = {rid: (display, 0, [(name, False) for name, _ in events])
+                for rid, (display, _, events) in full_test.RISK.items() if rid != "ransomware"}
+        self.assertEqual(common.as_set(self.out.report["riskStatistics"], "id"),
+                         full_test.risk_rows(risk))
+
+    def test_configured_populations_without_data(self):
+        # Only the configured lists have members; no watchlist, so the public
+        # expansion adds no row.
+        configured = ["execs", "named few", "finance", "privileged", "r&d", "dmz", "web zones",
+                      "servers"]
+        want = {name: (full_test.POPULATIONS[name][0], 0, 0, 0, 0) for name in configured}
+        want["execs"] = ("users", 3, 0, 0, 0)
+        want["named few"] = ("users", 2, 0, 0, 0)
+        self.assertEqual(common.as_set(self.out.report["populationsOfInterest"], "name"),
+                         full_test.population_rows(want, 7))
 
 
 if __name__ == "__main__":

@@ -170,9 +170,13 @@ class LogChecks:
         self.assertIn(("INFO", "Processing data from 2024-03-01 00:00:00 +0000 UTC to "
                                "2024-03-04 00:00:00 +0000 UTC"), e)
         self.assertEqual(self.messages().count("Detected version >= 48.6"), 1)
-        self.assertIn(("INFO", "Generating report"), e)
-        self.assertEqual(e[-1], ("DEBU", "Calculated the display volume for 20491.750000: "
-                                         "0.020492 MB"))
+        # The volume is estimated before the report is made; the report shows
+        # it in its unit.
+        order = [e.index(x) for x in [
+            ("DEBU", "Total volume after compression ratio applied: 20491.750000"),
+            ("INFO", "Generating report"),
+            ("DEBU", "Calculated the display volume for 20491.750000: 0.020492 MB")]]
+        self.assertEqual(order, sorted(order))
 
     def test_progress_lines(self):
         info = self.messages("INFO")
