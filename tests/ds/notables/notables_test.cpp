@@ -1,0 +1,222 @@
+// The notables stage and its counts against the test database.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ds/notables/notables.h"
+#include "support/testdb.h"
+
+namespace ds::notables {
+namespace {
+
+using testsupport::Env;
+using testsupport::TestDb;
+using testsupport::Utc;
+using Names = std::vector<std::string>;
+
+// Two days: 1709510400000 (start) to 1709683200000 (end).
+const scope::Window kWindow{Utc("2024-03-04"), Utc("2024-03-06")};
+
+// n1 is a session near midnight: it sits in both day collections and its
+// triggered rules are split between both days.
+const char* kFixture = R"({
+  "container_db": {
+    "container_20240304_collection": [
+      {"_id": "n1", "sequence_type": "session", "risk_score": 90, "user": "alice",
+       "src_ip": "10.0.0.1", "login_time": {"$numberLong": "1709510400000"}, "totalScore": 120},
+      {"_id": "low", "sequence_type": "session", "risk_score": 89, "user": "alice",
+       "src_ip": "10.0.0.1", "login_time": {"$numberLong": "1709550000000"}},
+      {"_id": "w1", "sequence_type": "web", "risk_score": 95, "user": "alice",
+       "src_ip": "10.0.0.1", "login_time": {"$numberLong": "1709550000000"}},
+      {"_id": "late", "sequence_type": "session", "risk_score": 99, "user": "alice",
+       "src_ip": "10.0.0.1", "login_time": {"$numberLong": "1709683200000"}}
+    ],
+    "container_20240305_collection": [
+      {"_id": "n1", "sequence_type": "session", "risk_score": 90, "user": "alice",
+       "src_ip": "10.0.0.1", "login_time": {"$numberLong": "1709596000000"}},
+      {"_id": "n4", "sequence_type": "session", "risk_score": 99.5, "user": "bob",
+       "src_ip": "10.0.0.2", "login_time": {"$numberLong": "1709640000000"}}
+    ]
+  },
+  "entity_sequence_db": {"asset_sequence_20240304_collection": [
+    {"_id": "a1", "risk_score": 90, "day": {"$numberLong": "1709510400000"}, "rules": ["LM-2"]},
+    {"_id": "a2", "risk_score": 89, "day": {"$numberLong": "1709510400000"}, "rules": ["DX-1"]}
+  ]},
+  "triggered_rule_db": {
+    "triggered_rules_20240304_collection": [
+      {"session_id": "n1", "rule_id": "DX-1"}, {"session_id": "n1", "rule_id": "DX-1"}
+    ],
+    "triggered_rules_20240305_collection": [
+      {"session_id": "n1", "rule_id": "LM-1"},
+      {"session_id": "n4", "rule_id": "DX-2"}, {"session_id": "n4", "rule_id": "DX-3"},
+      {"session_id": "low", "rule_id": "LM-1"}
+    ]
+  }
+})";
+
+report::risk::Results catalogue() {
+  report::risk::Results r;
+  r.UseCaseRules = {{"Data Exfiltration", {"DX-1", "DX-2", "DX-3"}},
+                    {"Lateral Movement", {"LM-1", "LM-2"}},
+                    {"Not Observed", {"DX-1"}}};
+  return r;
+}
+
+activities::Results observed() {
+  activities::Results o;
+  o.ObservedActivitiesCoverageStats = {
+      {"Data Exfiltration", {"File_Activity"}, {"File_Activity", "Usb", "Mail", "Print"}, 0, 0},
+      {"Lateral Movement", {}, {}, 0, 0},
+  };
+  return o;
+}
+
+TEST(NotablesLoad, NotablesRulesAcrossDaysAndRiskStatistics) {
+  TestDb db(kFixture);
+  Env env(db, kWindow);
+  auto ctx = env.ctx();
+  auto r = Load(ctx, catalogue(), observed());
+  ASSERT_TRUE(r) << r.error().text;
+
+  // n1 twice (two collections), n4; 89, "web" and the window's end are out.
+  ASSERT_EQ(r->NotableSessions.size(), 3u);
+  for (const Notable& n : r->NotableSessions) EXPECT_EQ(n.Type, "session");
+  Names ids = r->NotableSessionIDs;
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (Names{"n1", "n4"}));
+  ASSERT_EQ(r->NotableAssets.size(), 1u);
+  EXPECT_EQ(r->NotableAssets[0].ID, "a1");
+  EXPECT_EQ(r->NotableAssets[0].Type, "asset_sequence_id");
+  EXPECT_EQ(r->NotableAssets[0].Rules, (Names{"LM-2"}));
+  EXPECT_EQ(r->Count, 4);
+
+  // n1's rules of both days count: DX-1 on the 4th, LM-1 on the 5th.
+  ASSERT_EQ(r->UseCaseCoverages.size(), 2u);
+  EXPECT_EQ(r->UseCaseCoverages.at("Data Exfiltration").Count, 2);  // n1, n4 (once)
+  EXPECT_EQ(r->UseCaseCoverages.at("Lateral Movement").Count, 2);   // n1, a1
+  EXPECT_DOUBLE_EQ(r->UseCaseCoverages.at("Data Exfiltration").Value, 0.25);
+  EXPECT_EQ(r->UseCaseCoverages.at("Lateral Movement").Value, 0);
+  EXPECT_NE(env.logText.find("Warning: coverage.Calculate - The whole value was 0, so returning 0 for coverage."),
+            std::string::npos);
+
+  ASSERT_EQ(r->RiskStats.size(), 2u);
+  const auto& dx = *std::find_if(r->RiskStats.begin(), r->RiskStats.end(),
+                                 [](const auto& s) { return s.Display == "Data Exfiltration"; });
+  EXPECT_EQ(dx.ID, "data-exfiltration");
+  EXPECT_EQ(dx.Count, 2);
+  ASSERT_EQ(dx.Events.size(), 4u);
+  EXPECT_EQ(dx.Events[0].ID, "file-activity");
+  EXPECT_TRUE(dx.Events[0].Checked);
+  EXPECT_FALSE(dx.Events[1].Checked);
+
+  if (!db.real()) {
+    // Only the Notable fields are asked for.
+    bool projected = false;
+    for (const std::string& line : db.Commands())
+      if (line.find("\"command\": \"find\"") != std::string::npos &&
+          line.find("\"projection\": {\"_id\": 1, \"totalScore\": 1, \"type\": 1, \"rules\": 1}") !=
+              std::string::npos)
+        projected = true;
+    EXPECT_TRUE(projected);
+  }
+}
+
+TEST(NotablesLoad, WithoutNotableSessionsCountsComeFromAssets) {
+  TestDb db(R"({"entity_sequence_db": {"asset_sequence_20240304_collection": [
+    {"_id": "a1", "risk_score": 90, "day": {"$numberLong": "1709510400000"}, "rules": ["LM-2", "DX-3"]}
+  ]}, "triggered_rule_db": {"triggered_rules_20240304_collection": [
+    {"session_id": "a1", "rule_id": "DX-1"}]}})");
+  Env env(db, kWindow);
+  auto ctx = env.ctx();
+  auto r = Load(ctx, catalogue(), observed());
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(r->Count, 1);
+  EXPECT_EQ(r->UseCaseCoverages.at("Data Exfiltration").Count, 1);
+  EXPECT_EQ(r->UseCaseCoverages.at("Lateral Movement").Count, 1);
+}
+
+TEST(NotablesLoad, FailuresOfTheQueries) {
+  TestDb db(kFixture);
+  if (db.real()) GTEST_SKIP() << "fail points need testdb";
+  struct Case {
+    const char* failPoint;
+    const char* fatal;  // "" for an abort
+    const char* panic;
+  };
+  const Case cases[] = {
+      {R"({"configureFailPoint":"failCommand","mode":{"times":1},
+           "data":{"failCommands":["find"],"errorCode":2,"errmsg":"boom"}})",
+       "Error: notables.loadNotables - Database query failed: boom", ""},
+      {R"({"configureFailPoint":"failCommand","mode":{"times":1},
+           "data":{"failCommands":["aggregate"],"errorCode":2,"errmsg":"boom"}})",
+       "Error: notables.loadNotablesPerRiskCase - Could not paginate: "
+       "Error: ds.Paginate - Database query failed: boom",
+       ""},
+      {R"({"configureFailPoint":"failCommand","mode":{"times":1},
+           "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})",
+       "", "failed to get dated container collections in scope"},
+      {R"({"configureFailPoint":"failCommand","mode":{"skip":1},
+           "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})",
+       "", "failed to get dated asset sequence collections in scope"},
+      {R"({"configureFailPoint":"failCommand","mode":{"skip":2},
+           "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})",
+       "", "failed to get dated triggered rules collections in scope"},
+  };
+  for (const Case& c : cases) {
+    Env env(db, kWindow);
+    auto ctx = env.ctx();
+    db.FailPoint(c.failPoint);
+    try {
+      auto r = Load(ctx, catalogue(), observed());
+      ASSERT_FALSE(r) << c.fatal;
+      EXPECT_EQ(r.error().text, c.fatal);
+    } catch (const errs::Panic& p) {
+      EXPECT_EQ(p.text, c.panic);
+    }
+    db.FailPoint(R"({"configureFailPoint":"failCommand","mode":"off"})");
+  }
+}
+
+TEST(GetCounts, UsersAndIPsInChunksOfInLimit) {
+  TestDb db(kFixture);
+  Env env(db, kWindow);
+  env.conf.Environment.InLimit = 1;
+  auto ctx = env.ctx();
+  // alice: n1 twice; bob: n4. "web" and score 89 are not counted for users.
+  auto users = GetCountByUsers(ctx, {"alice", "bob", "nobody"});
+  ASSERT_TRUE(users) << users.error().text;
+  EXPECT_EQ(*users, 3);
+  EXPECT_NE(env.logText.find("Querying notable users for list size 3"), std::string::npos);
+  // Only sequences of another type than "session" count for IPs.
+  auto ips = GetCountByIPs(ctx, {"10.0.0.1", "10.0.0.2"});
+  ASSERT_TRUE(ips) << ips.error().text;
+  EXPECT_EQ(*ips, 1);
+  if (!db.real()) {
+    // Three chunks for the users and two for the IPs, over two collections each.
+    EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection") +
+                  db.CountCommands("count", "container_20240304_collection"),
+              5);
+  }
+  auto none = GetCountByUsers(ctx, {});
+  ASSERT_TRUE(none);
+  EXPECT_EQ(*none, 0);
+  EXPECT_NE(env.logText.find("Querying notable users for list size 0"), std::string::npos);
+}
+
+TEST(GetCounts, AFailedCountIsReturned) {
+  TestDb db(kFixture);
+  if (db.real()) GTEST_SKIP() << "fail points need testdb";
+  Env env(db, kWindow);
+  auto ctx = env.ctx();
+  db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
+                   "data":{"failCommands":["aggregate", "count"],"errorCode":2,"errmsg":"boom"}})");
+  auto r = GetCountByIPs(ctx, {"10.0.0.1"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text,
+            "Error: notables.GetCountByIPs: Error: notables.getCount - Database query failed: boom");
+}
+
+}  // namespace
+}  // namespace ds::notables
