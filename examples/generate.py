@@ -281,7 +281,7 @@ class Deployment:
             events = self.coll("event_db", "events_%s_1" % date)
 
             for n, user in enumerate(self.users):
-                if rnd.random() > 0.45:
+                if rnd.random() > 0.3:
                     continue
                 for seq in ["session"] + [s for s in SESSION_EVENTS if s != "session"
                                           and rnd.random() < 0.12]:
@@ -326,7 +326,7 @@ class Deployment:
             # Application use, and a few events outside any sequence.
             for user in self.users:
                 for app, share in APPLICATIONS:
-                    if rnd.random() < share * 0.25:
+                    if rnd.random() < share * 0.15:
                         kind = "app-login" if rnd.random() < 0.4 else "app-activity"
                         events.append({"b": kind, "g": user, "app": app,
                                        "time": long(ms(self.instant(start)))})
