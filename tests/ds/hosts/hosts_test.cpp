@@ -29,7 +29,8 @@ const char* kHostToIP = R"({"metadata_db": {"host_to_ip_collection": [
   {"host": "inside", "ip_address": "10.0.0.2", "end_time": {"$numberLong": "1709550000000"}},
   {"host": "inside", "ip_address": "10.0.0.1", "end_time": {"$numberLong": "1709550000001"}},
   {"host": "at-end", "ip_address": "10.0.0.3", "end_time": {"$numberLong": "1709596800000"}},
-  {"host": "before", "ip_address": "10.0.0.4", "end_time": {"$numberLong": "1709510399999"}}
+  {"host": "before", "ip_address": "10.0.0.4", "end_time": {"$numberLong": "1709510399999"}},
+  {"host": "numeric", "ip_address": 5, "end_time": {"$numberLong": "1709550000000"}}
 ]}})";
 
 TEST(HostsLoad, WindowStartCountsAndItsEndDoesNot) {
@@ -39,7 +40,12 @@ TEST(HostsLoad, WindowStartCountsAndItsEndDoesNot) {
   auto r = Load(ctx);
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(Sorted(r->KnownIPs), (List{"10.0.0.1", "10.0.0.2"}));
-  EXPECT_EQ(Sorted(r->KnownHostNames), (List{"at-start", "inside"}));
+  EXPECT_EQ(Sorted(r->KnownHostNames), (List{"at-start", "inside", "numeric"}));
+  // A row that cannot be decoded is left out with a warning.
+  EXPECT_NE(env.logText.find("Warning: ds.Paginate: Error: hosts.decodeKnownIP - Database query result "
+                             "decoding failed: "),
+            std::string::npos)
+      << env.logText;
   EXPECT_NE(env.logText.find("Loading known IPs"), std::string::npos);
   EXPECT_NE(env.logText.find("Loading known host names"), std::string::npos);
 }

@@ -115,6 +115,37 @@ TEST(UsersLoad, DirectoryActiveMonitoredAndApplicationUsers) {
   EXPECT_EQ(env.logText.find("50.000000% Complete"), std::string::npos);
 }
 
+// Six event collections in the window: the newest four are read; a row that
+// cannot be decoded is skipped with a warning.
+TEST(LoadApplicationUsers, NewestFourEventCollections) {
+  TestDb db(R"({"event_db": {
+    "events_20240301ab": [{"b": "app-login", "g": "amy", "app": "old"}, {"b": "app-login", "g": "bob", "app": "old"}],
+    "events_20240302ab": [{"b": "app-login", "g": "amy", "app": "old"}, {"b": "app-login", "g": "bob", "app": "old"}],
+    "events_20240303ab": [{"b": "app-login", "g": "amy", "app": "crm"}, {"b": "app-login", "g": "amy", "app": 7}],
+    "events_20240304ab": [{"b": "app-login", "g": "bob", "app": "crm"}],
+    "events_20240305ab": [{"b": "app-activity", "g": "amy", "app": "crm"}],
+    "events_20240306ab": [{"b": "app-login", "g": "amy", "app": "mail"}]
+  }})");
+  Env env(db, {Utc("2024-03-01"), Utc("2024-03-06")});
+  auto ctx = env.ctx();
+  auto apps = loadApplicationUsers(ctx, {"amy", "bob"});
+  ASSERT_TRUE(apps) << apps.error().text;
+  EXPECT_EQ(*apps, (std::vector<AppUsers>{{"crm", 2}, {"1 Other Applications", 1}}));
+  for (const char* share : {"0.000000", "25.000000", "50.000000", "75.000000"}) {
+    EXPECT_NE(env.logText.find(std::string("Getting application user counts - ") + share + "% Complete"),
+              std::string::npos)
+        << share;
+  }
+  EXPECT_EQ(env.logText.find("100.000000% Complete"), std::string::npos);
+  EXPECT_NE(env.logText.find("Warning: users.loadApplicationUsers - Could not decode database result: "),
+            std::string::npos)
+      << env.logText;
+  if (!db.real()) {
+    EXPECT_EQ(db.CountCommands("aggregate", "events_20240302ab"), 0);
+    EXPECT_EQ(db.CountCommands("aggregate", "events_20240301ab"), 0);
+  }
+}
+
 TEST(UsersLoad, EmptyDirectoryRunsNoSessionQuery) {
   TestDb db(R"({"context_db": {"is_ad_user_ctx_collection": []},
                 "event_db": {"events_20240304ab": [{"b": "app-login", "g": "x", "app": "mail"}]}})");
