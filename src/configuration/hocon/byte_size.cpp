@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <re2/re2.h>
+
 #include "configuration/hocon/conversions.h"
 #include "configuration/hocon/error.h"
 
@@ -54,11 +56,16 @@ const ByteSize& multiplier(const std::string& unit) {
   return *table.at(unit);
 }
 
+const RE2& compiled() {
+  static const RE2 re(kByteSizePattern);
+  return re;
+}
+
 }  // namespace
 
 ByteSize HoconValue::GetByteSize() const {
   const std::string text = GetString();
-  auto [groups, matched] = findStringSubmatchMap(text, kByteSizePattern);
+  auto [groups, matched] = findStringSubmatchMap(text, compiled());
   if (!matched) throw Error("unknown byte size unit");
   const double value = std::trunc(parsePositiveValue(groups["value"]));
   // The whole part is taken as a 64-bit integer; a larger count cannot be.

@@ -95,6 +95,10 @@ std::pair<std::map<std::string, std::string>, bool> findStringSubmatchMap(const 
                                                                           const std::string& exp) {
   RE2 re(exp);
   if (!re.ok()) throw Error("invalid regular expression: " + exp);
+  return findStringSubmatchMap(s, re);
+}
+
+std::pair<std::map<std::string, std::string>, bool> findStringSubmatchMap(const std::string& s, const RE2& re) {
   const int n = re.NumberOfCapturingGroups();
   std::vector<re2::StringPiece> groups(n + 1);
   if (!re.Match(s, 0, s.size(), RE2::UNANCHORED, groups.data(), n + 1)) return {{}, false};

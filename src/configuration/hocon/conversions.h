@@ -8,6 +8,11 @@
 
 #include "configuration/hocon/value.h"
 
+namespace re2 {
+class RE2;
+}
+
+
 namespace hocon {
 
 // Decimal integers with an optional sign (none for unsigned); failures name
@@ -19,6 +24,10 @@ double ParseFloat(const std::string& text, int bits);
 // The named groups of exp matched against s, and whether s matched at all.
 std::pair<std::map<std::string, std::string>, bool> findStringSubmatchMap(const std::string& s,
                                                                           const std::string& exp);
+
+// The same with a compiled expression; the duration and byte-size readers
+// compile theirs once.
+std::pair<std::map<std::string, std::string>, bool> findStringSubmatchMap(const std::string& s, const re2::RE2& re);
 
 // s as a double; fails for a negative number.
 double parsePositiveValue(const std::string& v);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <re2/re2.h>
+
 #include "configuration/hocon/conversions.h"
 #include "configuration/hocon/error.h"
 
@@ -37,11 +39,16 @@ int64_t toNanos(double nanos, const std::string& text) {
   return static_cast<int64_t>(nanos);
 }
 
+const RE2& compiled() {
+  static const RE2 re(kDurationPattern);
+  return re;
+}
+
 }  // namespace
 
 int64_t HoconValue::GetTimeDuration(bool allowInfinite) const {
   const std::string text = GetString();
-  auto [groups, matched] = findStringSubmatchMap(text, kDurationPattern);
+  auto [groups, matched] = findStringSubmatchMap(text, compiled());
   if (matched) {
     return toNanos(parsePositiveValue(groups["value"]) * nanosPerUnit(groups["unit"]), text);
   }

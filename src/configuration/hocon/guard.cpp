@@ -1,5 +1,6 @@
 #include "configuration/hocon/guard.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "configuration/hocon/error.h"
@@ -10,8 +11,10 @@ namespace {
 
 struct ThreadState {
   int depth = 0;
+  int readDepth = 0;  // ActiveGuards only: one outermost read spans 0 -> 1 -> 0
   long steps = 0;
   std::unordered_set<uintptr_t> active;
+  std::unordered_map<const void*, bool> isStringMemo;
 };
 
 ThreadState& state() {
@@ -28,7 +31,6 @@ uintptr_t keyOf(const void* node, ReadOp op) {
 
 NestingGuard::NestingGuard() {
   ThreadState& s = state();
-  if (s.depth == 0) s.steps = 0;
   if (s.depth >= kMaxNesting) {
     throw Error("nesting deeper than " + std::to_string(kMaxNesting) +
                 " levels (objects, arrays, substitutions or includes)");
@@ -40,14 +42,38 @@ NestingGuard::~NestingGuard() { --state().depth; }
 
 ActiveGuard::ActiveGuard(const void* node, ReadOp op, const std::string& path) : key_(keyOf(node, op)) {
   ThreadState& s = state();
-  if (++s.steps > kMaxSteps) {
+  if (s.readDepth == 0) {
+    // A new outermost read: the tree may have changed since the last one
+    // (reads run while a parse builds it), so nothing earlier is reused.
+    s.steps = 0;
+    s.isStringMemo.clear();
+  }
+  const bool throughSubstitution = op <= ReadOp::Object;
+  if (throughSubstitution && ++s.steps > kMaxSteps) {
     throw Error("reading expands beyond " + std::to_string(kMaxSteps) +
                 " steps (substitutions repeat too much), in path of " + path);
   }
   if (!s.active.insert(key_).second) ThrowCycle(path);
+  ++s.readDepth;
 }
 
-ActiveGuard::~ActiveGuard() { state().active.erase(key_); }
+ActiveGuard::~ActiveGuard() {
+  ThreadState& s = state();
+  s.active.erase(key_);
+  --s.readDepth;
+}
+
+const bool* MemoIsString(const void* value) {
+  ThreadState& s = state();
+  if (s.readDepth == 0) return nullptr;
+  auto it = s.isStringMemo.find(value);
+  return it == s.isStringMemo.end() ? nullptr : &it->second;
+}
+
+void RememberIsString(const void* value, bool isString) {
+  ThreadState& s = state();
+  if (s.readDepth > 0) s.isStringMemo[value] = isString;
+}
 
 bool IsActive(const void* node, ReadOp op) { return state().active.count(keyOf(node, op)) > 0; }
 

@@ -12,12 +12,12 @@
 namespace hocon {
 
 inline constexpr int kMaxNesting = 1000;
-// Steps of one outermost read (substitution reads, rendered nodes, merged
-// objects); repeated substitutions can make the work grow exponentially.
-inline constexpr long kMaxSteps = 20'000'000;
-inline constexpr size_t kMaxTextBytes = 64u << 20;
+// Substitution reads within one outermost read; repeated substitutions can
+// make the work grow exponentially.
+inline constexpr long kMaxSteps = 2'000'000;
+inline constexpr size_t kMaxTextBytes = 16u << 20;
 inline constexpr size_t kMaxListElements = 16u << 20;
-inline constexpr size_t kMaxRenderBytes = 256u << 20;
+inline constexpr size_t kMaxRenderBytes = 128u << 20;
 
 enum class ReadOp : uintptr_t { IsString, GetString, Array, Object, Render, Merge, Other };
 
@@ -43,6 +43,12 @@ class ActiveGuard {
   NestingGuard nesting_;
   uintptr_t key_;
 };
+
+// Within one outermost read the tree does not change, so whether a value is
+// text is worked out once: values that repeat substitutions of each other
+// would otherwise cost time exponential in their number.
+const bool* MemoIsString(const void* value);
+void RememberIsString(const void* value, bool isString);
 
 // True while (node, op) is being read further up this thread's stack.
 bool IsActive(const void* node, ReadOp op);

@@ -61,6 +61,7 @@ std::optional<std::vector<HoconValue*>> HoconValue::GetArray() const {
 }
 
 bool HoconValue::IsString() const {
+  if (const bool* known = MemoIsString(this)) return *known;
   // Every piece is asked, as each may fail on its own (a cycle).
   bool all = !values.empty();
   for (const HoconElement* piece : values) {
@@ -68,6 +69,7 @@ bool HoconValue::IsString() const {
       all = false;
     }
   }
+  RememberIsString(this, all);
   return all;
 }
 
