@@ -116,6 +116,10 @@ Scope {
 }
 Environment {
   MongoUrl = "%(url)s"
+  CompressionRatio = 10
+  AllowDiskUse = false
+  InLimit = 1000
+  SearchEvents = false
   Log {
     SaveLogToFile = %(save_log)s
     Debug = %(debug)s

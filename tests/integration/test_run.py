@@ -57,6 +57,8 @@ class EmptyDeployment(BrevantTestCase):
         run = self.run_brevant(home)
         self.assertExit(run, 0)
         self.assertEqual(run.log, run.stdout)
+        # A complete configuration: no loader warnings before the set-up.
+        self.assertEqual(run.stderr, "")
         lines = run.stdout.splitlines()
         for line in lines:
             self.assertRegex(line, LINE)
@@ -90,6 +92,62 @@ class EmptyDeployment(BrevantTestCase):
         # Debug off: no debug lines.
         self.assertNotIn("[DEBU]", run.stderr)
         self.assertEqual(len(run.reports), 1)
+
+
+FROM_MS = 1707004800000  # 2024-02-04 00:00 UTC
+TO_MS = 1709596800000    # 2024-03-05 00:00 UTC
+
+
+def ms(n):
+    return {"$numberLong": str(n)}
+
+
+SMALL = {
+    "container_db": {
+        # The window's first day has its collection, so the collection without
+        # a date is not read.
+        "container_20240204_collection": [
+            {"sequence_type": "session", "login_time": ms(FROM_MS)},
+            {"sequence_type": "session", "login_time": ms(TO_MS - 1)},
+            {"sequence_type": "session", "login_time": ms(TO_MS)},
+            {"sequence_type": "asset", "login_time": ms(FROM_MS + 1)},
+        ],
+        "container_collection": [
+            {"sequence_type": "session", "login_time": ms(FROM_MS + 5)},
+        ],
+    },
+    "entity_sequence_db": {
+        "asset_sequence_20240210_collection": [{"n": 1}, {"n": 2}],
+        # The first day has no collection: the one without a date counts whole.
+        "asset_sequence_collection": [{"n": 3}, {"n": 4}, {"n": 5}],
+        # The window's end day is outside it.
+        "asset_sequence_20240305_collection": [{"n": 6}],
+    },
+}
+
+
+class SmallDeployment(BrevantTestCase):
+    """Sessions and asset sequences on both sides of the window's edges."""
+
+    def test_timeline_counts_what_lies_in_the_window(self):
+        db = self.start_db(SMALL)
+        run = self.run_brevant(self.make_home(db))
+        self.assertExit(run, 0)
+        # Two sessions (From inclusive, To exclusive) and five asset sequences.
+        self.assertEqual(run.report["generalStatistics"]["timelineCount"], 7)
+        self.assertEqual(run.log, run.stdout)
+        self.assertLessEqual(run.stdout.count("Detected version >= 48.6"), 1)
+
+    def test_collections_outside_the_window_are_never_read(self):
+        db = self.start_db(SMALL)
+        self.require_testdb(db, "the command record")
+        run = self.run_brevant(self.make_home(db))
+        self.assertExit(run, 0)
+        read = {c["collection"] for c in db.commands() if c["collection"]}
+        self.assertIn("container_20240204_collection", read)
+        self.assertIn("asset_sequence_collection", read)
+        self.assertNotIn("asset_sequence_20240305_collection", read)
+        self.assertNotIn("container_collection", read)
 
 
 class DatabaseFailures(BrevantTestCase):
