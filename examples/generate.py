@@ -59,8 +59,8 @@ APPLICATIONS = [
 # Event types per sequence type, with the largest count a counter reaches.
 SESSION_EVENTS = {
     "session": [("remote-logon", 4), ("local-logon", 6), ("vpn-logon", 2),
-                ("file-read", 40), ("file-write", 15), ("email-sent", 12),
-                ("print-activity", 3), ("app-login", 5), ("app-activity", 30),
+                ("file-read", 40), ("file-write", 15),
+                ("app-login", 5), ("app-activity", 30),
                 ("password-reset", 1), ("share-access", 4), ("heartbeat", 60)],
     "lockout": [("failed-logon", 8), ("account-lockout", 1)],
     "web": [("web-activity-allowed", 120), ("web-activity-denied", 6)],
@@ -79,8 +79,9 @@ SERVER_OF = {"database": ["db-01", "db-02"], "file": ["fs-01", "fs-02"]}
 # Assets known to the sequences by address only (in the datacenter and branch
 # zones).
 ADDRESS_ASSETS = ["10.20.0.5", "10.20.0.40", "10.20.0.41", "10.30.1.3", "10.30.2.4"]
-LOOSE_EVENTS = ["security-alert", "dlp-alert", "badge-access", "file-delete",
-                "print-activity"]
+# Nothing here sends e-mail or prints: the use cases that need those
+# activities are only partly covered.
+LOOSE_EVENTS = ["security-alert", "dlp-alert", "badge-access", "file-delete"]
 
 # Rules a notable may have triggered (UseCases.Rules of the configuration,
 # plus one that no use case names).
@@ -271,6 +272,9 @@ class Deployment:
         self.coll("entity_sequence_db", "asset_sequence_collection")
         self.coll("triggered_rule_db", "triggered_rule_collection")
         workstation = {u: self.hosts[i % 160] for i, u in enumerate(self.users)}
+        # Users on leave and machines switched off: known, never monitored.
+        dormant = set(rnd.sample(self.users[5:], 25))
+        idle = set(h for h, _ in rnd.sample(self.hosts, 15))
 
         for back in range(DAYS):
             start = self.day_start(back)
@@ -281,7 +285,7 @@ class Deployment:
             events = self.coll("event_db", "events_%s_1" % date)
 
             for n, user in enumerate(self.users):
-                if rnd.random() > 0.3:
+                if user in dormant or rnd.random() > 0.2:
                     continue
                 for seq in ["session"] + [s for s in SESSION_EVENTS if s != "session"
                                           and rnd.random() < 0.12]:
@@ -303,13 +307,13 @@ class Deployment:
                             triggered.append({"session_id": sid, "rule_id": rule,
                                               "score": 20})
                     # A few of the session's own events.
-                    for name in list(doc["event_types_with_counters"])[:2]:
+                    for name in list(doc["event_types_with_counters"])[:1]:
                         events.append({"a": sid, "b": name, "g": user,
                                        "time": long(ms(t))})
 
             # Some sequences name their asset by address.
             for host, ip in self.hosts + [(a, a) for a in ADDRESS_ASSETS]:
-                if rnd.random() > 0.5:
+                if host in idle or rnd.random() > 0.4:
                     continue
                 t = self.instant(start)
                 score = rnd.choice([0, 0, 10, 25, 50]) if rnd.random() > 0.05 \
@@ -326,7 +330,7 @@ class Deployment:
             # Application use, and a few events outside any sequence.
             for user in self.users:
                 for app, share in APPLICATIONS:
-                    if rnd.random() < share * 0.15:
+                    if rnd.random() < share * 0.1:
                         kind = "app-login" if rnd.random() < 0.4 else "app-activity"
                         events.append({"b": kind, "g": user, "app": app,
                                        "time": long(ms(self.instant(start)))})
