@@ -72,10 +72,20 @@ const char* database(Source source) {
   return "event_db";
 }
 
-// Rows are counted as they are decoded; Paginate keeps only this marker.
-struct Counted {};
-
 }  // namespace
+
+DecodeFunc<Counted> rowDecoder(Source source, Tally& tally) {
+  if (source == Source::NoSequence) {
+    return [&tally](const View& row) -> errs::Result<Counted> {
+      tally.AddEvent(row.get());
+      return Counted{};
+    };
+  }
+  return [&tally](const View& row) -> errs::Result<Counted> {
+    if (auto ok = tally.AddSessionAsset(row.get()); !ok) return std::unexpected(ok.error());
+    return Counted{};
+  };
+}
 
 std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
                                 const std::vector<Doc>& extraStages) {
@@ -90,18 +100,7 @@ std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
 errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
                           Tally& tally) {
   const std::vector<Doc> pipeline = sourcePipeline(ctx, source, extraStages);
-  DecodeFunc<Counted> decode;
-  if (source == Source::NoSequence) {
-    decode = [&tally](const View& row) -> errs::Result<Counted> {
-      tally.AddEvent(row.get());
-      return Counted{};
-    };
-  } else {
-    decode = [&tally](const View& row) -> errs::Result<Counted> {
-      if (auto ok = tally.AddSessionAsset(row.get()); !ok) return std::unexpected(ok.error());
-      return Counted{};
-    };
-  }
+  const DecodeFunc<Counted> decode = rowDecoder(source, tally);
   for (const std::string& name : collections(ctx, source)) {
     auto rows = Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
                                   std::nullopt, decode);

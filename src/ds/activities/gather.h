@@ -7,11 +7,21 @@
 #include "ds/activities/tally.h"
 #include "ds/bson.h"
 #include "ds/context.h"
+#include "ds/ds.h"
 #include "errs/errs.h"
 
 namespace ds::activities {
 
 enum class Source { Session, Asset, NoSequence };
+
+// Rows are counted as they are decoded, so Paginate keeps only this marker
+// per row instead of every row's counters.
+struct Counted {};
+
+// The row decoder handed to Paginate for the source: decodes the row and adds
+// it to `tally`. A row that does not decode counts nothing and gives the
+// composed "activities.decodeSessionAsset" error.
+DecodeFunc<Counted> rowDecoder(Source source, Tally& tally);
 
 // The source's pipeline: its window match, the extra stages, then a
 // projection to the one field a row is decoded from.

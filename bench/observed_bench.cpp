@@ -1,0 +1,178 @@
+// deps: ds_activities
+// The client's own cost per session row of the observed activities: decoding
+// the counters, attributing each event type to its activity and filling the
+// per-activity maps, against a bare libbson walk of the same rows that only
+// sums the counters. Rows are what the cursor hands over after the pipeline's
+// projection: {"event_types_with_counters": {five counters}}.
+#include <benchmark/benchmark.h>
+#include <bson/bson.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ds/activities/gather.h"
+#include "ds/activities/tally.h"
+
+namespace {
+
+constexpr size_t kRows = 1000000;
+constexpr int kCountersPerRow = 5;
+
+// 12 activities of 4 event types, 4 filtered types and 8 that no activity
+// holds ("Other"): 60 event types in all.
+report::risk::Results catalogue() {
+  report::risk::Results r;
+  for (int a = 0; a < 12; ++a) {
+    report::risk::Activity activity{"Activity " + std::to_string(a), {}};
+    for (int e = 0; e < 4; ++e) activity.Events.push_back(fmt::format("event-type-{}-{}", a, e));
+    r.Activities.push_back(std::move(activity));
+  }
+  for (int f = 0; f < 4; ++f) r.FilteredOutActivities.push_back(fmt::format("filtered-type-{}", f));
+  return r;
+}
+
+std::vector<std::string> vocabulary() {
+  std::vector<std::string> v;
+  for (const auto& a : catalogue().Activities) v.insert(v.end(), a.Events.begin(), a.Events.end());
+  for (const auto& f : catalogue().FilteredOutActivities) v.push_back(f);
+  for (int o = 0; o < 8; ++o) v.push_back(fmt::format("unlisted-type-{}", o));
+  return v;
+}
+
+// All rows back to back, as BSON bytes, with their offsets.
+struct Rows {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> offsets;
+};
+
+const Rows& rows() {
+  static const Rows r = [] {
+    Rows out;
+    const std::vector<std::string> types = vocabulary();
+    uint64_t seed = 88172645463325252ull;
+    auto next = [&seed] {  // xorshift: the same rows in every run
+      seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+      return seed;
+    };
+    out.offsets.reserve(kRows);
+    for (size_t i = 0; i < kRows; ++i) {
+      bson_t row = BSON_INITIALIZER, counters;
+      bson_append_document_begin(&row, "event_types_with_counters", -1, &counters);
+      size_t first = next() % types.size();
+      for (int c = 0; c < kCountersPerRow; ++c) {
+        const std::string& type = types[(first + size_t(c) * 7) % types.size()];
+        bson_append_int32(&counters, type.c_str(), int(type.size()), int32_t(next() % 1000));
+      }
+      bson_append_document_end(&row, &counters);
+      out.offsets.push_back(uint32_t(out.bytes.size()));
+      out.bytes.insert(out.bytes.end(), bson_get_data(&row), bson_get_data(&row) + row.len);
+      bson_destroy(&row);
+    }
+    return out;
+  }();
+  return r;
+}
+
+// Hands each row over as a cursor does: a bson_t over bytes it does not own.
+template <class F>
+void eachRow(const Rows& r, F&& f) {
+  for (uint32_t off : r.offsets) {
+    const uint8_t* data = r.bytes.data() + off;
+    uint32_t len;
+    memcpy(&len, data, 4);
+    bson_t row;
+    bson_init_static(&row, data, len);
+    f(&row);
+  }
+}
+
+long kib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return 0;
+}
+
+// Making the rows needs more memory than holding them; the peak is reset
+// once they are made, so that it shows what the processing adds.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4) / 1048576.0; }
+
+void BM_ObservedProcessing(benchmark::State& state) {
+  const Rows& r = rows();
+  const report::risk::Results risk = catalogue();
+  resetPeak();
+  for (auto _ : state) {
+    ds::activities::Tally tally(risk);
+    const auto decode = ds::activities::rowDecoder(ds::activities::Source::Session, tally);
+    std::vector<ds::activities::Counted> kept;  // what Paginate keeps per row
+    eachRow(r, [&](const bson_t* row) {
+      auto value = decode(ds::View(row));
+      if (value) kept.push_back(*value);
+    });
+    auto observed = tally.Observed();
+    benchmark::DoNotOptimize(observed);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kRows));
+  state.counters["peak_MiB_above_rows"] = double(kib("VmHWM:")) / 1024.0 - rowsMiB();
+}
+
+void BM_BareWalk(benchmark::State& state) {
+  const Rows& r = rows();
+  for (auto _ : state) {
+    int64_t sum = 0;
+    eachRow(r, [&](const bson_t* row) {
+      bson_iter_t it, counter;
+      if (bson_iter_init_find(&it, row, "event_types_with_counters") &&
+          bson_iter_recurse(&it, &counter)) {
+        while (bson_iter_next(&counter)) sum += bson_iter_int32(&counter);
+      }
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kRows));
+}
+
+BENCHMARK(BM_ObservedProcessing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
+
+// Prints the ratio of the two, side by side in one run, after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const char* a = "BM_ObservedProcessing";
+    const char* b = "BM_BareWalk";
+    if (real_[b] > 0 && cpu_[b] > 0)
+      std::printf(
+          "rows: %zu (%.1f MiB of BSON, resident throughout)\n"
+          "processing / bare walk: %.2fx CPU time, %.2fx real time\n"
+          "peak RSS of the process: %.1f MiB (rows made, then processed)\n",
+          kRows, double(rows().bytes.size()) / 1048576.0, cpu_[a] / cpu_[b], real_[a] / real_[b],
+          double(kib("VmHWM:")) / 1024.0);
+  }
+
+ private:
+  std::map<std::string, double> real_, cpu_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
