@@ -427,6 +427,26 @@ class Server:
         n = self.mongo[db][coll].count_documents(cmd.get("query") or {}, **kwargs)
         return {"n": n}
 
+    # The writes --load-into sends, so the load mode can be tried on testdb.
+    def drop_database(self, cmd, db):
+        self.mongo.drop_database(db)
+        return {"dropped": db}
+
+    def create(self, cmd, db):
+        coll = self.collection(cmd, "create", db)
+        if coll in self.mongo[db].list_collection_names():
+            raise CommandError(48, "Collection %s.%s already exists." % (db, coll),
+                               "NamespaceExists")
+        self.mongo[db].create_collection(coll)
+        return {}
+
+    def insert(self, cmd, db):
+        coll = self.collection(cmd, "insert", db)
+        docs = cmd.get("documents") or []
+        if docs:
+            self.mongo[db][coll].insert_many([dict(d) for d in docs])
+        return {"n": len(docs)}
+
 
 COMMANDS = {
     "hello": Server.hello,
@@ -443,6 +463,9 @@ COMMANDS = {
     "killcursors": Server.kill_cursors,
     "distinct": Server.distinct,
     "count": Server.count,
+    "dropdatabase": Server.drop_database,
+    "create": Server.create,
+    "insert": Server.insert,
 }
 
 KNOWN_STAGES = {

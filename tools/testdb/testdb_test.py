@@ -380,6 +380,25 @@ class Record(SharedServerTestCase):
         self.assertEqual(find["args"]["filter"], {"at": {"$lt": {"$date": "2024-03-05T00:00:00Z"}}})
 
 
+class LoadIntoAServer(unittest.TestCase):
+    """--load-into end to end, with a testdb process standing in for the real
+    server (it takes the few writes the load sends)."""
+
+    def test_loads_the_fixture_and_drops_the_product_databases(self):
+        target = Server({"asset_db": {"old": [{"stale": True}]}, "scratch_db": {"k": []}})
+        self.addCleanup(target.stop)
+        fixture = '{"container_db": {"c": [{"n": {"$numberLong": "5"}}], "e": []}}'
+        p = subprocess.run([sys.executable, os.path.join(HERE, "testdb.py"), "--load-into",
+                            "mongodb://127.0.0.1:%d/" % target.port, "--fixture", "-"],
+                           input=fixture, text=True, capture_output=True, timeout=60)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        names = target.client.list_database_names()
+        self.assertNotIn("asset_db", names)
+        self.assertIn("scratch_db", names)
+        self.assertEqual(sorted(target.client.container_db.list_collection_names()), ["c", "e"])
+        self.assertIsInstance(target.client.container_db.c.find_one()["n"], Int64)
+
+
 class LoadMode(unittest.TestCase):
     """--load-into's loading step, on a mongomock client standing in for a server."""
 
