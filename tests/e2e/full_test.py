@@ -45,21 +45,27 @@ ACTIVITIES = {
     "App Use": 14 + 23,
 }
 
-# name -> (category, distinct members, monitored, notables, use cases touched)
+# name -> (category, distinct members, monitored, notables, use cases touched).
+# A user population is measured over its distinct names, so alice, listed
+# twice in execs, has her notable s1 counted once (with InLimit 2 her two
+# places fall into two chunks). Entity members that are addresses count the
+# notables from those addresses as they are; host names count through their
+# mapped addresses: dmz has s3 (10.1.0.10), servers s3 and s6 (10.1.0.20),
+# Asset Items WL s6 through db-01 and s3 through 10.1.0.10.
 POPULATIONS = {
-    "execs": ("users", 3, 3, 4, 3),
+    "execs": ("users", 3, 3, 3, 3),
     "named few": ("users", 2, 2, 2, 4),
     "finance": ("users", 2, 1, 1, 1),
     "privileged": ("users", 2, 1, 0, 3),
     "r&d": ("users", 2, 2, 0, 4),
-    "dmz": ("entities", 4, 1, 0, 1),
+    "dmz": ("entities", 4, 1, 1, 1),
     "web zones": ("entities", 3, 0, 0, 0),
-    "servers": ("entities", 4, 1, 0, 3),
+    "servers": ("entities", 4, 1, 2, 3),
     "Admins WL": ("users", 2, 1, 0, 3),
     "Peers WL": ("users", 1, 1, 1, 1),
     "Named WL": ("users", 2, 1, 2, 2),
     "PCI Assets": ("entities", 2, 2, 1, 2),
-    "Asset Items WL": ("entities", 2, 1, 1, 3),
+    "Asset Items WL": ("entities", 2, 1, 2, 3),
     "Other Cat WL": ("users", 0, 0, 0, 0),
 }
 
@@ -177,6 +183,8 @@ class LogChecks:
             ("INFO", "Generating report"),
             ("DEBU", "Calculated the display volume for 20491.750000: 0.020492 MB")]]
         self.assertEqual(order, sorted(order))
+        # Where the report went, once it is there.
+        self.assertEqual(e[-1], ("INFO", "Report written to " + self.out.reports[0]))
 
     def test_progress_lines(self):
         info = self.messages("INFO")
