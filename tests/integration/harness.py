@@ -208,7 +208,7 @@ class Run:
         log_path = os.path.join(home, "brevant.log")
         self.log = None
         if os.path.exists(log_path):
-            with open(log_path, encoding="utf-8") as f:
+            with open(log_path, encoding="utf-8", errors="replace") as f:
                 self.log = f.read()
 
     def describe(self):
