@@ -1,0 +1,177 @@
+// deps: ds
+// The client's own cost per one-string row, as Paginate decodes the user and
+// host names ({"_id": name}) of the grouped queries: the decode function and
+// the row kept in the result list, against a bare libbson walk of the same
+// rows that only reads each name in place.
+#include <benchmark/benchmark.h>
+#include <bson/bson.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ds/ds.h"
+
+namespace {
+
+constexpr size_t kRows = 1000000;
+
+// Names of ordinary lengths: short user names (kept inside a std::string)
+// and fully qualified host names (which need a heap block).
+std::string nameOf(size_t i) {
+  switch (i % 3) {
+    case 0: return "jsmith" + std::to_string(i);
+    case 1: return "firstname.lastname" + std::to_string(i);
+    default: return "host-" + std::to_string(i) + ".corp.example.com";
+  }
+}
+
+struct Rows {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> offsets;
+};
+
+const Rows& rows() {
+  static const Rows r = [] {
+    Rows out;
+    out.offsets.reserve(kRows);
+    for (size_t i = 0; i < kRows; ++i) {
+      bson_t row = BSON_INITIALIZER;
+      const std::string name = nameOf(i);
+      bson_append_utf8(&row, "_id", 3, name.data(), int(name.size()));
+      out.offsets.push_back(uint32_t(out.bytes.size()));
+      out.bytes.insert(out.bytes.end(), bson_get_data(&row), bson_get_data(&row) + row.len);
+      bson_destroy(&row);
+    }
+    return out;
+  }();
+  return r;
+}
+
+template <class F>
+void eachRow(const Rows& r, F&& f) {
+  for (uint32_t off : r.offsets) {
+    const uint8_t* data = r.bytes.data() + off;
+    uint32_t len;
+    std::memcpy(&len, data, 4);
+    bson_t row;
+    bson_init_static(&row, data, len);
+    f(&row);
+  }
+}
+
+long kib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return 0;
+}
+
+// The decoder of the user and host rows.
+errs::Result<std::string> decodeName(const ds::View& row) {
+  auto id = row.String("_id");
+  if (!id) return std::unexpected(errs::GetDBQueryDecodeError("users.decodeUser", id.error()));
+  return id;
+}
+
+void BM_DecodeRows(benchmark::State& state) {
+  const Rows& r = rows();
+  const ds::DecodeFunc<std::string> decode = decodeName;
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak from here on
+  for (auto _ : state) {
+    std::vector<std::string> out;  // what Paginate returns
+    eachRow(r, [&](const bson_t* row) {
+      auto value = decode(ds::View(row));
+      if (value) out.push_back(std::move(*value));
+    });
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kRows));
+  state.counters["peak_MiB_above_rows"] =
+      double(kib("VmHWM:")) / 1024.0 - double(r.bytes.size() + r.offsets.size() * 4) / 1048576.0;
+}
+
+void BM_BareWalk(benchmark::State& state) {
+  const Rows& r = rows();
+  for (auto _ : state) {
+    size_t total = 0;
+    eachRow(r, [&](const bson_t* row) {
+      bson_iter_t it;
+      uint32_t len = 0;
+      if (bson_iter_init_find(&it, row, "_id") && BSON_ITER_HOLDS_UTF8(&it)) {
+        bson_iter_utf8(&it, &len);
+        total += len;
+      }
+    });
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kRows));
+}
+
+// A reference, not product code: the bare walk that also keeps every name,
+// packed into one buffer. It shows how much of the decode's cost is keeping
+// a million separate strings rather than reading the rows.
+void BM_BareWalkKeepingNames(benchmark::State& state) {
+  const Rows& r = rows();
+  for (auto _ : state) {
+    std::string pool;
+    std::vector<uint32_t> ends;
+    eachRow(r, [&](const bson_t* row) {
+      bson_iter_t it;
+      uint32_t len = 0;
+      if (bson_iter_init_find(&it, row, "_id") && BSON_ITER_HOLDS_UTF8(&it)) {
+        const char* s = bson_iter_utf8(&it, &len);
+        pool.append(s, len);
+        ends.push_back(uint32_t(pool.size()));
+      }
+    });
+    benchmark::DoNotOptimize(pool);
+    benchmark::DoNotOptimize(ends);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kRows));
+}
+
+BENCHMARK(BM_DecodeRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWalkKeepingNames)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const char* a = "BM_DecodeRows";
+    const char* b = "BM_BareWalk";
+    const char* c = "BM_BareWalkKeepingNames";
+    if (real_[b] > 0 && cpu_[b] > 0 && cpu_[c] > 0)
+      std::printf(
+          "rows: %zu (%.1f MiB of BSON, resident throughout)\n"
+          "decode / bare walk: %.2fx CPU time, %.2fx real time\n"
+          "decode / bare walk keeping the names: %.2fx CPU time\n"
+          "peak RSS of the process: %.1f MiB (rows made, then decoded)\n",
+          kRows, double(rows().bytes.size()) / 1048576.0, cpu_[a] / cpu_[b], real_[a] / real_[b],
+          cpu_[a] / cpu_[c], double(kib("VmHWM:")) / 1024.0);
+  }
+
+ private:
+  std::map<std::string, double> real_, cpu_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
