@@ -94,8 +94,9 @@ std::string UserInfo(const std::string& url);
 // driver quotes when an unescaped "@" misleads it removed.
 std::string ScrubUserInfo(std::string text, const std::string& userInfo);
 
-// Once per process, before the first client: initialises the driver and sends
-// its own log lines to `log` at debug level.
+// Before the first client: initialises the driver (once per process) and sends
+// its own log lines to `log` at debug level. A later call only changes where
+// the lines go; nullptr drops them (for a logger that ends before the process).
 void InitDriver(logging::Logger* log);
 
 }  // namespace ds

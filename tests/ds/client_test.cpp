@@ -118,6 +118,8 @@ TEST(Load, MakesTheClientAndListsTheDatabases) {
   log.SetOutputs({});
   auto client = ds::Load(conf, log);
   ASSERT_TRUE(client) << client.error().text;
+  client->reset();
+  ds::InitDriver(nullptr);
   if (!db.real()) {
     EXPECT_EQ(db.CountCommands("listDatabases"), 1);
   }
@@ -142,6 +144,7 @@ TEST(Load, FailuresAreFatal) {
     ASSERT_FALSE(r) << c.url;
     EXPECT_TRUE(r.error().text.starts_with(c.wantPrefix)) << r.error().text;
     EXPECT_FALSE(r.error().plainStderr);
+    ds::InitDriver(nullptr);  // the logger ends here; the driver's handler must not keep it
   }
 }
 

@@ -48,6 +48,7 @@ TEST(ScrubUserInfo, DriverTextsThroughTheStage) {
     EXPECT_EQ(r.error().text.find("w0rd"), std::string::npos) << r.error().text;
     EXPECT_EQ(r.error().text.find("Pa55"), std::string::npos) << r.error().text;
     EXPECT_EQ(logText.find("Pa55"), std::string::npos) << logText;
+    ds::InitDriver(nullptr);  // the logger ends here; the driver's handler must not keep it
   }
 }
 
