@@ -1,0 +1,78 @@
+#!/usr/bin/python3
+"""The sample of examples/ as the demo runs it: the generated deployment (dated
+up to now, for the default window) with the sample configuration files. It must
+run cleanly and fill every part of the report, so the configuration a user
+copies stays valid and the demo shows something."""
+
+import os
+import re
+import subprocess
+import unittest
+
+import common
+
+EXAMPLES = os.path.join(common.SOURCE_DIR, "examples")
+
+
+def example(rel):
+    with open(os.path.join(EXAMPLES, "config", rel), encoding="utf-8") as f:
+        return f.read()
+
+
+class Sample(common.LayoutChecks, common.OneRun):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.fixture = subprocess.run(
+            ["/usr/bin/python3", os.path.join(EXAMPLES, "generate.py")],
+            check=True, capture_output=True, text=True, timeout=120).stdout
+        super().setUpClass()
+
+    @classmethod
+    def files(cls, url):
+        conf = re.sub(r'(?m)^( *MongoUrl = ).*$', lambda m: '%s"%s"' % (m.group(1), url),
+                      example("brevant.conf"))
+        return {"brevant_conf": conf,
+                "rules": example(".parsed-conf/rules.conf"),
+                "event_builder_default": example(".parsed-conf/event_builder_default.conf"),
+                "event_builder": example(".parsed-conf/event_builder.conf"),
+                "parser_sizes": example("brevant-parser-sizes.conf")}
+
+    @property
+    def file_dates(self):
+        # The default window: 30 days up to today, local time.
+        m = re.match(r"brevant-(\d{8})-(\d{8})-", os.path.basename(self.out.reports[0]))
+        return m.groups()
+
+    def test_runs_without_a_warning(self):
+        entries = common.log_entries(self.out.log)
+        self.assertEqual([e for e in entries if e[0] in ("WARN", "FATA")], [])
+        self.assertEqual(self.out.stderr, "")
+
+    def test_every_part_of_the_report_is_filled(self):
+        r = self.out.report
+        for key, value in r["generalStatistics"].items():
+            if key != "totalVolume":
+                self.assertGreater(value, 0, key)
+        g = r["generalStatistics"]
+        self.assertLess(g["monitoredUsers"], g["totalUsers"])
+        self.assertLess(g["monitoredEntities"], g["totalEntities"])
+        self.assertGreater(g["totalVolume"]["value"], 0)
+        self.assertEqual(r["metadata"]["customerName"], "Example Corp")
+        # Eight configured populations (the "all" watchlist entry expands) and
+        # six watchlists.
+        self.assertEqual(len(r["populationsOfInterest"]), 14)
+        self.assertEqual({p["popType"] for p in r["populationsOfInterest"]}, {"users", "entities"})
+        # Eleven applications and the folding row.
+        self.assertEqual(len(r["applicationUserCounts"]), 12)
+        self.assertRegex(r["applicationUserCounts"][-1]["name"], r"^\d+ Other Applications$")
+        # Twelve configured use cases and two made by custom rules; the
+        # sample sends no e-mail and prints nothing, so some are partly covered.
+        risk = r["riskStatistics"]
+        self.assertEqual(len(risk), 14)
+        self.assertTrue(any(0 < s["coverage"] < 1 for s in risk))
+        self.assertEqual(len(r["activityUseCaseMetrics"]), 11)
+
+
+if __name__ == "__main__":
+    unittest.main()
