@@ -28,6 +28,16 @@ void OnDriverLog(mongoc_log_level_t level, const char* domain, const char* messa
       d.secret));
 }
 
+// The driver is initialised once, and its default handler, which writes to
+// standard error, replaced before anything can log.
+void InitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mongoc_init();
+    mongoc_log_set_handler(OnDriverLog, nullptr);
+  });
+}
+
 errs::Error DriverError(const bson_error_t& err, const std::string& secret) {
   return errs::Plain(ScrubUserInfo(err.message, secret));
 }
@@ -180,6 +190,7 @@ errs::Result<Doc> Collection::FindOne(const Doc& filter, const Doc& opts) const 
 // ---- Client ----
 
 errs::Result<std::unique_ptr<Client>> Client::Make(const std::string& url) {
+  InitOnce();
   std::string secret = UserInfo(url);
   TheDriverLog().secret = secret;
   bson_error_t err;
@@ -218,11 +229,7 @@ errs::Result<std::vector<std::string>> Client::CollectionNames(const std::string
 std::string Client::Scrub(std::string text) const { return ScrubUserInfo(std::move(text), secret_); }
 
 void InitDriver(logging::Logger* log) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mongoc_init();
-    mongoc_log_set_handler(OnDriverLog, nullptr);
-  });
+  InitOnce();
   TheDriverLog().log = log;
 }
 

@@ -31,9 +31,10 @@ std::vector<std::string> FilterEventColsByScope(const scope::Window& window,
 template <class T>
 using DecodeFunc = std::function<errs::Result<T>(const View&)>;
 
-// Runs `pipeline` page by page (the post stage folds each page's input, then
-// "$sort" on "_id", "$skip" and "$limit") and decodes every row. A row that
-// fails to decode is logged as a warning and left out.
+// Runs `pipeline` in pages of ctx.pageSize rows and decodes every row. The
+// post stage folds the whole pipeline's output, then a "$sort" on "_id",
+// "$skip" and "$limit" cut the page. A row that fails to decode is logged as
+// a warning and left out, but counts for the next "$skip".
 template <class T>
 errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
                                       const std::vector<Doc>& pipeline,
