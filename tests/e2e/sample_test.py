@@ -6,6 +6,7 @@ copies stays valid and the demo shows something."""
 
 import os
 import re
+import datetime
 import subprocess
 import unittest
 
@@ -43,6 +44,14 @@ class Sample(common.LayoutChecks, common.OneRun):
         # The default window: 30 days up to today, local time.
         m = re.match(r"brevant-(\d{8})-(\d{8})-", os.path.basename(self.out.reports[0]))
         return m.groups()
+
+    def test_default_window_is_the_last_30_days_up_to_now(self):
+        # Local dates; a run across midnight would see two different days.
+        today = datetime.date.today()
+        start = today - datetime.timedelta(days=30)
+        self.assertEqual(self.file_dates, (start.strftime("%Y%m%d"), today.strftime("%Y%m%d")))
+        self.assertEqual(self.out.report["metadata"]["timeRange"],
+                         [start.strftime("%b %d, %Y"), today.strftime("%b %d, %Y")])
 
     def test_runs_without_a_warning(self):
         entries = common.log_entries(self.out.log)
