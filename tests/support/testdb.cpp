@@ -85,23 +85,21 @@ logging::Logger& QuietDriverLog() {
 
 TestDb::TestDb(const std::string& fixtureJson) {
   dir_ = MakeTempDir();
-  std::string fixturePath = dir_ + "/fixture.json";
-  WriteFile(fixturePath, fixtureJson);
-  std::string real = RealUrl();
-  if (!real.empty()) {
+  try {
+    std::string fixturePath = dir_ + "/fixture.json";
+    WriteFile(fixturePath, fixtureJson);
+    std::string real = RealUrl();
+    if (real.empty()) {
+      Start(fixturePath);
+      return;
+    }
     real_ = true;
     url_ = real;
-    int rc = RunToEnd({kPython, Script(), "--load-into", real, "--fixture", fixturePath});
-    if (rc != 0) {
-      std::filesystem::remove_all(dir_);
+    if (RunToEnd({kPython, Script(), "--load-into", real, "--fixture", fixturePath}) != 0) {
       throw std::runtime_error("testdb: loading the fixture into BREVANT_TEST_MONGO_URL failed");
     }
-    return;
-  }
-  try {
-    Start(fixturePath);
   } catch (...) {
-    Stop();
+    Stop();  // the destructor does not run for a constructor that throws
     throw;
   }
 }
