@@ -510,6 +510,11 @@ Rules {
     Model = "FACT"
     RuleEventTypes = ["badge"]
   }
+  LOWER-FACT {
+    RuleCategory = "Lowercase"
+    Model = "fact"
+    RuleEventTypes = ["badge"]
+  }
   NO-MODEL {
     RuleCategory = "Ghost"
     RuleEventTypes = ["badge"]

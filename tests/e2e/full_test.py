@@ -229,6 +229,9 @@ class LogChecks:
                 "Warning: risk.addCustomRulesToUseCases - RuleCategory for rule NO-CAT was nil",
                 "Warning: risk.getEventTypesForRule - Model for rule NO-MODEL was nil",
                 "Warning: risk.getEventTypesForModel - Model mdl-missing for rule RW-3 was not "
+                "found in db",
+                # Only "FACT" itself makes a fact-based rule.
+                "Warning: risk.getEventTypesForModel - Model fact for rule LOWER-FACT was not "
                 "found in db"]:
             self.assertIn(line, warn)
         # Orphan Case and Physical have no activities.
@@ -243,7 +246,9 @@ class LogChecks:
                 "Events found for custom rule 'RW-1' with category 'Ransomware' are: "
                 "[file-write,process-created]",
                 "Events found for custom rule 'RW-2' with category 'Ransomware' are: [file-read]",
-                "Events found for custom rule 'PH-1' with category 'Physical' are: [badge]"]:
+                "Events found for custom rule 'PH-1' with category 'Physical' are: [badge]",
+                "Getting events for FACT based rule AM-2",
+                "Getting events for Model based rule LOWER-FACT"]:
             self.assertIn(line, debug)
         self.assertFalse([m for m in debug if "'AT-1'" in m or "'EMPTY-CAT'" in m])
 
