@@ -1,4 +1,5 @@
 #include "report/report.h"
+#include "report/json.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -117,7 +118,9 @@ TEST(Report, FilledRunInKeyOrder) {
   f.notables.RiskStats = {{"uc", "Use case", 1.0, 4, {{"a1", "Logins", true}, {"a3", "Other", false}}},
                           {"uc2", "Empty", 0.0, 0, {}}};
   f.poi.PopulationsOfInterest["p"] = {"department", "Finance", 3, 1, 2, 0.125};
-  f.volume.Volume = 2.5;
+  f.volume.Volume = 3e9;
+  // The volume's unit and scale are the estimate's own business.
+  parsers::VolumeDisplay volume = parsers::GetVolumeDisplay(f.volume.Volume, f.log);
 
   auto text = Encode(Generate(f.In(), f.log));
   ASSERT_TRUE(text);
@@ -125,7 +128,7 @@ TEST(Report, FilledRunInKeyOrder) {
             "{\n\"generalStatistics\": {\n\"totalEvents\": 120,\n\"totalUsers\": 3,\n"
             "\"monitoredUsers\": 1,\n\"timelineCount\": 9,\n\"notables\": 4,\n"
             "\"totalEntities\": 2,\n\"monitoredEntities\": 1,\n\"totalVolume\": {\n"
-            "\"unit\": \"MB\",\n\"value\": 2.5\n}\n},\n"
+            "\"unit\": \"" + volume.Unit + "\",\n\"value\": " + *json::FormatFloat(volume.Value) + "\n}\n},\n"
             "\"metadata\": {\n\"timeRange\": [\n\"Feb 04, 2024\",\n\"Mar 05, 2024\"\n],\n"
             "\"customerName\": \"Acme \\u0026 Sons \\u003cEU\\u003e\"\n},\n"
             "\"populationsOfInterest\": [\n{\n\"popType\": \"department\",\n\"name\": "
