@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ds/chunks.h"
 #include "ds/distinct.h"
 #include "ds/ds.h"
 #include "support/testdb.h"
@@ -92,6 +93,28 @@ TEST(Collection, DistinctByAggregationPassesTheReplyLimit) {
   auto streamed = ds::DistinctByAggregation(ctx, big, "name", ds::Doc());
   ASSERT_TRUE(streamed) << streamed.error().text;
   EXPECT_EQ(streamed->size(), 20u);
+}
+
+TEST(ChunkNames, InQueriesInChunksPassTheCommandLimit) {
+  // 20 names of 1 MiB: one "$in" with all of them makes a command over 16 MiB.
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back(std::string(1 << 20, char('a' + i)));
+  TestDb db(R"({"context_db": {"users": [{"name": ")" + names[3] + R"("}, {"name": "other"}]}})");
+  Env env(db, kWindow);
+  auto users = env.client->collection("context_db", "users");
+  auto in = [](const std::vector<std::string>& list) {
+    return ds::Doc().Append("name", ds::Doc().Append("$in", ds::Arr::Strings(list)));
+  };
+  EXPECT_FALSE(users.CountDocuments(in(names)));
+  auto chunks = ds::ChunkNames(names, 1000);
+  EXPECT_EQ(chunks.size(), 7u);  // three names of 1 MiB fit in 4 MiB, four do not
+  int64_t total = 0;
+  for (const auto& chunk : chunks) {
+    auto n = users.CountDocuments(in(chunk));
+    ASSERT_TRUE(n) << n.error().text;
+    total += *n;
+  }
+  EXPECT_EQ(total, 1);
 }
 
 TEST(Collection, CommandFailuresCarryTheServersText) {
