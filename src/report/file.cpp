@@ -95,6 +95,8 @@ errs::StageResult<std::string> Write(const Inputs& in, logging::Logger& log) {
     return std::unexpected(errs::Fatal{
         errs::GetError("main", "Could not write the report JSON to the output file", ok.error()).text});
   }
+  // The one line a person running the program looks for.
+  log.Info("Report written to " + path);
   return path;
 }
 

@@ -67,7 +67,8 @@ std::string FileName(const scope::Window& window);
 errs::Result<bool> WriteFile(const std::string& path, std::string_view text);
 
 // The last stage: "Generating report", assemble, encode, write the file
-// (a temporary file renamed into place). Gives the report's path.
+// (a temporary file renamed into place), then "Report written to" and the path.
+// Gives the report's path.
 errs::StageResult<std::string> Write(const Inputs& in, logging::Logger& log);
 
 }  // namespace report

@@ -212,6 +212,7 @@ TEST(Report, WriteStageWritesTheReportUnderHome) {
   EXPECT_EQ(text.rfind("{\n\"generalStatistics\": {\n", 0), 0u);
   EXPECT_EQ(text.back(), '}');
   EXPECT_NE(f.lines.find("[INFO] Generating report\n"), std::string::npos);
+  EXPECT_NE(f.lines.find("[INFO] Report written to " + *path + "\n"), std::string::npos) << f.lines;
 }
 
 TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
