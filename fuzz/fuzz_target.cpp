@@ -32,11 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try { config.String(); } catch (const hocon::Error&) {}
     const hocon::HoconObject* root = config.Root()->GetObject();
     if (!root) return 0;
-    for (const std::string& key : root->GetKeys()) {
-      const hocon::HoconValue* v = root->GetKey(key);
-      readEveryWay(*v);
-      try { config.GetConfig(key); } catch (const hocon::Error&) {}
-      try { root->Unwrapped(); } catch (const hocon::Error&) {}
+    try { root->Unwrapped(); } catch (const hocon::Error&) {}
+    // Each key is one read of its own; a few of them show every reader.
+    const auto& keys = root->GetKeys();
+    for (size_t i = 0; i < keys.size() && i < 16; ++i) {
+      readEveryWay(*root->GetKey(keys[i]));
+      try { config.GetConfig(keys[i]); } catch (const hocon::Error&) {}
     }
     try {
       config.WithFallback(configuration::ParseString(text, includeNameAsText)).String();

@@ -15,6 +15,8 @@ struct ThreadState {
   long steps = 0;
   std::unordered_set<uintptr_t> active;
   std::unordered_map<const void*, bool> isStringMemo;
+  std::unordered_map<const void*, std::optional<std::string>> textMemo;
+  std::unordered_map<const void*, std::vector<HoconValue*>> arrayMemo;
 };
 
 ThreadState& state() {
@@ -47,6 +49,8 @@ ActiveGuard::ActiveGuard(const void* node, ReadOp op, const std::string& path) :
     // (reads run while a parse builds it), so nothing earlier is reused.
     s.steps = 0;
     s.isStringMemo.clear();
+    s.textMemo.clear();
+    s.arrayMemo.clear();
   }
   const bool throughSubstitution = op <= ReadOp::Object;
   if (throughSubstitution && ++s.steps > kMaxSteps) {
@@ -61,6 +65,30 @@ ActiveGuard::~ActiveGuard() {
   ThreadState& s = state();
   s.active.erase(key_);
   --s.readDepth;
+}
+
+const std::optional<std::string>* MemoText(const void* value) {
+  ThreadState& s = state();
+  if (s.readDepth == 0) return nullptr;
+  auto it = s.textMemo.find(value);
+  return it == s.textMemo.end() ? nullptr : &it->second;
+}
+
+void RememberText(const void* value, const std::optional<std::string>& text) {
+  ThreadState& s = state();
+  if (s.readDepth > 0) s.textMemo[value] = text;
+}
+
+const std::vector<HoconValue*>* MemoArray(const void* value) {
+  ThreadState& s = state();
+  if (s.readDepth == 0) return nullptr;
+  auto it = s.arrayMemo.find(value);
+  return it == s.arrayMemo.end() ? nullptr : &it->second;
+}
+
+void RememberArray(const void* value, const std::vector<HoconValue*>& elements) {
+  ThreadState& s = state();
+  if (s.readDepth > 0) s.arrayMemo[value] = elements;
 }
 
 const bool* MemoIsString(const void* value) {

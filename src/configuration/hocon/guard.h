@@ -7,7 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace hocon {
+class HoconValue;
+}
 
 namespace hocon {
 
@@ -15,8 +21,8 @@ inline constexpr int kMaxNesting = 1000;
 // Substitution reads within one outermost read; repeated substitutions can
 // make the work grow exponentially.
 inline constexpr long kMaxSteps = 2'000'000;
-inline constexpr size_t kMaxTextBytes = 16u << 20;
-inline constexpr size_t kMaxListElements = 16u << 20;
+inline constexpr size_t kMaxTextBytes = 4u << 20;
+inline constexpr size_t kMaxListElements = 1u << 20;
 inline constexpr size_t kMaxRenderBytes = 128u << 20;
 
 enum class ReadOp : uintptr_t { IsString, GetString, Array, Object, Render, Merge, Other };
@@ -45,10 +51,15 @@ class ActiveGuard {
 };
 
 // Within one outermost read the tree does not change, so whether a value is
-// text is worked out once: values that repeat substitutions of each other
-// would otherwise cost time exponential in their number.
+// text, its text and its list are worked out once per value: values that
+// repeat substitutions of each other would otherwise cost time exponential in
+// their number.
 const bool* MemoIsString(const void* value);
 void RememberIsString(const void* value, bool isString);
+const std::optional<std::string>* MemoText(const void* value);  // nullopt: not text
+void RememberText(const void* value, const std::optional<std::string>& text);
+const std::vector<HoconValue*>* MemoArray(const void* value);
+void RememberArray(const void* value, const std::vector<HoconValue*>& elements);
 
 // True while (node, op) is being read further up this thread's stack.
 bool IsActive(const void* node, ReadOp op);

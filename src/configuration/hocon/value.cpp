@@ -47,6 +47,7 @@ HoconObject* HoconValue::GetObject() const {
 
 std::optional<std::vector<HoconValue*>> HoconValue::GetArray() const {
   if (values.empty()) return std::nullopt;
+  if (const auto* known = MemoArray(this)) return *known;
   std::vector<HoconValue*> out;
   for (const HoconElement* piece : values) {
     readPiece(piece, this, ReadOp::Array, [&](const HoconElement* e) {
@@ -57,6 +58,7 @@ std::optional<std::vector<HoconValue*>> HoconValue::GetArray() const {
       out.insert(out.end(), elements->begin(), elements->end());
     });
   }
+  RememberArray(this, out);
   return out;
 }
 
@@ -74,6 +76,10 @@ bool HoconValue::IsString() const {
 }
 
 bool HoconValue::textOf(std::string& out) const {
+  if (const auto* known = MemoText(this)) {
+    if (*known) out = **known;
+    return known->has_value();
+  }
   bool all = !values.empty();
   for (const HoconElement* piece : values) {
     const bool isText = readPiece(piece, this, ReadOp::GetString, [&](const HoconElement* e) {
@@ -82,13 +88,14 @@ bool HoconValue::textOf(std::string& out) const {
     if (!isText) all = false;
     CheckTextSize(out.size());
   }
-  if (!all) return false;
-  if (out == "null") {
-    out.clear();
-    return true;
+  if (!all) {
+    RememberText(this, std::nullopt);
+    return false;
   }
+  if (out == "null") out.clear();
   const std::string_view trimmed = TrimWhiteSpace(out);
   if (trimmed.size() != out.size()) out = std::string(trimmed);
+  RememberText(this, out);
   return true;
 }
 
