@@ -247,6 +247,7 @@ TEST(Run, EmptyDeploymentWritesAReportOfZeros) {
             std::string::npos)
       << text;
   EXPECT_EQ(text.back(), '}');
+  EXPECT_NE(o.out.find("[INFO] Report written to " + reports[0].string() + "\n"), std::string::npos);
 
   // A second run with the same window makes a second file.
   ASSERT_EQ(home.Run().status, 0);
