@@ -13,7 +13,7 @@ CASES = {
     "root_rendering": ({"main.conf": 'a { b = 1 }\nc = [x, "y z"]\n'}, ["main.conf"], 0,
                        "{" + CR + "  a : {" + CR + "    b : 1" + CR + "  }" + CR + '  c : [x,"y z"]' + CR + "}", ""),
     "path_rendering": ({"main.conf": "a { b { c = 1 } }\n"}, ["main.conf", "a.b"], 0,
-                       "{" + CR + "    c : 1" + CR + "  }", ""),
+                       "{" + CR + "  c : 1" + CR + "}", ""),
     "text_quoted": ({"main.conf": "a = x y\n"}, ["main.conf", "a"], 0, '"x y"', ""),
     "list_rendering": ({"main.conf": "a = [1, [2, 3]] [4]\n"}, ["main.conf", "a"], 0, "[1,[2,3],4]", ""),
     "empty_path_is_root": ({"main.conf": "a = 1\n"}, ["main.conf", ""], 0, "{" + CR + "  a : 1" + CR + "}", ""),
