@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -39,7 +40,11 @@ std::string FormatLine(Level level, long long epochSeconds, std::string_view tex
   return line;
 }
 
-Logger::Logger() : outputs_{stderr} {}
+Logger::Logger() : outputs_{stderr} {
+  // A reader that went away (brevant | head) must not end the run: the write
+  // fails, the line is reported on standard error and the work goes on.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 Logger::~Logger() {
   if (file_) std::fclose(file_);

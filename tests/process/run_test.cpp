@@ -71,8 +71,9 @@ class Home {
     return out;
   }
 
-  // Runs brevant with this home; standard output and error go to files.
-  Outcome Run() const {
+  // Runs brevant with this home; standard output and error go to files, or
+  // standard output to a pipe nobody reads when `closedStdout`.
+  Outcome Run(bool closedStdout = false) const {
     fs::path outFile = path_ / ".stdout", errFile = path_ / ".stderr";
     pid_t pid = fork();
     if (pid == 0) {
@@ -82,6 +83,12 @@ class Home {
       int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, 1);
       dup2(err, 2);
+      if (closedStdout) {
+        int p[2];
+        if (pipe(p) != 0) _exit(126);
+        close(p[0]);
+        dup2(p[1], 1);
+      }
       execl(BREVANT_BIN, BREVANT_BIN, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -186,6 +193,17 @@ TEST(Run, LinesGoToStdoutAndTheAppendedFile) {
   EXPECT_EQ(log, first.out + second.out);
   EXPECT_EQ(Count(log, "[INFO] Starting Brevant...\n"), 2u);
   EXPECT_TRUE(home.Reports().empty());
+}
+
+TEST(Run, AClosedStandardOutputDoesNotEndTheRun) {
+  Home home;
+  home.Config(Conf(kClosedPort, "SaveLogToFile = true, Debug = true", "From = \"7\", To = NOW"));
+  Outcome o = home.Run(true);
+  EXPECT_EQ(o.status, 1);
+  std::string log = ReadFile(home.log());
+  EXPECT_NE(log.find("[INFO] Processing data from "), std::string::npos) << log;
+  EXPECT_NE(log.find("[FATA] Error: ds.loadAvailableDBs - "), std::string::npos) << log;
+  EXPECT_NE(o.err.find("Failed to write to log"), std::string::npos) << o.err;
 }
 
 TEST(Run, FileLoggingOffWritesStandardErrorOnly) {
