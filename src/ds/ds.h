@@ -45,6 +45,11 @@ std::vector<std::string> Unique(const std::vector<std::string>& items);
 errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
                                                             const std::vector<Value>& list);
 std::string GenerateIDFromDisplayName(const std::string& displayName);
+// Every code point lower-cased (simple case mapping); bytes that are not
+// UTF-8 stay as they are.
+std::string LowerCase(const std::string& text);
+// An IPv4 or IPv6 address in text form.
+bool IsIPAddress(const std::string& text);
 
 }  // namespace ds
 

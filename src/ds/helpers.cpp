@@ -1,4 +1,5 @@
 // Small helpers on query results.
+#include <arpa/inet.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -32,28 +33,39 @@ errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
   return out;
 }
 
-std::string GenerateIDFromDisplayName(const std::string& displayName) {
+std::string LowerCase(const std::string& text) {
   std::string out;
-  out.reserve(displayName.size());
-  const auto* s = reinterpret_cast<const uint8_t*>(displayName.data());
-  const int32_t length = int32_t(displayName.size());
+  out.reserve(text.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = int32_t(text.size());
   for (int32_t i = 0; i < length;) {
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
     if (c < 0) {
-      // Bytes that are not UTF-8 stay as they are.
-      out.append(displayName, size_t(start), size_t(i - start));
+      out.append(text, size_t(start), size_t(i - start));
       continue;
     }
-    c = u_tolower(c);
-    if (c == ' ' || c == '_') c = '-';
     uint8_t buf[U8_MAX_LENGTH];
     int32_t n = 0;
-    U8_APPEND_UNSAFE(buf, n, c);
+    U8_APPEND_UNSAFE(buf, n, u_tolower(c));
     out.append(reinterpret_cast<const char*>(buf), size_t(n));
   }
   return out;
+}
+
+std::string GenerateIDFromDisplayName(const std::string& displayName) {
+  std::string out = LowerCase(displayName);
+  for (char& c : out) {
+    if (c == ' ' || c == '_') c = '-';
+  }
+  return out;
+}
+
+bool IsIPAddress(const std::string& text) {
+  unsigned char address[16];
+  return inet_pton(AF_INET, text.c_str(), address) == 1 ||
+         inet_pton(AF_INET6, text.c_str(), address) == 1;
 }
 
 }  // namespace ds

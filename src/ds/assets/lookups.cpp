@@ -1,20 +1,9 @@
 // Assets by context label and by watchlist items.
-#include <arpa/inet.h>
-
 #include "ds/assets/assets.h"
 #include "ds/distinct.h"
 #include "ds/ds.h"
 
 namespace ds::assets {
-namespace {
-
-bool isIPAddress(const std::string& text) {
-  unsigned char buf[16];
-  return inet_pton(AF_INET, text.c_str(), buf) == 1 || inet_pton(AF_INET6, text.c_str(), buf) == 1;
-}
-
-}  // namespace
-
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx,
                                                              const std::string& collectionName,
                                                              const std::string& criteria) {
@@ -38,7 +27,7 @@ errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(
   std::vector<std::string> names;
   if (wlItems.empty()) return names;
   // Only the first item is tested: a watchlist holds one kind of item.
-  if (isIPAddress(wlItems.front().ID)) {
+  if (IsIPAddress(wlItems.front().ID)) {
     return std::unexpected(errs::GetError(
         "assets.GetAssetsFromWatchlistItems",
         "POI based on asset watchlist of ip address items is not supported"));
