@@ -21,7 +21,7 @@ inline constexpr int kMaxNesting = 1000;
 // Substitution reads within one outermost read; repeated substitutions can
 // make the work grow exponentially.
 inline constexpr long kMaxSteps = 2'000'000;
-inline constexpr size_t kMaxTextBytes = 4u << 20;
+inline constexpr size_t kMaxTextBytes = 1u << 20;
 inline constexpr size_t kMaxListElements = 1u << 16;
 inline constexpr size_t kMaxRenderBytes = 128u << 20;
 
