@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "ds/activities/gather.h"
 #include "ds/activities/tally.h"
 
@@ -89,13 +90,6 @@ void eachRow(const Rows& r, F&& f) {
   }
 }
 
-long kib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return 0;
-}
 
 // Making the rows needs more memory than holding them; the peak is reset
 // once they are made, so that it shows what the processing adds.
@@ -119,7 +113,7 @@ void BM_ObservedProcessing(benchmark::State& state) {
     benchmark::DoNotOptimize(observed);
   }
   state.SetItemsProcessed(int64_t(state.iterations() * kRows));
-  state.counters["peak_MiB_above_rows"] = double(kib("VmHWM:")) / 1024.0 - rowsMiB();
+  state.counters["peak_MiB_above_rows"] = double(bench::StatusKiB("VmHWM:")) / 1024.0 - rowsMiB();
 }
 
 void BM_BareWalk(benchmark::State& state) {
@@ -141,38 +135,15 @@ void BM_BareWalk(benchmark::State& state) {
 BENCHMARK(BM_ObservedProcessing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 
-// Prints the ratio of the two, side by side in one run, after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const char* a = "BM_ObservedProcessing";
-    const char* b = "BM_BareWalk";
-    if (real_[b] > 0 && cpu_[b] > 0)
-      std::printf(
-          "rows: %zu (%.1f MiB of BSON, resident throughout)\n"
-          "processing / bare walk: %.2fx CPU time, %.2fx real time\n"
-          "peak RSS of the process: %.1f MiB (rows made, then processed)\n",
-          kRows, double(rows().bytes.size()) / 1048576.0, cpu_[a] / cpu_[b], real_[a] / real_[b],
-          double(kib("VmHWM:")) / 1024.0);
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter(
+      "rows: " + std::to_string(kRows) + " (" + std::to_string(rows().bytes.size() / 1048576) +
+          " MiB of BSON, resident throughout)",
+      "BM_ObservedProcessing", {"BM_BareWalk"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "ds/ds.h"
 
 namespace {
@@ -63,13 +64,6 @@ void eachRow(const Rows& r, F&& f) {
   }
 }
 
-long kib(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-  return 0;
-}
 
 // The decoder of the user and host rows.
 errs::Result<std::string> decodeName(const ds::View& row) {
@@ -92,7 +86,7 @@ void BM_DecodeRows(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations() * kRows));
   state.counters["peak_MiB_above_rows"] =
-      double(kib("VmHWM:")) / 1024.0 - double(r.bytes.size() + r.offsets.size() * 4) / 1048576.0;
+      double(bench::StatusKiB("VmHWM:")) / 1024.0 - double(r.bytes.size() + r.offsets.size() * 4) / 1048576.0;
 }
 
 void BM_BareWalk(benchmark::State& state) {
@@ -139,39 +133,15 @@ BENCHMARK(BM_DecodeRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalkKeepingNames)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const char* a = "BM_DecodeRows";
-    const char* b = "BM_BareWalk";
-    const char* c = "BM_BareWalkKeepingNames";
-    if (real_[b] > 0 && cpu_[b] > 0 && cpu_[c] > 0)
-      std::printf(
-          "rows: %zu (%.1f MiB of BSON, resident throughout)\n"
-          "decode / bare walk: %.2fx CPU time, %.2fx real time\n"
-          "decode / bare walk keeping the names: %.2fx CPU time\n"
-          "peak RSS of the process: %.1f MiB (rows made, then decoded)\n",
-          kRows, double(rows().bytes.size()) / 1048576.0, cpu_[a] / cpu_[b], real_[a] / real_[b],
-          cpu_[a] / cpu_[c], double(kib("VmHWM:")) / 1024.0);
-  }
-
- private:
-  std::map<std::string, double> real_, cpu_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter(
+      "rows: " + std::to_string(kRows) + " (" + std::to_string(rows().bytes.size() / 1048576) +
+          " MiB of BSON, resident throughout)",
+      "BM_DecodeRows", {"BM_BareWalk", "BM_BareWalkKeepingNames"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }
