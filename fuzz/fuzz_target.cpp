@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& keys = root->GetKeys();
     for (size_t i = 0; i < keys.size() && i < 16; ++i) {
       readEveryWay(*root->GetKey(keys[i]));
-      try { config.GetConfig(keys[i]); } catch (const hocon::Error&) {}
+      try { config.GetConfig(std::string(keys[i])); } catch (const hocon::Error&) {}
     }
     try {
       config.WithFallback(configuration::ParseString(text, includeNameAsText)).String();

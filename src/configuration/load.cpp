@@ -1,4 +1,6 @@
 // Loading configuration files and texts.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,11 @@ std::string ReadFile(const std::string& filename) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(filename.c_str(), "rb"), &std::fclose);
   if (!f) throw hocon::Error("open " + filename + ": " + std::strerror(errno));
   std::string text;
+  // Sized up front, so that a large file is not copied as the text grows.
+  struct stat st;
+  if (::fstat(::fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    text.reserve(static_cast<size_t>(st.st_size));
+  }
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "keys_of.h"
+
 namespace configuration {
 namespace {
 
@@ -87,7 +89,7 @@ TEST(Config, GetNodeAndPaths) {
   EXPECT_FALSE(c.IsEmpty());
   EXPECT_TRUE(ParseString("").IsEmpty());
   EXPECT_EQ(c.GetNode("a")->GetChildObject("b")->GetString(), "text");
-  EXPECT_EQ(c.GetNode("a")->GetObject()->GetKeys(), (std::vector<std::string>{"b", "e"}));
+  EXPECT_EQ(hocon::keysOf(c.GetNode("a")->GetObject()), (std::vector<std::string>{"b", "e"}));
   EXPECT_EQ(c.GetNode("a")->GetObject()->GetKey("zz"), nullptr);
   EXPECT_THROW(Config().GetNode("a"), hocon::Error);
 }
@@ -124,10 +126,10 @@ TEST(Config, Fallbacks) {
   Config both = mine.WithFallback(theirs);
   EXPECT_EQ(both.GetString("a"), "1");
   EXPECT_EQ(both.GetString("b"), "3");
-  EXPECT_EQ(both.GetNode("o")->GetObject()->GetKeys(), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(hocon::keysOf(both.GetNode("o")->GetObject()), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(both.Root()->ToString(0), "{\r\n  a : 1\r\n  o : {\r\n    x : 1\r\n    y : 2\r\n  }\r\n  b : 3\r\n  t : text\r\n}");
   // Neither input changed.
-  EXPECT_EQ(mine.GetNode("o")->GetObject()->GetKeys(), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(hocon::keysOf(mine.GetNode("o")->GetObject()), (std::vector<std::string>{"x"}));
   EXPECT_EQ(theirs.GetString("a"), "2");
   EXPECT_EQ(errorOf([&] { mine.WithFallback(mine); }), "Config can not have itself as fallback");
   EXPECT_EQ(mine.WithFallback(std::optional<Config>()).Root(), mine.Root());
@@ -193,10 +195,10 @@ TEST(Config, UnwrappedAndMergeImmutable) {
   hocon::Arena arena;
   Config other = ParseString("a { c = 2 }\nx = z\nw = 1");
   hocon::HoconObject* merged = c.Root()->GetObject()->MergeImmutable(*other.Root()->GetObject(), arena);
-  EXPECT_EQ(merged->GetKeys(), (std::vector<std::string>{"a", "x", "w"}));
-  EXPECT_EQ(merged->GetKey("a")->GetObject()->GetKeys(), (std::vector<std::string>{"b", "e", "c"}));
+  EXPECT_EQ(hocon::keysOf(merged), (std::vector<std::string>{"a", "x", "w"}));
+  EXPECT_EQ(hocon::keysOf(merged->GetKey("a")->GetObject()), (std::vector<std::string>{"b", "e", "c"}));
   EXPECT_EQ(merged->GetKey("x")->GetString(), "y");
-  EXPECT_EQ(c.GetNode("a")->GetObject()->GetKeys(), (std::vector<std::string>{"b", "e"}));
+  EXPECT_EQ(hocon::keysOf(c.GetNode("a")->GetObject()), (std::vector<std::string>{"b", "e"}));
 }
 
 TEST(Config, StringRendersTheRoot) {

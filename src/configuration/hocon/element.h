@@ -1,11 +1,17 @@
 // The pieces a value is made of: literals, arrays, objects, substitutions and
 // (read in place of a substitution) earlier values. Every piece answers the
 // same four questions.
+//
+// Nodes keep everything they own in the memory resource they are made with.
+// The arena makes them in its pool and never destroys them: the pool is
+// released in one step, which is most of what dropping a large tree costs.
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hocon {
@@ -38,28 +44,32 @@ class HoconElement {
 
 class HoconLiteral : public HoconElement {
  public:
-  explicit HoconLiteral(std::string value)
-      : HoconElement(ElementKind::Literal), value(std::move(value)) {}
+  // The text is not copied: it must live as long as the literal (an arena
+  // copies it into its pool first).
+  explicit HoconLiteral(std::string_view value) : HoconElement(ElementKind::Literal), value(value) {}
   bool IsString() const override { return true; }
-  std::string GetString() const override { return value; }
+  std::string GetString() const override { return std::string(value); }
   bool IsArray() const override { return false; }
   std::optional<std::vector<HoconValue*>> GetArray() const override;
   bool AppendText(std::string& out) const override;
-  std::string String() const { return value; }
+  std::string String() const { return std::string(value); }
 
-  std::string value;
+  std::string_view value;
 };
 
 class HoconArray : public HoconElement {
  public:
-  HoconArray() : HoconElement(ElementKind::Array) {}
+  explicit HoconArray(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : HoconElement(ElementKind::Array), values(memory) {}
   bool IsString() const override { return false; }
   std::string GetString() const override;
   bool IsArray() const override { return true; }
-  std::optional<std::vector<HoconValue*>> GetArray() const override { return values; }
+  std::optional<std::vector<HoconValue*>> GetArray() const override {
+    return std::vector<HoconValue*>(values.begin(), values.end());
+  }
   std::string String() const;
 
-  std::vector<HoconValue*> values;
+  std::pmr::vector<HoconValue*> values;
 };
 
 // Whether following a substitution's chain of resolved values comes back to a
@@ -68,9 +78,10 @@ enum class CycleState : uint8_t { Unknown, Clean, Cyclic };
 
 class HoconSubstitution : public HoconElement {
  public:
-  HoconSubstitution(std::string path, bool isOptional)
-      : HoconElement(ElementKind::Substitution), Path(path), IsOptional(isOptional),
-        OrignialPath(std::move(path)) {}
+  HoconSubstitution(std::string_view path, bool isOptional,
+                    std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : HoconElement(ElementKind::Substitution), Path(path, memory), IsOptional(isOptional),
+        OrignialPath(path, memory) {}
 
   bool IsString() const override;
   std::string GetString() const override;
@@ -84,10 +95,10 @@ class HoconSubstitution : public HoconElement {
   void checkCycleRef() const;
   bool hasCycleRef() const;
 
-  std::string Path;
+  std::pmr::string Path;
   HoconValue* ResolvedValue = nullptr;
   bool IsOptional;
-  std::string OrignialPath;
+  std::pmr::string OrignialPath;
   CycleState cycleState = CycleState::Unknown;
 };
 

@@ -42,7 +42,7 @@ NestingGuard::NestingGuard() {
 
 NestingGuard::~NestingGuard() { --state().depth; }
 
-ActiveGuard::ActiveGuard(const void* node, ReadOp op, const std::string& path) : key_(keyOf(node, op)) {
+ActiveGuard::ActiveGuard(const void* node, ReadOp op, std::string_view path) : key_(keyOf(node, op)) {
   ThreadState& s = state();
   if (s.readDepth == 0) {
     // A new outermost read: the tree may have changed since the last one
@@ -55,7 +55,7 @@ ActiveGuard::ActiveGuard(const void* node, ReadOp op, const std::string& path) :
   const bool throughSubstitution = op <= ReadOp::Object;
   if (throughSubstitution && ++s.steps > kMaxSteps) {
     throw Error("reading expands beyond " + std::to_string(kMaxSteps) +
-                " steps (substitutions repeat too much), in path of " + path);
+                " steps (substitutions repeat too much), in path of " + std::string(path));
   }
   if (!s.active.insert(key_).second) ThrowCycle(path);
   ++s.readDepth;
@@ -105,7 +105,7 @@ void RememberIsString(const void* value, bool isString) {
 
 bool IsActive(const void* node, ReadOp op) { return state().active.count(keyOf(node, op)) > 0; }
 
-void ThrowCycle(const std::string& path) { throw Error("cycle reference in path of " + path); }
+void ThrowCycle(std::string_view path) { throw Error("cycle reference in path of " + std::string(path)); }
 
 void CheckTextSize(size_t size) {
   if (size > kMaxTextBytes) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hocon {
@@ -40,7 +41,7 @@ class NestingGuard {
 // a cycle, reported as "cycle reference in path of <path>".
 class ActiveGuard {
  public:
-  ActiveGuard(const void* node, ReadOp op, const std::string& path);
+  ActiveGuard(const void* node, ReadOp op, std::string_view path);
   ~ActiveGuard();
   ActiveGuard(const ActiveGuard&) = delete;
   ActiveGuard& operator=(const ActiveGuard&) = delete;
@@ -64,7 +65,7 @@ void RememberArray(const void* value, const std::vector<HoconValue*>& elements);
 // True while (node, op) is being read further up this thread's stack.
 bool IsActive(const void* node, ReadOp op);
 
-[[noreturn]] void ThrowCycle(const std::string& path);
+[[noreturn]] void ThrowCycle(std::string_view path);
 void CheckTextSize(size_t size);
 void CheckListSize(size_t size);
 void CheckRenderSize(size_t size);

@@ -84,50 +84,54 @@ Token HoconTokenizer::pullTwo(TokenType t) {
 }
 
 Token HoconTokenizer::PullComment() {
-  PullRestOfLine();
+  skipRestOfLine();
   return NewToken(TokenTypeComment);
 }
 
-Token HoconTokenizer::PullQuotedKey() {
-  Token t = Key({});
-  appendQuoted(t.value);
-  return t;
-}
+Token HoconTokenizer::PullQuotedKey() { return Key(pullQuoted()); }
 
-Token HoconTokenizer::PullQuotedText() {
-  Token t = LiteralValue({});
-  appendQuoted(t.value);
-  return t;
-}
+Token HoconTokenizer::PullQuotedText() { return LiteralValue(pullQuoted()); }
 
-void HoconTokenizer::appendQuoted(std::string& out) {
+std::string_view HoconTokenizer::pullQuoted() {
   TakeOne();
+  const size_t start = index;
+  size_t end = text.find_first_of("\"\\", index);
+  if (end == std::string_view::npos) end = text.size();
+  if (end == text.size() || text[end] == '"') {
+    // No escapes: the text itself is the value.
+    index = end;
+    TakeOne();
+    return text.substr(start, end - start);
+  }
+  decoded.assign(text.substr(start, end - start));
+  index = end;
   while (!Eof() && text[index] != '"') {
     if (text[index] == '\\') {
-      out += pullEscapeSequence();
+      appendEscapeSequence(decoded);
       continue;
     }
     // Copy the run up to the next quote or backslash in one step.
-    size_t end = text.find_first_of("\"\\", index);
+    end = text.find_first_of("\"\\", index);
     if (end == std::string_view::npos) end = text.size();
-    out.append(text.substr(index, end - index));
+    decoded.append(text.substr(index, end - index));
     index = end;
   }
   TakeOne();
+  return decoded;
 }
 
-std::string HoconTokenizer::pullEscapeSequence() {
+void HoconTokenizer::appendEscapeSequence(std::string& out) {
   TakeOne();
   const char c = TakeOne();
   switch (c) {
-    case '"': return "\"";
-    case '/': return "/";
-    case '\\': return "\\";
-    case 'b': return "\b";
-    case 'f': return "\f";
-    case 'n': return "\n";
-    case 'r': return "\r";
-    case 't': return "\t";
+    case '"': out += '"'; return;
+    case '/': out += '/'; return;
+    case '\\': out += '\\'; return;
+    case 'b': out += '\b'; return;
+    case 'f': out += '\f'; return;
+    case 'n': out += '\n'; return;
+    case 'r': out += '\r'; return;
+    case 't': out += '\t'; return;
     case 'u': {
       // Exactly four hexadecimal digits must follow; a lone surrogate code
       // cannot be written as UTF-8, so it reads as U+FFFD.
@@ -138,9 +142,8 @@ std::string HoconTokenizer::pullEscapeSequence() {
       }
       const uint32_t cp = std::stoul(std::string(text.substr(index, 4)), nullptr, 16);
       index += 4;
-      std::string out;
       AppendUtf8(out, (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp);
-      return out;
+      return;
     }
     default:
       throw Error("Unknown escape code: " + std::to_string(static_cast<unsigned char>(c)));
@@ -149,10 +152,15 @@ std::string HoconTokenizer::pullEscapeSequence() {
 
 Token HoconTokenizer::PullTripleQuotedText() {
   Take(3);
-  std::string out;
-  while (!Eof() && (!Matches("\"\"\"") || Matches("\"\"\"\""))) out += text[index++];
+  // The text runs to the first three quotes not followed by a fourth: any
+  // quotes before those three belong to the text.
+  const size_t start = index;
+  size_t end = text.find("\"\"\"", index);
+  while (end != std::string_view::npos && end + 3 < text.size() && text[end + 3] == '"') ++end;
+  if (end == std::string_view::npos) end = text.size();
+  index = end;
   Take(3);
-  return LiteralValue(std::move(out));
+  return LiteralValue(text.substr(start, end - start));
 }
 
 Token HoconTokenizer::pullUnquotedText() {
@@ -160,19 +168,19 @@ Token HoconTokenizer::pullUnquotedText() {
   // Byte by byte: no byte inside a multi-byte character is a stop byte,
   // whitespace start or comment start.
   while (isUnquotedText()) ++index;
-  return LiteralValue(std::string(text.substr(start, index - start)));
+  return LiteralValue(text.substr(start, index - start));
 }
 
 Token HoconTokenizer::PullUnquotedKey() {
   const size_t start = index;
   while (IsUnquotedKey()) ++index;
-  return Key(std::string(TrimWhiteSpace(text.substr(start, index - start))));
+  return Key(TrimWhiteSpace(text.substr(start, index - start)));
 }
 
 Token HoconTokenizer::PullSpaceOrTab() {
   const size_t start = index;
   while (!Eof() && (text[index] == ' ' || text[index] == '\t')) ++index;
-  return LiteralValue(std::string(text.substr(start, index - start)));
+  return LiteralValue(text.substr(start, index - start));
 }
 
 Token HoconTokenizer::PullSimpleValue() {
@@ -190,14 +198,18 @@ Token HoconTokenizer::pullSubstitution() {
   }
   Token path = pullUnquotedText();
   TakeOne();  // in place of the closing brace, whatever it is
-  return Substitution(std::move(path.value), optional);
+  return Substitution(path.value, optional);
 }
 
 Token HoconTokenizer::PullInclude() {
   Take(7);
   PullWhitespaceAndComments();
-  Token name = PullQuotedText();
-  return Include(std::move(name.value));
+  return Include(PullQuotedText().value);
+}
+
+void HoconTokenizer::skipRestOfLine() {
+  const size_t end = text.find('\n', index);
+  index = end == std::string_view::npos ? text.size() : end + 1;
 }
 
 std::string HoconTokenizer::PullRestOfLine() {

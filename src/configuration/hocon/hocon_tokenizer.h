@@ -57,7 +57,6 @@ class HoconTokenizer : public Tokenizer {
   Token PullSimpleValue();
   Token pullSubstitution();
   Token PullInclude();
-  std::string pullEscapeSequence();
   std::string PullRestOfLine();
   void PullWhitespaceAndComments();
   Token PullValue();
@@ -66,8 +65,13 @@ class HoconTokenizer : public Tokenizer {
  private:
   Token pullOne(TokenType t);
   Token pullTwo(TokenType t);
-  void appendQuoted(std::string& out);
+  std::string_view pullQuoted();
+  void appendEscapeSequence(std::string& out);
+  void skipRestOfLine();
   bool commentAt(size_t i) const;
+
+  // Quoted text with escapes, decoded; a token's value may point here.
+  std::string decoded;
 };
 
 inline HoconTokenizer NewHoconTokenizer(std::string_view text) { return HoconTokenizer(text); }

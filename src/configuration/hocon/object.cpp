@@ -1,25 +1,90 @@
 #include "configuration/hocon/object.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "configuration/hocon/guard.h"
 #include "configuration/hocon/root.h"
 #include "configuration/hocon/value.h"
 
 namespace hocon {
 
-HoconValue* HoconObject::GetKey(const std::string& key) const {
-  auto it = items.find(key);
-  return it == items.end() ? nullptr : it->second;
+namespace {
+
+size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+}  // namespace
+
+long FieldMap::Position(std::string_view key) const {
+  if (index_.empty()) {
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (keys_[i] == key) return static_cast<long>(i);
+    }
+    return -1;
+  }
+  const size_t mask = index_.size() - 1;
+  for (size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
+    const uint32_t entry = index_[slot];
+    if (entry == 0) return -1;
+    if (keys_[entry - 1] == key) return static_cast<long>(entry - 1);
+  }
 }
 
-HoconValue* HoconObject::GetOrCreateKey(const std::string& key, Arena& arena) {
-  HoconValue* fresh = arena.NewHoconValue();
-  auto [it, added] = items.try_emplace(key, fresh);
-  if (added) {
-    keys.push_back(key);
+HoconValue* FieldMap::Find(std::string_view key) const {
+  const long at = Position(key);
+  return at < 0 ? nullptr : values_[static_cast<size_t>(at)];
+}
+
+void FieldMap::Add(std::string_view key, HoconValue* value) {
+  keys_.push_back(key);
+  values_.push_back(value);
+  if (keys_.size() < kIndexFrom) return;
+  // At most half the slots are taken, so probes stay short.
+  if (keys_.size() * 2 > index_.size()) {
+    rebuildIndex();
   } else {
-    fresh->oldValue = it->second;
-    it->second = fresh;
+    insertIndex(keys_.size() - 1);
   }
+}
+
+void FieldMap::insertIndex(size_t position) {
+  const size_t mask = index_.size() - 1;
+  size_t slot = hashOf(keys_[position]) & mask;
+  while (index_[slot] != 0) slot = (slot + 1) & mask;
+  index_[slot] = static_cast<uint32_t>(position + 1);
+}
+
+void FieldMap::rebuildIndex() {
+  size_t slots = 64;
+  while (slots < keys_.size() * 4) slots *= 2;
+  index_.assign(slots, 0);
+  for (size_t i = 0; i < keys_.size(); ++i) insertIndex(i);
+}
+
+std::string_view HoconObject::AddField(std::string_view key, HoconValue* value) {
+  // The key's own copy, from the pool: the caller's text may be gone soon.
+  std::string_view held;
+  if (!key.empty()) {
+    char* text = static_cast<char*>(pool_->allocate(key.size(), 1));
+    std::copy(key.begin(), key.end(), text);
+    held = std::string_view(text, key.size());
+  }
+  items.Add(held, value);
+  return held;
+}
+
+HoconValue* HoconObject::GetOrCreateKey(std::string_view key, Arena& arena, std::string_view* stored) {
+  HoconValue* fresh = arena.NewHoconValue();
+  const long at = items.Position(key);
+  if (at < 0) {
+    const std::string_view held = AddField(key, fresh);
+    if (stored) *stored = held;
+    return fresh;
+  }
+  const auto i = static_cast<size_t>(at);
+  fresh->oldValue = items.ValueAt(i);
+  items.SetValueAt(i, fresh);
+  if (stored) *stored = items.KeyAt(i);
   return fresh;
 }
 
@@ -29,50 +94,54 @@ void HoconObject::Merge(const HoconObject& other) {
   // there, so meeting it again ends here instead of recursing for ever.
   if (&other == this || IsActive(&other, ReadOp::Merge)) return;
   ActiveGuard guard(&other, ReadOp::Merge, "");
-  for (const std::string& key : other.keys) {
-    HoconValue* theirs = other.GetKey(key);
-    auto [it, added] = items.try_emplace(key, theirs);
-    if (added) {
-      keys.push_back(key);
+  // By position, over the fields other has now: a nested merge may add
+  // fields to other itself when the two trees share objects.
+  const size_t count = other.items.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view key = other.items.KeyAt(i);
+    HoconValue* theirs = other.items.ValueAt(i);
+    HoconValue* present = GetKey(key);
+    if (!present) {
+      AddField(key, theirs);
       continue;
     }
-    HoconObject* mine = it->second->GetObject();
+    HoconObject* mine = present->GetObject();
     HoconObject* their = theirs->GetObject();
     if (mine && their) mine->Merge(*their);
   }
 }
 
 HoconObject* HoconObject::MergeImmutable(const HoconObject& other, Arena& arena) const {
-  ActiveGuard guard(this, ReadOp::Merge, keys.empty() ? std::string() : keys.front());
+  ActiveGuard guard(this, ReadOp::Merge, items.empty() ? std::string_view() : items.KeyAt(0));
   HoconObject* merged = arena.NewHoconObject();
-  merged->items = items;
-  merged->keys = keys;
-  for (const std::string& key : other.keys) {
-    HoconValue* theirs = other.GetKey(key);
-    auto it = merged->items.find(key);
-    if (it == merged->items.end()) {
+  for (size_t i = 0; i < items.size(); ++i) merged->AddField(items.KeyAt(i), items.ValueAt(i));
+  for (size_t i = 0; i < other.items.size(); ++i) {
+    const std::string_view key = other.items.KeyAt(i);
+    HoconValue* theirs = other.items.ValueAt(i);
+    const long at = merged->items.Position(key);
+    if (at < 0) {
       HoconValue* copy = arena.NewHoconValue();
       copy->values = theirs->values;
-      merged->items.emplace(key, copy);
-      merged->keys.push_back(key);
+      merged->AddField(key, copy);
       continue;
     }
-    HoconObject* mine = it->second->GetObject();
+    HoconObject* mine = merged->items.ValueAt(static_cast<size_t>(at))->GetObject();
     HoconObject* their = theirs->GetObject();
     if (!mine || !their) continue;
     HoconValue* joined = arena.NewHoconValue();
     joined->AppendValue(mine->MergeImmutable(*their, arena));
-    it->second = joined;
+    merged->items.SetValueAt(static_cast<size_t>(at), joined);
   }
   return merged;
 }
 
 std::optional<UnwrappedMap> HoconObject::Unwrapped() const {
-  if (keys.empty()) return std::nullopt;
-  ActiveGuard guard(this, ReadOp::Other, keys.front());
+  if (items.empty()) return std::nullopt;
+  ActiveGuard guard(this, ReadOp::Other, items.KeyAt(0));
   UnwrappedMap out;
-  for (const std::string& key : keys) {
-    HoconValue* v = GetKey(key);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string_view key = items.KeyAt(i);
+    HoconValue* v = items.ValueAt(i);
     UnwrappedField field;
     if (const HoconObject* obj = v->GetObject()) {
       auto inner = obj->Unwrapped();
@@ -80,7 +149,7 @@ std::optional<UnwrappedMap> HoconObject::Unwrapped() const {
     } else {
       field.value = v;
     }
-    out.emplace(key, std::move(field));
+    out.emplace(std::string(key), std::move(field));
   }
   return out;
 }

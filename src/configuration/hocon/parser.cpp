@@ -36,9 +36,22 @@ class IncludeScope {
   NestingGuard nesting_;
 };
 
-std::string childPath(const std::string& currentPath, const std::string& key) {
-  return currentPath.empty() ? key : currentPath + "." + key;
+}  // namespace
+
+std::string KeyPath::Text() const {
+  std::vector<std::string_view> keys;
+  for (const KeyPath* p = this; p; p = p->parent) keys.push_back(p->key);
+  std::string out;
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    if (!out.empty()) out += '.';
+    out += *it;
+  }
+  return out;
 }
+
+namespace {
+
+std::string pathText(const KeyPath* path) { return path ? path->Text() : std::string(); }
 
 }  // namespace
 
@@ -53,7 +66,7 @@ Parser::Parser(std::string_view text, IncludeCallback callback)
 
 HoconRoot Parser::parseText() {
   reader.PullWhitespaceAndComments();
-  parseObject(root, true, "");
+  parseObject(root, true, nullptr);
   resolveSubstitutions();
   return NewHoconRoot(root, substitutions, arena);
 }
@@ -70,7 +83,7 @@ void Parser::resolveSubstitutions() {
       s->ResolvedValue = v;
       continue;
     }
-    if (!s->IsOptional) throw Error("Unresolved substitution:" + s->Path);
+    if (!s->IsOptional) throw Error("Unresolved substitution:" + std::string(s->Path));
   }
   MarkCycles(substitutions);
 }
@@ -84,7 +97,7 @@ void Parser::mergeEarlierDefinitions(HoconValue* owner) {
   }
 }
 
-void Parser::parseObject(HoconValue* owner, bool root, const std::string& currentPath) {
+void Parser::parseObject(HoconValue* owner, bool root, const KeyPath* currentPath) {
   NestingGuard nesting;
   if (!owner->IsObject()) owner->NewValue(arena->NewHoconObject());
   mergeEarlierDefinitions(owner);
@@ -93,8 +106,9 @@ void Parser::parseObject(HoconValue* owner, bool root, const std::string& curren
     Token t = reader.PullNext();
     switch (t.tokenType) {
       case TokenTypeKey: {
-        HoconValue* value = object->GetOrCreateKey(t.value, *arena);
-        parseKeyContent(value, childPath(currentPath, t.value));
+        KeyPath path{currentPath, {}};
+        HoconValue* value = object->GetOrCreateKey(t.value, *arena, &path.key);
+        parseKeyContent(value, &path);
         if (!root) return;
         break;
       }
@@ -109,7 +123,8 @@ void Parser::parseObject(HoconValue* owner, bool root, const std::string& curren
   }
 }
 
-void Parser::include(HoconObject* object, const std::string& filename, const std::string& currentPath) {
+void Parser::include(HoconObject* object, std::string_view name, const KeyPath* currentPath) {
+  const std::string filename(name);
   if (!callback) {
     throw Error("include \"" + filename + "\": no include handler for this text");
   }
@@ -120,14 +135,15 @@ void Parser::include(HoconObject* object, const std::string& filename, const std
   }
   if (!included.value) throw Error("include \"" + filename + "\": the included file has no root");
   arena->Keep(included.arena);
+  const std::string prefix = pathText(currentPath) + ".";
   for (HoconSubstitution* s : included.substitutions) {
-    s->Path = currentPath + "." + s->Path;
+    s->Path.insert(0, prefix);
     substitutions.push_back(s);
   }
   if (HoconObject* theirs = included.value->GetObject()) object->Merge(*theirs);
 }
 
-void Parser::parseKeyContent(HoconValue* value, const std::string& currentPath) {
+void Parser::parseKeyContent(HoconValue* value, const KeyPath* currentPath) {
   while (!reader.Eof()) {
     Token t = reader.PullNext();
     switch (t.tokenType) {
@@ -149,16 +165,16 @@ void Parser::parseKeyContent(HoconValue* value, const std::string& currentPath) 
   }
 }
 
-void Parser::ParseValue(HoconValue* owner, bool isEqualPlus, const std::string& currentPath) {
+void Parser::ParseValue(HoconValue* owner, bool isEqualPlus, const KeyPath* currentPath) {
   if (reader.Eof()) throw Error("End of file reached while trying to read a value");
   reader.PullWhitespaceAndComments();
   while (reader.isValue()) {
     Token t = reader.PullValue();
-    if (isEqualPlus) owner->AppendValue(ParseSubstitution(currentPath, false));
+    if (isEqualPlus) owner->AppendValue(ParseSubstitution(pathText(currentPath), false));
     switch (t.tokenType) {
       case TokenTypeLiteralValue:
         if (owner->IsObject()) owner->Clear();
-        owner->AppendValue(arena->NewHoconLiteral(std::move(t.value)));
+        owner->AppendValue(arena->NewHoconLiteral(t.value));
         break;
       case TokenTypeObjectStart:
         parseObject(owner, true, currentPath);
@@ -178,7 +194,7 @@ void Parser::ParseValue(HoconValue* owner, bool isEqualPlus, const std::string& 
   ignoreNewline();
 }
 
-HoconArray* Parser::ParseArray(const std::string& currentPath) {
+HoconArray* Parser::ParseArray(const KeyPath* currentPath) {
   NestingGuard nesting;
   HoconArray* array = arena->NewHoconArray();
   while (!reader.Eof() && !reader.IsArrayEnd()) {
@@ -201,7 +217,7 @@ void Parser::ParseTrailingWhitespace(HoconValue* owner) {
   if (reader.IsSpaceOrTab()) owner->AppendValue(arena->NewHoconLiteral(reader.PullSpaceOrTab().value));
 }
 
-HoconSubstitution* Parser::ParseSubstitution(const std::string& value, bool isOptional) {
+HoconSubstitution* Parser::ParseSubstitution(std::string_view value, bool isOptional) {
   HoconSubstitution* s = arena->NewHoconSubstitution(value, isOptional);
   substitutions.push_back(s);
   return s;

@@ -19,22 +19,31 @@ using IncludeCallback = std::function<HoconRoot(const std::string& filename)>;
 // Parses text; an empty callback makes include directives fail.
 HoconRoot Parse(std::string_view text, IncludeCallback callback);
 
+// The dotted path of the key being read, as a chain of the keys above it
+// (each held by its object); spelled out only when a directive needs it.
+struct KeyPath {
+  const KeyPath* parent = nullptr;
+  std::string_view key;
+
+  std::string Text() const;
+};
+
 class Parser {
  public:
   Parser(std::string_view text, IncludeCallback callback);
   HoconRoot parseText();
 
-  void parseObject(HoconValue* owner, bool root, const std::string& currentPath);
-  void parseKeyContent(HoconValue* value, const std::string& currentPath);
-  void ParseValue(HoconValue* owner, bool isEqualPlus, const std::string& currentPath);
-  HoconArray* ParseArray(const std::string& currentPath);
+  void parseObject(HoconValue* owner, bool root, const KeyPath* currentPath);
+  void parseKeyContent(HoconValue* value, const KeyPath* currentPath);
+  void ParseValue(HoconValue* owner, bool isEqualPlus, const KeyPath* currentPath);
+  HoconArray* ParseArray(const KeyPath* currentPath);
   void ParseTrailingWhitespace(HoconValue* owner);
-  HoconSubstitution* ParseSubstitution(const std::string& value, bool isOptional);
+  HoconSubstitution* ParseSubstitution(std::string_view value, bool isOptional);
   void ignoreComma();
   void ignoreNewline();
 
  private:
-  void include(HoconObject* object, const std::string& filename, const std::string& currentPath);
+  void include(HoconObject* object, std::string_view filename, const KeyPath* currentPath);
   void mergeEarlierDefinitions(HoconValue* owner);
   void resolveSubstitutions();
 

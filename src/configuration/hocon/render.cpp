@@ -9,9 +9,9 @@ namespace hocon {
 
 namespace {
 
-bool needsQuotes(const std::string& s) { return s.find_first_of(" \t") != std::string::npos; }
+bool needsQuotes(std::string_view s) { return s.find_first_of(" \t") != std::string_view::npos; }
 
-void appendQuotedIfNeeded(std::string& out, const std::string& s) {
+void appendQuotedIfNeeded(std::string& out, std::string_view s) {
   if (needsQuotes(s)) {
     out += '"';
     out += s;
@@ -22,12 +22,11 @@ void appendQuotedIfNeeded(std::string& out, const std::string& s) {
 }
 
 // Names a cycle met while rendering: the substitution that led back.
-const std::string& cyclePath(const HoconValue& v) {
-  static const std::string none;
+std::string_view cyclePath(const HoconValue& v) {
   for (const HoconElement* p : v.values) {
     if (p->Kind() == ElementKind::Substitution) return static_cast<const HoconSubstitution*>(p)->Path;
   }
-  return none;
+  return {};
 }
 
 }  // namespace
@@ -72,11 +71,11 @@ std::string HoconValue::ToString(int indent) const {
 }
 
 void HoconObject::AppendRendered(std::string& out, int indent) const {
-  for (const std::string& key : keys) {
+  for (size_t i = 0; i < items.size(); ++i) {
     out.append(2 * static_cast<size_t>(indent), ' ');
-    appendQuotedIfNeeded(out, key);
+    appendQuotedIfNeeded(out, items.KeyAt(i));
     out += " : ";
-    GetKey(key)->AppendRendered(out, indent);
+    items.ValueAt(i)->AppendRendered(out, indent);
     out += "\r\n";
     CheckRenderSize(out.size());
   }

@@ -1,13 +1,17 @@
 // The arena that owns every node of a parse, and the parse's result.
 #pragma once
 
-#include <deque>
+#include <algorithm>
 #include <memory>
-#include <string>
+#include <memory_resource>
+#include <new>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "configuration/hocon/element.h"
 #include "configuration/hocon/object.h"
+#include "configuration/hocon/pool.h"
 #include "configuration/hocon/value.h"
 
 namespace hocon {
@@ -15,24 +19,42 @@ namespace hocon {
 // Nodes point at each other freely (merges share values, substitutions point
 // at values that may contain them), so no node owns another: the arena owns
 // them all and lives as long as any root or configuration made from it.
+// Nodes and everything they hold come from one pool, released at once when
+// the arena goes; node destructors are never run.
 class Arena {
  public:
-  HoconValue* NewHoconValue() { return &values_.emplace_back(); }
-  HoconObject* NewHoconObject() { return &objects_.emplace_back(); }
-  HoconArray* NewHoconArray() { return &arrays_.emplace_back(); }
-  HoconLiteral* NewHoconLiteral(std::string value) { return &literals_.emplace_back(std::move(value)); }
-  HoconSubstitution* NewHoconSubstitution(std::string path, bool isOptional) {
-    return &substitutions_.emplace_back(std::move(path), isOptional);
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  HoconValue* NewHoconValue() { return make<HoconValue>(); }
+  HoconObject* NewHoconObject() { return make<HoconObject>(); }
+  HoconArray* NewHoconArray() { return make<HoconArray>(); }
+  HoconLiteral* NewHoconLiteral(std::string_view value) {
+    void* place = pool_.allocate(sizeof(HoconLiteral), alignof(HoconLiteral));
+    return ::new (place) HoconLiteral(CopyText(value));
+  }
+  HoconSubstitution* NewHoconSubstitution(std::string_view path, bool isOptional) {
+    return make<HoconSubstitution>(path, isOptional);
+  }
+  // A copy of text that lives as long as the arena.
+  std::string_view CopyText(std::string_view text) {
+    if (text.empty()) return {};
+    char* copy = static_cast<char*>(pool_.allocate(text.size(), 1));
+    std::copy(text.begin(), text.end(), copy);
+    return {copy, text.size()};
   }
   // Keeps another arena alive (an included file's, or the inputs of a merge).
   void Keep(std::shared_ptr<Arena> other) { kept_.push_back(std::move(other)); }
 
  private:
-  std::deque<HoconValue> values_;
-  std::deque<HoconObject> objects_;
-  std::deque<HoconArray> arrays_;
-  std::deque<HoconLiteral> literals_;
-  std::deque<HoconSubstitution> substitutions_;
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    void* place = pool_.allocate(sizeof(T), alignof(T));
+    return ::new (place) T(std::forward<Args>(args)..., &pool_);
+  }
+
+  Pool pool_;
   std::vector<std::shared_ptr<Arena>> kept_;
 };
 

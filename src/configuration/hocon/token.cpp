@@ -1,16 +1,14 @@
 #include "configuration/hocon/token.h"
 
-#include <utility>
-
 namespace hocon {
 
 Token NewToken(TokenType tokenType) { return Token{tokenType, {}, false}; }
-Token NewToken(std::string value) { return Token{TokenTypeLiteralValue, std::move(value), false}; }
-Token Key(std::string key) { return Token{TokenTypeKey, std::move(key), false}; }
-Token LiteralValue(std::string value) { return Token{TokenTypeLiteralValue, std::move(value), false}; }
-Token Include(std::string path) { return Token{TokenTypeInclude, std::move(path), false}; }
-Token Substitution(std::string path, bool isOptional) {
-  return Token{TokenTypeSubstitute, std::move(path), isOptional};
+Token NewToken(std::string_view value) { return Token{TokenTypeLiteralValue, value, false}; }
+Token Key(std::string_view key) { return Token{TokenTypeKey, key, false}; }
+Token LiteralValue(std::string_view value) { return Token{TokenTypeLiteralValue, value, false}; }
+Token Include(std::string_view path) { return Token{TokenTypeInclude, path, false}; }
+Token Substitution(std::string_view path, bool isOptional) {
+  return Token{TokenTypeSubstitute, path, isOptional};
 }
 
 }  // namespace hocon

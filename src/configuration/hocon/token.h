@@ -1,7 +1,7 @@
 // Tokens handed from the tokenizer to the parser.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace hocon {
 
@@ -24,17 +24,20 @@ enum TokenType {
   TokenTypeInclude = 15,
 };
 
+// The value is a view of the document's text, or of the tokenizer's own
+// buffer when escapes had to be decoded: it holds until the next token is
+// pulled from the same tokenizer.
 struct Token {
   TokenType tokenType = TokenTypeNone;
-  std::string value;  // key, literal text, substitution path or include name
+  std::string_view value;  // key, literal text, substitution path or include name
   bool isOptional = false;  // only for "${?"
 };
 
 Token NewToken(TokenType tokenType);
-Token NewToken(std::string value);
-Token Key(std::string key);
-Token LiteralValue(std::string value);
-Token Include(std::string path);
-Token Substitution(std::string path, bool isOptional);
+Token NewToken(std::string_view value);
+Token Key(std::string_view key);
+Token LiteralValue(std::string_view value);
+Token Include(std::string_view path);
+Token Substitution(std::string_view path, bool isOptional);
 
 }  // namespace hocon

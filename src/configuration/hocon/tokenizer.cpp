@@ -11,9 +11,9 @@ bool Tokenizer::MatchesMore(std::initializer_list<std::string_view> patterns) co
   return false;
 }
 
-std::string Tokenizer::Take(size_t length) {
+std::string_view Tokenizer::Take(size_t length) {
   if (index > text.size() || text.size() - index < length) return {};
-  std::string out(text.substr(index, length));
+  const std::string_view out = text.substr(index, length);
   index += length;
   return out;
 }

@@ -21,7 +21,8 @@ class Tokenizer {
            text.compare(index, pattern.size(), pattern) == 0;
   }
   bool MatchesMore(std::initializer_list<std::string_view> patterns) const;
-  std::string Take(size_t length);
+  // The next length bytes, or nothing when fewer are left.
+  std::string_view Take(size_t length);
   char Peek() const { return Eof() ? '\0' : text[index]; }
   char TakeOne() { return Eof() ? '\0' : text[index++]; }
   void Push() { indexStack.Push(index); }

@@ -112,7 +112,7 @@ bool HoconValue::AppendText(std::string& out) const {
   return true;
 }
 
-HoconValue* HoconValue::GetChildObject(const std::string& key) const {
+HoconValue* HoconValue::GetChildObject(std::string_view key) const {
   const HoconObject* obj = GetObject();
   return obj ? obj->GetKey(key) : nullptr;
 }
@@ -120,15 +120,14 @@ HoconValue* HoconValue::GetChildObject(const std::string& key) const {
 bool HoconValue::IsEmpty() const {
   if (values.empty()) return true;
   const HoconElement* first = values.front();
-  return first->Kind() == ElementKind::Object && static_cast<const HoconObject*>(first)->keys.empty();
+  return first->Kind() == ElementKind::Object && static_cast<const HoconObject*>(first)->items.empty();
 }
 
-HoconRoot HoconValue::AtKey(const std::string& key, std::shared_ptr<Arena> owner) {
+HoconRoot HoconValue::AtKey(std::string_view key, std::shared_ptr<Arena> owner) {
   auto arena = std::make_shared<Arena>();
   if (owner) arena->Keep(std::move(owner));
   HoconObject* obj = arena->NewHoconObject();
-  obj->items.emplace(key, this);
-  obj->keys.push_back(key);
+  obj->AddField(key, this);
   HoconValue* value = arena->NewHoconValue();
   value->AppendValue(obj);
   return NewHoconRoot(value, {}, std::move(arena));

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/multiprecision/cpp_int.hpp>
@@ -20,7 +22,8 @@ using ByteSize = boost::multiprecision::cpp_int;
 
 class HoconValue : public HoconElement {
  public:
-  HoconValue() : HoconElement(ElementKind::Value) {}
+  explicit HoconValue(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+      : HoconElement(ElementKind::Value), values(memory) {}
 
   // Part of the value tree (reading).
   HoconObject* GetObject() const;
@@ -30,7 +33,7 @@ class HoconValue : public HoconElement {
   bool IsString() const override;
   std::string GetString() const override;
   bool AppendText(std::string& out) const override;
-  HoconValue* GetChildObject(const std::string& key) const;
+  HoconValue* GetChildObject(std::string_view key) const;
   bool IsEmpty() const;
 
   // Building.
@@ -39,7 +42,7 @@ class HoconValue : public HoconElement {
   void Clear() { values.clear(); }
   // A new root (in a new arena that keeps `owner` alive) whose object holds
   // this value under `key`.
-  HoconRoot AtKey(const std::string& key, std::shared_ptr<Arena> owner);
+  HoconRoot AtKey(std::string_view key, std::shared_ptr<Arena> owner);
 
   // Conversions of the value's text.
   bool GetBoolean() const;
@@ -63,7 +66,7 @@ class HoconValue : public HoconElement {
   std::string String() const { return ToString(0); }
   void AppendRendered(std::string& out, int indent) const;
 
-  std::vector<HoconElement*> values;
+  std::pmr::vector<HoconElement*> values;
   HoconValue* oldValue = nullptr;
 
  private:

@@ -64,7 +64,7 @@ errs::Result<EventToParserMap> getEventToParserMap(const std::string& path, logg
     warn(log, "No custom events");
     return table;
   }
-  for (const std::string& key : object->GetKeys()) addDefinition(key, object->GetKey(key), table, log);
+  for (std::string_view key : object->GetKeys()) addDefinition(std::string(key), object->GetKey(key), table, log);
   return table;
 }
 

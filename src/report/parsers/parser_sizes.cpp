@@ -52,7 +52,8 @@ errs::Result<ParserSizes> loadParserSizes(const std::string& path) {
         "The parser size file {} has no ParserSize entries, so no volume can be estimated", path)));
   }
   ParserSizes sizes;
-  for (const std::string& parser : table->GetKeys()) {
+  for (std::string_view key : table->GetKeys()) {
+    const std::string parser(key);
     auto size = readSize(table->GetKey(parser), parser, path);
     if (!size) return std::unexpected(size.error());
     sizes.emplace_back(parser, *size);

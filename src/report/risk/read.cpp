@@ -39,9 +39,9 @@ errs::Result<UseCaseMap> readUseCaseLists(const configuration::Config& conf,
   if (!node) return out;
   const hocon::HoconObject* obj = node->GetObject();
   if (!obj) return std::unexpected(wrongKind(label, path, file, "an object"));
-  for (const std::string& key : obj->GetKeys()) {
+  for (std::string_view key : obj->GetKeys()) {
     const HoconValue* value = obj->GetKey(key);
-    out[key] = value ? value->GetStringList() : std::vector<std::string>{};
+    out[std::string(key)] = value ? value->GetStringList() : std::vector<std::string>{};
   }
   return out;
 }
@@ -131,7 +131,7 @@ std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
   }
   std::vector<CustomRule> out;
   out.reserve(rules->GetKeys().size());
-  for (const std::string& key : rules->GetKeys()) out.push_back(readRule(key, rules->GetKey(key)));
+  for (std::string_view key : rules->GetKeys()) out.push_back(readRule(std::string(key), rules->GetKey(key)));
   return out;
 }
 

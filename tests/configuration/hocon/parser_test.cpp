@@ -9,6 +9,7 @@
 
 #include "configuration/hocon/error.h"
 #include "configuration/hocon/path.h"
+#include "../keys_of.h"
 
 namespace hocon {
 namespace {
@@ -91,8 +92,38 @@ TEST(Parse, KeysKeepTheOrderOfFirstDefinition) {
     HoconRoot r = Parse(c.text, {});
     HoconObject* obj = at(r, c.path)->GetObject();
     ASSERT_NE(obj, nullptr);
-    EXPECT_EQ(obj->GetKeys(), c.keys);
+    EXPECT_EQ(hocon::keysOf(obj), c.keys);
   }
+}
+
+// Objects with many fields are looked up through an index; it must agree
+// with the order of definition, redefinitions and merges.
+TEST(Parse, ObjectsWithManyFields) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  for (int i = 0; i < 300; i += 7) text += "k" + std::to_string(i) + " = again" + std::to_string(i) + "\n";
+  text += "big { a = 1 }\nbig { " + std::string("\"\" = empty, ");
+  for (int i = 0; i < 40; ++i) text += "m" + std::to_string(i) + " = " + std::to_string(i) + ", ";
+  text += "}\n";
+  HoconRoot r = Parse(text, {});
+  const HoconObject* root = r.Value()->GetObject();
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetKeys().size(), 301u);
+  for (int i = 0; i < 300; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    EXPECT_EQ(root->GetKeys()[static_cast<size_t>(i)], key);
+    ASSERT_NE(root->GetKey(key), nullptr) << key;
+    EXPECT_EQ(root->GetKey(key)->GetString(), (i % 7 == 0 ? "again" : "") + std::to_string(i)) << key;
+  }
+  EXPECT_EQ(root->GetKey("k300"), nullptr);
+  EXPECT_EQ(root->GetKey("k"), nullptr);
+  const HoconObject* big = at(r, "big")->GetObject();
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(big->GetKeys().size(), 42u);
+  EXPECT_EQ(big->GetKeys()[0], "a");
+  EXPECT_EQ(big->GetKey("")->GetString(), "empty");
+  EXPECT_EQ(big->GetKey("a")->GetString(), "1");
+  EXPECT_EQ(big->GetKey("m39")->GetString(), "39");
 }
 
 TEST(Parse, Arrays) {
@@ -193,7 +224,7 @@ TEST(Substitutions, EnvironmentFallback) {
 TEST(Substitutions, RecordedInOrderWithPaths) {
   HoconRoot r = Parse("a { b = ${x} }\nc = [${?y}]\nd += 1\nx = 1", {});
   std::vector<std::string> paths;
-  for (auto* s : r.Substitutions()) paths.push_back(s->Path + (s->IsOptional ? "?" : ""));
+  for (auto* s : r.Substitutions()) paths.push_back(std::string(s->Path) + (s->IsOptional ? "?" : ""));
   EXPECT_EQ(paths, (std::vector<std::string>{"x", "y?", "d"}));
 }
 
@@ -286,7 +317,7 @@ TEST(Include, MergesIntoTheObjectHoldingTheDirective) {
   IncludeCallback cb = [&](const std::string& name) -> HoconRoot { return Parse(files.at(name), cb); };
   HoconRoot r = Parse("x = 0\ny { q = 2 }\nsub { include \"inc\" }\ninclude \"inc\"\nz = ${sub.s}", cb);
   EXPECT_EQ(at(r, "x")->GetString(), "0");  // fields already there win
-  EXPECT_EQ(at(r, "y")->GetObject()->GetKeys(), (std::vector<std::string>{"q", "p"}));
+  EXPECT_EQ(hocon::keysOf(at(r, "y")->GetObject()), (std::vector<std::string>{"q", "p"}));
   EXPECT_EQ(at(r, "sub.x")->GetString(), "1");
   EXPECT_EQ(at(r, "sub.s")->GetString(), "1");
   EXPECT_EQ(at(r, "z")->GetString(), "1");

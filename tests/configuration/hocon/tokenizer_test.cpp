@@ -22,7 +22,7 @@ std::vector<Tok> keyTokens(const std::string& text) {
   for (;;) {
     Token tok = t.PullNext();
     if (tok.tokenType == TokenTypeEoF) return out;
-    out.push_back({tok.tokenType, tok.value});
+    out.push_back({tok.tokenType, std::string(tok.value)});
   }
 }
 
