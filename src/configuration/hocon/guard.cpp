@@ -1,5 +1,6 @@
 #include "configuration/hocon/guard.h"
 
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -9,14 +10,27 @@ namespace hocon {
 
 namespace {
 
+std::atomic<uint64_t> treeGeneration{1};
+
 struct ThreadState {
   int depth = 0;
   int readDepth = 0;  // ActiveGuards only: one outermost read spans 0 -> 1 -> 0
   long steps = 0;
   std::unordered_set<uintptr_t> active;
+  uint64_t generation = 0;  // of the trees the memos below were learnt on
+  size_t rememberedBytes = 0;
   std::unordered_map<const void*, bool> isStringMemo;
   std::unordered_map<const void*, std::optional<std::string>> textMemo;
   std::unordered_map<const void*, std::vector<HoconValue*>> arrayMemo;
+  std::unordered_set<const void*> tooLong;
+
+  void forget() {
+    isStringMemo.clear();
+    textMemo.clear();
+    arrayMemo.clear();
+    tooLong.clear();
+    rememberedBytes = 0;
+  }
 };
 
 ThreadState& state() {
@@ -45,12 +59,12 @@ NestingGuard::~NestingGuard() { --state().depth; }
 ActiveGuard::ActiveGuard(const void* node, ReadOp op, std::string_view path) : key_(keyOf(node, op)) {
   ThreadState& s = state();
   if (s.readDepth == 0) {
-    // A new outermost read: the tree may have changed since the last one
-    // (reads run while a parse builds it), so nothing earlier is reused.
     s.steps = 0;
-    s.isStringMemo.clear();
-    s.textMemo.clear();
-    s.arrayMemo.clear();
+    const uint64_t generation = treeGeneration.load(std::memory_order_acquire);
+    if (generation != s.generation || s.rememberedBytes > kMaxRememberedBytes) {
+      s.forget();
+      s.generation = generation;
+    }
   }
   const bool throughSubstitution = op <= ReadOp::Object;
   if (throughSubstitution && ++s.steps > kMaxSteps) {
@@ -74,9 +88,16 @@ const std::optional<std::string>* MemoText(const void* value) {
   return it == s.textMemo.end() ? nullptr : &it->second;
 }
 
-void RememberText(const void* value, const std::optional<std::string>& text) {
+void RememberText(const void* value, std::optional<std::string_view> text) {
   ThreadState& s = state();
-  if (s.readDepth > 0) s.textMemo[value] = text;
+  if (s.readDepth == 0) return;
+  auto& known = s.textMemo[value];
+  if (text) {
+    known.emplace(*text);
+    s.rememberedBytes += text->size();
+  } else {
+    known.reset();
+  }
 }
 
 const std::vector<HoconValue*>* MemoArray(const void* value) {
@@ -88,7 +109,9 @@ const std::vector<HoconValue*>* MemoArray(const void* value) {
 
 void RememberArray(const void* value, const std::vector<HoconValue*>& elements) {
   ThreadState& s = state();
-  if (s.readDepth > 0) s.arrayMemo[value] = elements;
+  if (s.readDepth == 0) return;
+  s.arrayMemo[value] = elements;
+  s.rememberedBytes += elements.size() * sizeof(HoconValue*);
 }
 
 const bool* MemoIsString(const void* value) {
@@ -107,10 +130,17 @@ bool IsActive(const void* node, ReadOp op) { return state().active.count(keyOf(n
 
 void ThrowCycle(std::string_view path) { throw Error("cycle reference in path of " + std::string(path)); }
 
-void CheckTextSize(size_t size) {
-  if (size > kMaxTextBytes) {
-    throw Error("value text longer than " + std::to_string(kMaxTextBytes) + " bytes");
-  }
+void TreesChanged() { treeGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
+void ThrowTextTooLong(const void* value) {
+  ThreadState& s = state();
+  if (s.readDepth > 0) s.tooLong.insert(value);
+  throw Error("value text longer than " + std::to_string(kMaxTextBytes) + " bytes");
+}
+
+bool MemoTooLong(const void* value) {
+  const ThreadState& s = state();
+  return s.readDepth > 0 && s.tooLong.count(value) > 0;
 }
 
 void CheckListSize(size_t size) {

@@ -51,14 +51,21 @@ class ActiveGuard {
   uintptr_t key_;
 };
 
-// Within one outermost read the tree does not change, so whether a value is
-// text, its text and its list are worked out once per value: values that
-// repeat substitutions of each other would otherwise cost time exponential in
-// their number.
+// Whether a value is text, its text and its list are worked out once and
+// remembered: values that repeat substitutions of each other would otherwise
+// cost time exponential in their number. What is remembered holds until a
+// tree changes: trees change only while they are parsed, and values are made
+// only in arenas, so making an arena and ending a parse call TreesChanged,
+// and the next outermost read starts afresh. Reads within one outermost read
+// always share what they learn.
+void TreesChanged();
+// Memory the remembered texts and lists may keep between outermost reads.
+inline constexpr size_t kMaxRememberedBytes = size_t{64} << 20;
+
 const bool* MemoIsString(const void* value);
 void RememberIsString(const void* value, bool isString);
 const std::optional<std::string>* MemoText(const void* value);  // nullopt: not text
-void RememberText(const void* value, const std::optional<std::string>& text);
+void RememberText(const void* value, std::optional<std::string_view> text);
 const std::vector<HoconValue*>* MemoArray(const void* value);
 void RememberArray(const void* value, const std::vector<HoconValue*>& elements);
 
@@ -66,7 +73,10 @@ void RememberArray(const void* value, const std::vector<HoconValue*>& elements);
 bool IsActive(const void* node, ReadOp op);
 
 [[noreturn]] void ThrowCycle(std::string_view path);
-void CheckTextSize(size_t size);
+// A value's text longer than kMaxTextBytes: remembered, so that reading it
+// again fails at once.
+[[noreturn]] void ThrowTextTooLong(const void* value);
+bool MemoTooLong(const void* value);
 void CheckListSize(size_t size);
 void CheckRenderSize(size_t size);
 

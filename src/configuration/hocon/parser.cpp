@@ -68,6 +68,7 @@ HoconRoot Parser::parseText() {
   reader.PullWhitespaceAndComments();
   parseObject(root, true, nullptr);
   resolveSubstitutions();
+  TreesChanged();
   return NewHoconRoot(root, substitutions, arena);
 }
 

@@ -44,7 +44,8 @@ Pool::~Pool() {
 }
 
 void* Pool::do_allocate(size_t bytes, size_t alignment) {
-  blocks_.reserve(blocks_.size() + 1);  // so that recording cannot fail after allocating
+  // Room first, so that recording cannot fail after allocating.
+  if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 64);
   void* p = std::pmr::new_delete_resource()->allocate(bytes, alignment);
   blocks_.push_back({p, bytes, alignment});
   return p;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "configuration/hocon/element.h"
+#include "configuration/hocon/guard.h"
 #include "configuration/hocon/object.h"
 #include "configuration/hocon/pool.h"
 #include "configuration/hocon/value.h"
@@ -23,7 +24,7 @@ namespace hocon {
 // the arena goes; node destructors are never run.
 class Arena {
  public:
-  Arena() = default;
+  Arena() { TreesChanged(); }
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 

@@ -76,26 +76,42 @@ bool HoconValue::IsString() const {
 }
 
 bool HoconValue::textOf(std::string& out) const {
+  if (MemoTooLong(this)) ThrowTextTooLong(this);
   if (const auto* known = MemoText(this)) {
-    if (*known) out = **known;
-    return known->has_value();
+    if (!*known) return false;
+    out += **known;
+    return true;
   }
+  // Pieces append straight to out, so a chain of substitutions builds its
+  // text in one buffer instead of a copy per level.
+  const size_t start = out.size();
   bool all = !values.empty();
   for (const HoconElement* piece : values) {
     const bool isText = readPiece(piece, this, ReadOp::GetString, [&](const HoconElement* e) {
       return all ? e->AppendText(out) : e->IsString();
     });
-    if (!isText) all = false;
-    CheckTextSize(out.size());
+    if (!isText) {
+      all = false;
+      out.resize(start);
+    }
+    if (out.size() - start > kMaxTextBytes) ThrowTextTooLong(this);
   }
   if (!all) {
     RememberText(this, std::nullopt);
     return false;
   }
-  if (out == "null") out.clear();
-  const std::string_view trimmed = TrimWhiteSpace(out);
-  if (trimmed.size() != out.size()) out = std::string(trimmed);
-  RememberText(this, out);
+  const std::string_view own = std::string_view(out).substr(start);
+  if (own == "null") {
+    out.resize(start);
+  } else {
+    const std::string_view trimmed = TrimWhiteSpace(own);
+    if (trimmed.size() != own.size()) {
+      const size_t lead = static_cast<size_t>(trimmed.data() - own.data());
+      out.resize(start + lead + trimmed.size());
+      out.erase(start, lead);
+    }
+  }
+  RememberText(this, std::string_view(out).substr(start));
   return true;
 }
 
@@ -105,12 +121,7 @@ std::string HoconValue::GetString() const {
   return out;
 }
 
-bool HoconValue::AppendText(std::string& out) const {
-  std::string own;
-  if (!textOf(own)) return false;
-  out += own;
-  return true;
-}
+bool HoconValue::AppendText(std::string& out) const { return textOf(out); }
 
 HoconValue* HoconValue::GetChildObject(std::string_view key) const {
   const HoconObject* obj = GetObject();

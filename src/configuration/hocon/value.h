@@ -22,8 +22,9 @@ using ByteSize = boost::multiprecision::cpp_int;
 
 class HoconValue : public HoconElement {
  public:
-  explicit HoconValue(std::pmr::memory_resource* memory = std::pmr::get_default_resource())
-      : HoconElement(ElementKind::Value), values(memory) {}
+  // Values are made in arenas only (what is remembered about a value is
+  // keyed by its address, see guard.h).
+  explicit HoconValue(std::pmr::memory_resource* pool) : HoconElement(ElementKind::Value), values(pool) {}
 
   // Part of the value tree (reading).
   HoconObject* GetObject() const;
@@ -70,6 +71,8 @@ class HoconValue : public HoconElement {
   HoconValue* oldValue = nullptr;
 
  private:
+  // Appends the value's text to out; false, with out as it was, when the
+  // value is not text.
   bool textOf(std::string& out) const;
 };
 

@@ -305,6 +305,28 @@ TEST(Substitutions, RepeatedExpansionIsBounded) {
     EXPECT_NE(std::string(e.what()).find("value text longer than"), std::string::npos) << e.what();
   }
   EXPECT_THROW(r.Value()->ToString(0), Error);
+  // Asked again, each fails the same way.
+  for (const char* key : {"a40", "a12", "a40"}) EXPECT_THROW(at(r, key)->GetString(), Error) << key;
+  EXPECT_EQ(at(r, "a3")->GetString().size(), 8000u);
+}
+
+// What one read learns about values is reused by later reads only while no
+// tree has changed: trees parsed one after another, each freed before the
+// next, may reuse the same addresses.
+TEST(Substitutions, LaterParsesAreReadAfresh) {
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i);
+    HoconRoot r = Parse("b = v" + n + "\na = ${b}${b}\nl = [${b}]", {});
+    EXPECT_EQ(at(r, "a")->GetString(), "v" + n + "v" + n);
+    ASSERT_EQ(at(r, "l")->GetArray()->size(), 1u);
+    EXPECT_EQ(at(r, "l")->GetStringList(), std::vector<std::string>{"v" + n});
+    EXPECT_TRUE(at(r, "a")->IsString());
+  }
+  HoconRoot text = Parse("a = x", {});
+  EXPECT_TRUE(at(text, "a")->IsString());
+  HoconRoot list = Parse("a = [x]", {});
+  EXPECT_FALSE(at(list, "a")->IsString());
+  EXPECT_EQ(at(text, "a")->GetString(), "x");
 }
 
 TEST(Include, MergesIntoTheObjectHoldingTheDirective) {
