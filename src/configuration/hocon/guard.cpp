@@ -1,6 +1,7 @@
 #include "configuration/hocon/guard.h"
 
 #include <atomic>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,16 +14,20 @@ namespace {
 std::atomic<uint64_t> treeGeneration{1};
 
 struct ThreadState {
+  // The sets and maps below gain and lose an entry at every link a read
+  // follows; their nodes are recycled here rather than allocated each time.
+  std::pmr::unsynchronized_pool_resource nodes;
+
   int depth = 0;
   int readDepth = 0;  // ActiveGuards only: one outermost read spans 0 -> 1 -> 0
   long steps = 0;
-  std::unordered_set<uintptr_t> active;
+  std::pmr::unordered_set<uintptr_t> active{&nodes};
   uint64_t generation = 0;  // of the trees the memos below were learnt on
   size_t rememberedBytes = 0;
-  std::unordered_map<const void*, bool> isStringMemo;
-  std::unordered_map<const void*, std::optional<std::string>> textMemo;
-  std::unordered_map<const void*, std::vector<HoconValue*>> arrayMemo;
-  std::unordered_set<const void*> tooLong;
+  std::pmr::unordered_map<const void*, bool> isStringMemo{&nodes};
+  std::pmr::unordered_map<const void*, std::optional<std::string>> textMemo{&nodes};
+  std::pmr::unordered_map<const void*, std::vector<HoconValue*>> arrayMemo{&nodes};
+  std::pmr::unordered_set<const void*> tooLong{&nodes};
 
   void forget() {
     isStringMemo.clear();

@@ -1,7 +1,6 @@
 #include "configuration/hocon/element.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 #include "configuration/hocon/guard.h"
 #include "configuration/hocon/value.h"
@@ -25,9 +24,18 @@ const HoconValue* nextOnChain(const HoconValue* v) {
 
 bool HoconSubstitution::hasCycleRef() const {
   if (cycleState != CycleState::Unknown) return cycleState == CycleState::Cyclic;
-  std::unordered_set<const HoconValue*> seen;
-  for (const HoconValue* v = ResolvedValue; v; v = nextOnChain(v)) {
-    if (!seen.insert(v).second) return true;
+  // Not settled yet (the parse is still resolving): walk the chain. Every
+  // value has at most one successor, so a walker taking two steps meets one
+  // taking one step exactly when the chain loops; no memory is needed, which
+  // matters as lookups during resolution ask this at every link.
+  const HoconValue* slow = ResolvedValue;
+  const HoconValue* fast = ResolvedValue;
+  while (fast) {
+    fast = nextOnChain(fast);
+    if (!fast) return false;
+    fast = nextOnChain(fast);
+    slow = nextOnChain(slow);
+    if (fast && fast == slow) return true;
   }
   return false;
 }
