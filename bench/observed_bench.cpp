@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bson_rows.h"
 #include "ratio_reporter.h"
 #include "ds/activities/gather.h"
 #include "ds/activities/tally.h"
@@ -43,15 +44,9 @@ std::vector<std::string> vocabulary() {
   return v;
 }
 
-// All rows back to back, as BSON bytes, with their offsets.
-struct Rows {
-  std::vector<uint8_t> bytes;
-  std::vector<uint32_t> offsets;
-};
-
-const Rows& rows() {
-  static const Rows r = [] {
-    Rows out;
+const bench::Rows& rows() {
+  static const bench::Rows r = [] {
+    bench::Rows out;
     const std::vector<std::string> types = vocabulary();
     uint64_t seed = 88172645463325252ull;
     auto next = [&seed] {  // xorshift: the same rows in every run
@@ -68,8 +63,7 @@ const Rows& rows() {
         bson_append_int32(&counters, type.c_str(), int(type.size()), int32_t(next() % 1000));
       }
       bson_append_document_end(&row, &counters);
-      out.offsets.push_back(uint32_t(out.bytes.size()));
-      out.bytes.insert(out.bytes.end(), bson_get_data(&row), bson_get_data(&row) + row.len);
+      out.Add(&row);
       bson_destroy(&row);
     }
     return out;
@@ -77,18 +71,6 @@ const Rows& rows() {
   return r;
 }
 
-// Hands each row over as a cursor does: a bson_t over bytes it does not own.
-template <class F>
-void eachRow(const Rows& r, F&& f) {
-  for (uint32_t off : r.offsets) {
-    const uint8_t* data = r.bytes.data() + off;
-    uint32_t len;
-    memcpy(&len, data, 4);
-    bson_t row;
-    bson_init_static(&row, data, len);
-    f(&row);
-  }
-}
 
 
 // Making the rows needs more memory than holding them; the peak is reset
@@ -98,14 +80,14 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4) / 1048576.0; }
 
 void BM_ObservedProcessing(benchmark::State& state) {
-  const Rows& r = rows();
+  const bench::Rows& r = rows();
   const report::risk::Results risk = catalogue();
   resetPeak();
   for (auto _ : state) {
     ds::activities::Tally tally(risk);
     const auto decode = ds::activities::rowDecoder(ds::activities::Source::Session, tally);
     std::vector<ds::activities::Counted> kept;  // what Paginate keeps per row
-    eachRow(r, [&](const bson_t* row) {
+    bench::EachRow(r, [&](const bson_t* row) {
       auto value = decode(ds::View(row));
       if (value) kept.push_back(*value);
     });
@@ -117,10 +99,10 @@ void BM_ObservedProcessing(benchmark::State& state) {
 }
 
 void BM_BareWalk(benchmark::State& state) {
-  const Rows& r = rows();
+  const bench::Rows& r = rows();
   for (auto _ : state) {
     int64_t sum = 0;
-    eachRow(r, [&](const bson_t* row) {
+    bench::EachRow(r, [&](const bson_t* row) {
       bson_iter_t it, counter;
       if (bson_iter_init_find(&it, row, "event_types_with_counters") &&
           bson_iter_recurse(&it, &counter)) {

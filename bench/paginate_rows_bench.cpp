@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bson_rows.h"
 #include "ratio_reporter.h"
 #include "ds/ds.h"
 
@@ -30,21 +31,15 @@ std::string nameOf(size_t i) {
   }
 }
 
-struct Rows {
-  std::vector<uint8_t> bytes;
-  std::vector<uint32_t> offsets;
-};
-
-const Rows& rows() {
-  static const Rows r = [] {
-    Rows out;
+const bench::Rows& rows() {
+  static const bench::Rows r = [] {
+    bench::Rows out;
     out.offsets.reserve(kRows);
     for (size_t i = 0; i < kRows; ++i) {
       bson_t row = BSON_INITIALIZER;
       const std::string name = nameOf(i);
       bson_append_utf8(&row, "_id", 3, name.data(), int(name.size()));
-      out.offsets.push_back(uint32_t(out.bytes.size()));
-      out.bytes.insert(out.bytes.end(), bson_get_data(&row), bson_get_data(&row) + row.len);
+      out.Add(&row);
       bson_destroy(&row);
     }
     return out;
@@ -52,17 +47,6 @@ const Rows& rows() {
   return r;
 }
 
-template <class F>
-void eachRow(const Rows& r, F&& f) {
-  for (uint32_t off : r.offsets) {
-    const uint8_t* data = r.bytes.data() + off;
-    uint32_t len;
-    std::memcpy(&len, data, 4);
-    bson_t row;
-    bson_init_static(&row, data, len);
-    f(&row);
-  }
-}
 
 
 // The decoder of the user and host rows.
@@ -73,12 +57,12 @@ errs::Result<std::string> decodeName(const ds::View& row) {
 }
 
 void BM_DecodeRows(benchmark::State& state) {
-  const Rows& r = rows();
+  const bench::Rows& r = rows();
   const ds::DecodeFunc<std::string> decode = decodeName;
   std::ofstream("/proc/self/clear_refs") << "5";  // the peak from here on
   for (auto _ : state) {
     std::vector<std::string> out;  // what Paginate returns
-    eachRow(r, [&](const bson_t* row) {
+    bench::EachRow(r, [&](const bson_t* row) {
       auto value = decode(ds::View(row));
       if (value) out.push_back(std::move(*value));
     });
@@ -90,10 +74,10 @@ void BM_DecodeRows(benchmark::State& state) {
 }
 
 void BM_BareWalk(benchmark::State& state) {
-  const Rows& r = rows();
+  const bench::Rows& r = rows();
   for (auto _ : state) {
     size_t total = 0;
-    eachRow(r, [&](const bson_t* row) {
+    bench::EachRow(r, [&](const bson_t* row) {
       bson_iter_t it;
       uint32_t len = 0;
       if (bson_iter_init_find(&it, row, "_id") && BSON_ITER_HOLDS_UTF8(&it)) {
@@ -110,11 +94,11 @@ void BM_BareWalk(benchmark::State& state) {
 // packed into one buffer. It shows how much of the decode's cost is keeping
 // a million separate strings rather than reading the rows.
 void BM_BareWalkKeepingNames(benchmark::State& state) {
-  const Rows& r = rows();
+  const bench::Rows& r = rows();
   for (auto _ : state) {
     std::string pool;
     std::vector<uint32_t> ends;
-    eachRow(r, [&](const bson_t* row) {
+    bench::EachRow(r, [&](const bson_t* row) {
       bson_iter_t it;
       uint32_t len = 0;
       if (bson_iter_init_find(&it, row, "_id") && BSON_ITER_HOLDS_UTF8(&it)) {
