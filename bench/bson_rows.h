@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -20,6 +21,12 @@ struct Rows {
     bytes.insert(bytes.end(), bson_get_data(row), bson_get_data(row) + row->len);
   }
 };
+
+// The heading the ratio reporter prints for rows.
+inline std::string Describe(const Rows& r) {
+  return "rows: " + std::to_string(r.offsets.size()) + " (" + std::to_string(r.bytes.size() / 1048576) +
+         " MiB of BSON, resident throughout)";
+}
 
 // Hands each row over as a cursor does: a bson_t over bytes it does not own.
 template <class F>

@@ -117,15 +117,12 @@ void BM_BareWalk(benchmark::State& state) {
 BENCHMARK(BM_ObservedProcessing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter(
-      "rows: " + std::to_string(kRows) + " (" + std::to_string(rows().bytes.size() / 1048576) +
-          " MiB of BSON, resident throughout)",
-      "BM_ObservedProcessing", {"BM_BareWalk"});
+      bench::Describe(rows()), "BM_ObservedProcessing", {"BM_BareWalk"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

@@ -117,15 +117,12 @@ BENCHMARK(BM_DecodeRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalkKeepingNames)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter(
-      "rows: " + std::to_string(kRows) + " (" + std::to_string(rows().bytes.size() / 1048576) +
-          " MiB of BSON, resident throughout)",
-      "BM_DecodeRows", {"BM_BareWalk", "BM_BareWalkKeepingNames"});
+      bench::Describe(rows()), "BM_DecodeRows", {"BM_BareWalk", "BM_BareWalkKeepingNames"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

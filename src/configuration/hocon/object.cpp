@@ -1,9 +1,9 @@
 #include "configuration/hocon/object.h"
 
-#include <algorithm>
 #include <functional>
 
 #include "configuration/hocon/guard.h"
+#include "configuration/hocon/pool.h"
 #include "configuration/hocon/root.h"
 #include "configuration/hocon/value.h"
 
@@ -62,13 +62,8 @@ void FieldMap::rebuildIndex() {
 }
 
 std::string_view HoconObject::AddField(std::string_view key, HoconValue* value) {
-  // The key's own copy, from the pool: the caller's text may be gone soon.
-  std::string_view held;
-  if (!key.empty()) {
-    char* text = static_cast<char*>(pool_->allocate(key.size(), 1));
-    std::copy(key.begin(), key.end(), text);
-    held = std::string_view(text, key.size());
-  }
+  // The key's own copy: the caller's text may be gone soon.
+  const std::string_view held = CopyText(*pool_, key);
   items.Add(held, value);
   return held;
 }

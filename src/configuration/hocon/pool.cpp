@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <new>
 
 namespace hocon {
@@ -35,6 +36,13 @@ void PageSource::do_deallocate(void* p, size_t bytes, size_t alignment) {
     return;
   }
   ::munmap(p, mappedSize(bytes));
+}
+
+std::string_view CopyText(std::pmr::memory_resource& pool, std::string_view text) {
+  if (text.empty()) return {};
+  char* copy = static_cast<char*>(pool.allocate(text.size(), 1));
+  std::copy(text.begin(), text.end(), copy);
+  return {copy, text.size()};
 }
 
 #ifdef HOCON_POOL_PER_BLOCK

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory_resource>
+#include <string_view>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,5 +68,8 @@ class Pool : public std::pmr::monotonic_buffer_resource {
 };
 
 #endif
+
+// A copy of text in pool, which keeps it as long as the pool lives.
+std::string_view CopyText(std::pmr::memory_resource& pool, std::string_view text);
 
 }  // namespace hocon

@@ -1,7 +1,6 @@
 // The arena that owns every node of a parse, and the parse's result.
 #pragma once
 
-#include <algorithm>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -39,12 +38,7 @@ class Arena {
     return make<HoconSubstitution>(path, isOptional);
   }
   // A copy of text that lives as long as the arena.
-  std::string_view CopyText(std::string_view text) {
-    if (text.empty()) return {};
-    char* copy = static_cast<char*>(pool_.allocate(text.size(), 1));
-    std::copy(text.begin(), text.end(), copy);
-    return {copy, text.size()};
-  }
+  std::string_view CopyText(std::string_view text) { return hocon::CopyText(pool_, text); }
   // Keeps another arena alive (an included file's, or the inputs of a merge).
   void Keep(std::shared_ptr<Arena> other) { kept_.push_back(std::move(other)); }
 
