@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/cli.h"
 #include "config/config.h"
 #include "config/load.h"
 #include "configuration/hocon/error.h"
@@ -110,7 +111,9 @@ int EndPanic(const std::string& text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The scheduled run takes no argument; anything else is for people.
+  if (argc > 1) return cli::Main(argc, argv);
   auto run = std::make_unique<Run>();
   try {
     for (const Stage& stage : kStages) {

@@ -69,6 +69,7 @@ void Logger::SetOutputs(std::vector<std::FILE*> outputs) { outputs_ = std::move(
 
 void Logger::Log(Level level, std::string_view text) {
   if (!Enabled(level)) return;
+  if (listener_) listener_(level, text);
   std::string line = FormatLine(level, static_cast<long long>(std::time(nullptr)), text);
   if (capture_) *capture_ += line;
   for (std::FILE* out : outputs_) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ class Logger {
   void SetOutputs(std::vector<std::FILE*> outputs);
   // Lines also go into `sink` (tests).
   void CaptureTo(std::string* sink) { capture_ = sink; }
+  // Every line written also goes to `listener` as its level and text, without
+  // the layout (the configuration check turns warnings into findings).
+  void Listen(std::function<void(Level, std::string_view)> listener) {
+    listener_ = std::move(listener);
+  }
 
   void Log(Level level, std::string_view text);
   void Fatal(std::string_view text) { Log(Level::Fatal, text); }
@@ -63,6 +69,7 @@ class Logger {
   std::vector<std::FILE*> outputs_;
   std::FILE* file_ = nullptr;  // owned, when logging to a file
   std::string* capture_ = nullptr;
+  std::function<void(Level, std::string_view)> listener_;
 };
 
 }  // namespace logging

@@ -268,9 +268,9 @@ class BrevantTestCase(unittest.TestCase):
                 f.write(text)
         return home
 
-    def run_brevant(self, home, env=None):
-        """Runs the binary with BREVANT_HOME=home; a sanitizer report fails the
-        test at once."""
+    def run_brevant(self, home, env=None, args=()):
+        """Runs the binary with BREVANT_HOME=home and the arguments; a sanitizer
+        report fails the test at once."""
         e = dict(os.environ)
         e["BREVANT_HOME"] = home
         e["ASAN_OPTIONS"] = ":".join(filter(None, [e.get("ASAN_OPTIONS"),
@@ -278,7 +278,7 @@ class BrevantTestCase(unittest.TestCase):
         e["UBSAN_OPTIONS"] = ":".join(filter(None, [e.get("UBSAN_OPTIONS"),
                                                      "halt_on_error=1", "exitcode=%d" % UBSAN_EXIT]))
         e.update(env or {})
-        proc = subprocess.run([self.binary], cwd=home, env=e, stdin=subprocess.DEVNULL,
+        proc = subprocess.run([self.binary, *args], cwd=home, env=e, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, errors="replace",
                               timeout=RUN_TIMEOUT)
         run = Run(home, proc)

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace logging {
 namespace {
@@ -61,6 +64,9 @@ TEST(Logger, ThresholdStartsAtInfo) {
   std::string lines;
   log.SetOutputs({});
   log.CaptureTo(&lines);
+  // A listener hears what is written, without the layout.
+  std::vector<std::pair<Level, std::string>> heard;
+  log.Listen([&](Level level, std::string_view text) { heard.emplace_back(level, text); });
   log.Debug("hidden");
   log.Debugf("hidden {}", 1);
   log.Warn("w");
@@ -74,6 +80,11 @@ TEST(Logger, ThresholdStartsAtInfo) {
   log.SetLevel(Level::Debug);
   log.Debugf("Using In limit of {}", 1000);
   EXPECT_NE(lines.find("[DEBU] Using In limit of 1000\n"), std::string::npos);
+  EXPECT_EQ(heard, (std::vector<std::pair<Level, std::string>>{
+                       {Level::Warning, "w"},
+                       {Level::Info, "i"},
+                       {Level::Fatal, "f"},
+                       {Level::Debug, "Using In limit of 1000"}}));
 }
 
 TEST(Logger, StdoutAndFileAppendAcrossLoggers) {

@@ -1,0 +1,245 @@
+// The configuration check: the run's own loaders, stage by stage, with their
+// messages turned into findings instead of log lines.
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "cli/check.h"
+#include "cli/cli.h"
+#include "config/load.h"
+#include "configuration/configuration.h"
+#include "ds/ds.h"
+#include "report/parsers/parsers.h"
+#include "report/risk/risk.h"
+#include "scope/scope.h"
+
+namespace cli {
+
+Files Files::At() {
+  return {config::HomePath("config/brevant.conf"),
+          config::HomePath("config/.parsed-conf/rules.conf"),
+          config::HomePath("config/.parsed-conf/event_builder_default.conf"),
+          config::HomePath("config/.parsed-conf/event_builder.conf"),
+          config::HomePath("config/brevant-parser-sizes.conf")};
+}
+
+Collector::Collector(Files files) : files_(std::move(files)) {
+  log_.SetOutputs({});
+  log_.SetLevel(logging::Level::Debug);
+  log_.Listen([this](logging::Level level, std::string_view text) { OnLine(level, text); });
+}
+
+void Collector::Stage(const std::string& file) { current_ = file; }
+
+std::string Collector::Named(std::string_view text) const {
+  const std::string* first = nullptr;
+  size_t at = std::string_view::npos;
+  for (const std::string* f : {&files_.conf, &files_.rules, &files_.eventBuilderDefault,
+                               &files_.eventBuilder, &files_.parserSizes}) {
+    size_t pos = text.find(*f);
+    // The longest name at the same place: no file's path is the start of another's.
+    if (pos != std::string_view::npos && pos < at) at = pos, first = f;
+  }
+  return first ? *first : "";
+}
+
+void Collector::OnLine(logging::Level level, std::string_view text) {
+  std::string named = Named(text);
+  if (level <= logging::Level::Warning) {
+    Verdict v = level == logging::Level::Warning ? Verdict::Warn : Verdict::Stop;
+    Add({named.empty() ? current_ : named, Where(text), std::string(text), v});
+  } else if (!named.empty()) {
+    // Progress lines name the file a step goes on to read.
+    current_ = named;
+  }
+}
+
+void Collector::Add(Finding f) { findings_.push_back(std::move(f)); }
+
+void Collector::Stop(const std::string& text) {
+  std::string named = Named(text);
+  Add({named.empty() ? current_ : named, Where(text), text, Verdict::Stop});
+}
+
+void Collector::Aborted(const std::string& readerMessage) {
+  std::string named = Named(readerMessage);
+  Add({named.empty() ? current_ : named, readerMessage,
+       "the file cannot be read, so the run aborts (panic: " + readerMessage + ")", Verdict::Stop});
+}
+
+void Collector::NotChecked(const std::string& file, const std::string& why) {
+  Add({file, "", why, Verdict::NotChecked});
+}
+
+std::optional<Finding> LogFileFinding(const config::config& conf) {
+  if (!conf.Environment.Log.SaveLogToFile) return std::nullopt;
+  const std::string& path = conf.Environment.Log.LogFile;
+  // The run opens the file for reading and appending, creating it; the check
+  // only asks whether it could, and leaves the file alone.
+  int ok = ::access(path.c_str(), F_OK) == 0 ? ::access(path.c_str(), R_OK | W_OK) : [&] {
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK);
+  }();
+  if (ok == 0) return std::nullopt;
+  return Finding{path, "",
+                 fmt::format("error opening log file: open {}: {}", path, std::strerror(errno)),
+                 Verdict::Stop};
+}
+
+std::optional<Finding> PasswordFinding(const std::string& file, const std::string& fileText,
+                                       unsigned mode, const std::string& url) {
+  std::string userInfo = ds::UserInfo(url);
+  size_t colon = userInfo.find(':');
+  if (colon == std::string::npos || colon + 1 == userInfo.size()) return std::nullopt;
+  // Written in the file, not brought in from the environment.
+  if (fileText.find(userInfo + "@") == std::string::npos) return std::nullopt;
+  if ((mode & (S_IRGRP | S_IROTH)) == 0) return std::nullopt;
+  return Finding{
+      file, "Environment.MongoUrl",
+      errs::GetWarning("cli.checkPassword",
+                       "MongoUrl carries a password and the file is readable by its group or "
+                       "others. Write MongoUrl = ${BREVANT_MONGO_URL} and set BREVANT_MONGO_URL "
+                       "in the scheduler's environment")
+          .text,
+      Verdict::Warn};
+}
+
+std::string Scrubbed(const std::string& line, const std::string& url) {
+  return ds::ScrubUserInfo(line, ds::UserInfo(url));
+}
+
+std::optional<config::config> CheckConfig(Collector& c) {
+  const std::string& file = c.files().conf;
+  c.Stage(file);
+  auto conf = config::loadConfig(c.log());
+  if (conf) return *conf;
+  std::string where;
+  try {
+    configuration::LoadConfig(file);
+  } catch (const hocon::Error& e) {
+    where = e.what();
+  }
+  c.Add({file, where.empty() ? Where(conf.error().text) : where, conf.error().text,
+         Verdict::Stop});
+  return std::nullopt;
+}
+
+namespace {
+
+void CheckPassword(Collector& c, const config::config& conf) {
+  const std::string& file = c.files().conf;
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) return;
+  std::string text;
+  try {
+    text = configuration::ReadFile(file);
+  } catch (const hocon::Error&) {
+    return;
+  }
+  if (auto f = PasswordFinding(file, text, st.st_mode, conf.Environment.MongoUrl)) c.Add(*f);
+}
+
+scope::Window CheckScope(Collector& c, const config::config& conf) {
+  c.Stage(c.files().conf);
+  if (auto w = scope::Load(conf, c.log())) return *w;
+  else c.Stop(w.error().text);
+  // Later stages read no dates; any window lets them go on.
+  return *scope::Load(config::config{}, c.log());
+}
+
+// Whether the rule file, read as the run reads it, parses.
+bool RulesParse(const std::string& path) {
+  auto text = config::RemoveIncludesFromConfig(path);
+  if (!text) return true;  // a missing file is a warning of its own
+  try {
+    configuration::ParseString(*text);
+    return true;
+  } catch (const hocon::Error&) {
+    return false;
+  }
+}
+
+void CheckCatalogue(Collector& c, ds::Context& ctx) {
+  c.Stage(c.files().rules);
+  try {
+    if (auto r = report::risk::Load(ctx); !r) c.Stop(r.error().text);
+  } catch (const hocon::Error& e) {
+    // The stage reads the use cases of the run configuration before the
+    // rule file; the reader's message names neither.
+    if (RulesParse(c.files().rules)) c.Stage(c.files().conf);
+    c.Aborted(e.what());
+  }
+}
+
+void CheckVolumeFiles(Collector& c, const config::config& conf) {
+  c.Stage(c.files().eventBuilderDefault);
+  try {
+    ds::activities::Results none;
+    if (auto r = report::parsers::Load(conf, c.log(), none); !r) c.Stop(r.error().text);
+  } catch (const hocon::Error& e) {
+    c.Aborted(e.what());
+  }
+}
+
+// The URL the run would connect to, for scrubbing what is printed.
+std::string RunChecks(Collector& c) {
+  std::optional<config::config> loaded = CheckConfig(c);
+  config::config conf = loaded.value_or(config::config{});
+  if (!loaded) conf.Environment.Log.LogFile = config::HomePath("brevant.log");
+  if (auto f = LogFileFinding(conf)) c.Add(*f);
+  if (loaded) CheckPassword(c, conf);
+  scope::Window window = CheckScope(c, conf);
+
+  std::unique_ptr<ds::Client> client;
+  ds::State state;
+  if (loaded) {
+    c.Stage(c.files().conf);
+    if (auto made = ds::Load(conf, c.log())) client = std::move(*made);
+    else c.Stop(made.error().text);
+  } else {
+    c.NotChecked(c.files().conf,
+                 "the database connection needs the run configuration's MongoUrl");
+  }
+  if (client) {
+    ds::Context ctx{conf, window, *client, c.log(), state};
+    CheckCatalogue(c, ctx);
+  } else {
+    c.NotChecked(c.files().rules,
+                 "the rules and the use cases are read once the database answers");
+  }
+  // The driver's lines went to the check's logger, which ends with the check.
+  client.reset();
+  ds::InitDriver(nullptr);
+  CheckVolumeFiles(c, conf);
+  return conf.Environment.MongoUrl;
+}
+
+}  // namespace
+
+int Check(std::FILE* out) {
+  std::vector<Finding> findings;
+  std::string url;
+  try {
+    Collector c(Files::At());
+    url = RunChecks(c);
+    findings = c.findings();
+  } catch (const std::exception& e) {
+    fmt::print(stderr, "brevant --check could not run: {}\n", e.what());
+    return 2;
+  } catch (const errs::Panic& p) {
+    fmt::print(stderr, "brevant --check could not run: panic: {}\n", p.text);
+    return 2;
+  }
+  for (const Finding& f : findings) fmt::print(out, "{}\n", Scrubbed(FormatFinding(f), url));
+  fmt::print(out, "{}\n", Summary(findings));
+  if (std::fflush(out) != 0 || std::ferror(out)) return 2;
+  return ExitStatus(findings);
+}
+
+}  // namespace cli

@@ -1,0 +1,77 @@
+// The pieces of the configuration check, declared for the check and its tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/findings.h"
+#include "config/config.h"
+#include "logging/logger.h"
+
+namespace cli {
+
+// The files the run reads, by full path.
+struct Files {
+  std::string conf;
+  std::string rules;
+  std::string eventBuilderDefault;
+  std::string eventBuilder;
+  std::string parserSizes;
+
+  // Under the root directory.
+  static Files At();
+};
+
+// Gathers findings from the lines the loaders log. A line is put down to the
+// file it names, else to the file the stage is reading: the one given to
+// Stage, or the last one a progress line named.
+class Collector {
+ public:
+  explicit Collector(Files files);
+  Collector(const Collector&) = delete;
+  Collector& operator=(const Collector&) = delete;
+
+  // The logger to hand the loaders; it writes nowhere.
+  logging::Logger& log() { return log_; }
+  const Files& files() const { return files_; }
+  const std::vector<Finding>& findings() const { return findings_; }
+
+  void Stage(const std::string& file);
+  void Add(Finding f);
+  // A stage's fatal message.
+  void Stop(const std::string& text);
+  // The reader's exception, which would abort the run.
+  void Aborted(const std::string& readerMessage);
+  void NotChecked(const std::string& file, const std::string& why);
+
+ private:
+  void OnLine(logging::Level level, std::string_view text);
+  // The first of the files whose path `text` holds, or "".
+  std::string Named(std::string_view text) const;
+
+  Files files_;
+  std::string current_;
+  std::vector<Finding> findings_;
+  logging::Logger log_;
+};
+
+// The run configuration as the run reads it, its messages put down as
+// findings; nullopt after a stop (the check goes on with the defaults). Where
+// the file cannot be parsed, the stop's path is the reader's own message.
+std::optional<config::config> CheckConfig(Collector& c);
+
+// The run's failure to open its log file, when it would have one.
+std::optional<Finding> LogFileFinding(const config::config& conf);
+
+// The warning that the run configuration `file` (its text and permission
+// bits given) holds the password of `url`, the URL the loader read, where
+// its group or others can read it.
+std::optional<Finding> PasswordFinding(const std::string& file, const std::string& fileText,
+                                       unsigned mode, const std::string& url);
+
+// A printed line without the URL's user information.
+std::string Scrubbed(const std::string& line, const std::string& url);
+
+}  // namespace cli

@@ -1,0 +1,229 @@
+"""brevant with an argument: usage, version, wrong arguments and --check."""
+
+import os
+import re
+import shutil
+import subprocess
+import unittest
+
+from harness import (BREVANT_CONF, EVENT_BUILDER_CONF, EVENT_BUILDER_DEFAULT_CONF,
+                     PARSER_SIZES_CONF, PYTHON, RULES_CONF, SOURCE_DIR, BrevantTestCase)
+
+UNREACHABLE = "mongodb://127.0.0.1:1/?serverSelectionTimeoutMS=300"
+SUMMARY = re.compile(r"^(\d+) stop, (\d+) warn, (\d+) not checked: the run would (stop|go through)$")
+# A reader's message stands in parentheses where a path inside the file would.
+FINDING = re.compile(r"^(?P<file>\S+): (?P<where>-|[^\s(]\S*|\(.*?\)): (?P<what>.*) "
+                     r"\[(?P<verdict>stop|warn|not checked)\]$")
+
+
+def findings(run):
+    """The finding lines of a check as dicts, and the counts of its last line."""
+    lines = run.stdout.splitlines()
+    summary = SUMMARY.match(lines[-1]) if lines else None
+    assert summary, run.describe()
+    out = []
+    for line in lines[:-1]:
+        m = FINDING.match(line)
+        assert m, "not a finding: %r" % line
+        out.append(m.groupdict())
+    return out, summary.groups()
+
+
+class Arguments(BrevantTestCase):
+    """Exactly one argument is taken; nothing but no argument starts a run."""
+
+    def test_argument_table(self):
+        # The database is unreachable: an argument that started a run would
+        # leave a log file behind and end with status 1.
+        home = self.make_home(url=UNREACHABLE)
+        cases = [
+            # args, exit, what standard output starts with, standard error's first line
+            (["--help"], 0, "Usage: brevant [--help | --version | --check]", None),
+            (["--version"], 0, "brevant ", None),
+            (["--bogus"], 2, "", "unknown argument: --bogus"),
+            (["-h"], 2, "", "unknown argument: -h"),
+            ([""], 2, "", "unknown argument: "),
+            (["--help", "--version"], 2, "", "too many arguments"),
+            (["--check", "extra"], 2, "", "too many arguments"),
+        ]
+        for args, code, stdout, complaint in cases:
+            with self.subTest(args=args):
+                run = self.run_brevant(home, args=args)
+                self.assertExit(run, code)
+                self.assertTrue(run.stdout.startswith(stdout), run.describe())
+                if complaint is None:
+                    self.assertEqual(run.stderr, "")
+                else:
+                    self.assertEqual(run.stdout, "")
+                    first, blank, usage = run.stderr.split("\n", 2)
+                    self.assertEqual((first, blank), (complaint, ""))
+                    self.assertTrue(usage.startswith("Usage: brevant"), run.stderr)
+                self.assertFalse(os.path.exists(os.path.join(home, "brevant.log")))
+                self.assertEqual(run.reports, [])
+
+    def test_help_names_files_outputs_and_statuses(self):
+        home = self.make_home(url=UNREACHABLE)
+        text = self.run_brevant(home, args=["--help"]).stdout
+        for piece in ["--version", "--check", "BREVANT_HOME", "now " + home + ")",
+                      "config/brevant.conf", "config/.parsed-conf/rules.conf",
+                      "config/.parsed-conf/event_builder_default.conf",
+                      "config/.parsed-conf/event_builder.conf",
+                      "config/brevant-parser-sizes.conf", "brevant.log",
+                      "MongoUrl = ${BREVANT_MONGO_URL}", "  0  ", "  1  ", "  2  "]:
+            self.assertIn(piece, text)
+
+    def test_version_is_the_project_version_and_commit(self):
+        run = self.run_brevant(self.make_home(url=UNREACHABLE), args=["--version"])
+        self.assertRegex(run.stdout, r"^brevant \d+\.\d+\.\d+( \(commit [0-9a-f]{7,}\))?\n$")
+        git = shutil.which("git")
+        if git and subprocess.run([git, "-C", SOURCE_DIR, "rev-parse", "HEAD"],
+                                  capture_output=True).returncode == 0:
+            self.assertIn("(commit ", run.stdout)
+
+
+class Check(BrevantTestCase):
+    """--check reads what the run reads, with the run's messages, and writes
+    neither a report nor a log line."""
+
+    def assertNothingWritten(self, run, home):
+        self.assertEqual(run.reports, [])
+        self.assertFalse(os.path.exists(os.path.join(home, "brevant.log")))
+        self.assertEqual(run.stderr, "")
+
+    def test_demo_configuration_passes(self):
+        fixture = subprocess.run([PYTHON, os.path.join(SOURCE_DIR, "examples", "generate.py")],
+                                 check=True, capture_output=True, text=True, timeout=120).stdout
+        db = self.start_db(fixture)
+        home = self.make_home(db)
+        shutil.rmtree(os.path.join(home, "config"))
+        shutil.copytree(os.path.join(SOURCE_DIR, "examples", "config"), os.path.join(home, "config"))
+        conf = os.path.join(home, "config", "brevant.conf")
+        with open(conf, encoding="utf-8") as f:
+            text = re.sub(r'(?m)^( *MongoUrl = ).*$', lambda m: '%s"%s"' % (m.group(1), db.url),
+                          f.read())
+        with open(conf, "w", encoding="utf-8") as f:
+            f.write(text)
+        run = self.run_brevant(home, args=["--check"])
+        self.assertExit(run, 0)
+        self.assertEqual(run.stdout, "0 stop, 0 warn, 0 not checked: the run would go through\n")
+        self.assertNothingWritten(run, home)
+        if not db.real:
+            # The model definitions the rule file names were read, and no data.
+            self.assertEqual(db.count("listDatabases"), 1)
+            self.assertEqual(db.count("find"), 2)
+            self.assertEqual(db.count("find", "modeldef_collection"), 2)
+            for command in ("aggregate", "count", "distinct", "listCollections"):
+                self.assertEqual(db.count(command), 0, command)
+
+    def test_one_fault_per_file(self):
+        db = self.start_db({})
+        home = self.make_home(
+            db,
+            brevant_conf=(BREVANT_CONF % {
+                "customer": "C", "from": "x", "to": "2024-03-05", "url": db.url,
+                "save_log": "true", "debug": "false"}).replace('From = "x"\n', ""),
+            rules=RULES_CONF.replace("Rules {", 'Rules {\n  RW-1 { RuleCategory = "Ransomware", '
+                                               'Model = "no-such-model" }'),
+            event_builder_default=EVENT_BUILDER_DEFAULT_CONF.replace(
+                "events {", 'events {\n    no-expression { output-type = "door-open" }'),
+            event_builder=EVENT_BUILDER_CONF.replace("events {", "events {\n    bad = 3"),
+            parser_sizes=PARSER_SIZES_CONF.replace("1180", "many"))
+        run = self.run_brevant(home, args=["--check"])
+        self.assertExit(run, 1)
+        self.assertNothingWritten(run, home)
+        got, counts = findings(run)
+        conf = os.path.join(home, "config")
+        self.assertEqual([(f["file"], f["where"], f["verdict"]) for f in got], [
+            (conf + "/brevant.conf", "Scope.From", "warn"),
+            (conf + "/.parsed-conf/rules.conf", "Rules.RW-1.Model", "warn"),
+            (conf + "/.parsed-conf/event_builder_default.conf", "event-builder.events", "warn"),
+            (conf + "/.parsed-conf/event_builder.conf", "event-builder.events.bad", "warn"),
+            (conf + "/brevant-parser-sizes.conf", "ParserSize.windows-4740", "stop"),
+        ], run.stdout)
+        self.assertEqual(counts, ("1", "4", "0", "stop"))
+        # The run's own texts.
+        self.assertEqual([f["what"] for f in got[:4]], [
+            "Warning: config.loadConfig - Scope missing From value. Defaulting to 30 days ago.",
+            "Warning: risk.getEventTypesForModel - Model no-such-model for rule RW-1 was not "
+            "found in db",
+            "Warning: parsers.getEventToParserMap - Expression was nil for event door-open",
+            "Warning: parsers.getEventToParserMap - Event definition bad is not an object, so "
+            "skipping it",
+        ])
+        self.assertTrue(got[4]["what"].startswith("Error: parsers.load - The size of parser "
+                                                  "windows-4740 in "), got[4])
+
+    def test_file_the_reader_cannot_parse(self):
+        db = self.start_db({})
+        home = self.make_home(db, rules="Rules { a = ${NO_SUCH_SETTING_ANYWHERE} }\n")
+        run = self.run_brevant(home, args=["--check"])
+        self.assertExit(run, 1)
+        got, counts = findings(run)
+        self.assertEqual(len(got), 1, run.stdout)
+        self.assertEqual(got[0]["file"], os.path.join(home, "config/.parsed-conf/rules.conf"))
+        self.assertRegex(got[0]["where"], r"^\(.*NO_SUCH_SETTING_ANYWHERE.*\)$")
+        self.assertEqual(got[0]["verdict"], "stop")
+        # The run itself aborts on it.
+        self.assertExit(self.run_brevant(home), 2)
+
+    def test_database_unreachable_with_a_password_in_a_readable_file(self):
+        secret = "Zq7xSecr3t"
+        home = self.make_home(url=UNREACHABLE.replace("//", "//bob:%s@" % secret))
+        conf = os.path.join(home, "config", "brevant.conf")
+        os.chmod(conf, 0o644)
+        run = self.run_brevant(home, args=["--check"])
+        self.assertExit(run, 1)
+        self.assertNotIn(secret, run.stdout + run.stderr)
+        got, counts = findings(run)
+        self.assertEqual([(f["where"], f["verdict"]) for f in got], [
+            ("Environment.MongoUrl", "warn"),
+            ("Environment.MongoUrl", "stop"),
+            ("-", "not checked"),
+        ], run.stdout)
+        self.assertIn("MongoUrl = ${BREVANT_MONGO_URL}", got[0]["what"])
+        self.assertTrue(got[1]["what"].startswith(
+            "Error: ds.loadAvailableDBs - Could not load available databases: "), got[1])
+        self.assertEqual(got[2]["file"], os.path.join(home, "config/.parsed-conf/rules.conf"))
+        # Kept from others, or read from the environment: no warning.
+        os.chmod(conf, 0o600)
+        got, _ = findings(self.run_brevant(home, args=["--check"]))
+        self.assertEqual([f["verdict"] for f in got], ["stop", "not checked"])
+        with open(conf, encoding="utf-8") as f:
+            text = f.read()
+        with open(conf, "w", encoding="utf-8") as f:
+            f.write(re.sub(r'(?m)^( *MongoUrl = ).*$', r"\1${BREVANT_MONGO_URL}", text))
+        os.chmod(conf, 0o644)
+        run = self.run_brevant(home, args=["--check"],
+                               env={"BREVANT_MONGO_URL": UNREACHABLE.replace("//", "//bob:%s@" % secret)})
+        got, _ = findings(run)
+        self.assertEqual([(f["where"], f["verdict"]) for f in got],
+                         [("Environment.MongoUrl", "stop"), ("-", "not checked")], run.stdout)
+        self.assertNotIn(secret, run.stdout)
+
+    def test_home_without_run_configuration(self):
+        home = self.make_home(url=UNREACHABLE)
+        os.remove(os.path.join(home, "config", "brevant.conf"))
+        run = self.run_brevant(home, args=["--check"])
+        self.assertExit(run, 1)
+        self.assertNothingWritten(run, home)
+        got, counts = findings(run)
+        conf = os.path.join(home, "config")
+        self.assertEqual([(f["file"], f["verdict"]) for f in got], [
+            (conf + "/brevant.conf", "stop"),
+            (conf + "/brevant.conf", "not checked"),
+            (conf + "/.parsed-conf/rules.conf", "not checked"),
+        ], run.stdout)
+        self.assertEqual(got[0]["what"], "Error: config.loadConfig - Could not load a "
+                         "configuration file named brevant.conf. Please make sure this file exists.")
+        self.assertRegex(got[0]["where"], r"^\(.*brevant\.conf.*\)$")
+        self.assertEqual(counts, ("1", "0", "2", "stop"))
+        # The other files are still checked, with the defaults.
+        with open(os.path.join(conf, "brevant-parser-sizes.conf"), "w", encoding="utf-8") as f:
+            f.write("ParserSize {}\n")
+        got, counts = findings(self.run_brevant(home, args=["--check"]))
+        self.assertEqual(got[-1]["file"], conf + "/brevant-parser-sizes.conf")
+        self.assertEqual((got[-1]["where"], got[-1]["verdict"]), ("ParserSize", "stop"))
+
+
+if __name__ == "__main__":
+    unittest.main()
