@@ -211,7 +211,7 @@ std::string RunChecks(Collector& c) {
     CheckCatalogue(c, ctx);
   } else {
     c.NotChecked(c.files().rules,
-                 "the rules and the use cases are read once the database answers");
+                 "the rules and the use cases need the run configuration and the database");
   }
   // The driver's lines went to the check's logger, which ends with the check.
   client.reset();
@@ -223,23 +223,28 @@ std::string RunChecks(Collector& c) {
 }  // namespace
 
 int Check(std::FILE* out) {
-  std::vector<Finding> findings;
-  std::string url;
   try {
-    Collector c(Files::At());
-    url = RunChecks(c);
-    findings = c.findings();
+    std::vector<Finding> findings;
+    std::string url;
+    {
+      Collector c(Files::At());
+      url = RunChecks(c);
+      findings = c.findings();
+    }
+    for (const Finding& f : findings) fmt::print(out, "{}\n", Scrubbed(FormatFinding(f), url));
+    fmt::print(out, "{}\n", Summary(findings));
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+      fmt::print(stderr, "brevant --check could not write its findings: {}\n", std::strerror(errno));
+      return 2;
+    }
+    return ExitStatus(findings);
   } catch (const std::exception& e) {
+    // Also a standard output that cannot be written.
     fmt::print(stderr, "brevant --check could not run: {}\n", e.what());
-    return 2;
   } catch (const errs::Panic& p) {
     fmt::print(stderr, "brevant --check could not run: panic: {}\n", p.text);
-    return 2;
   }
-  for (const Finding& f : findings) fmt::print(out, "{}\n", Scrubbed(FormatFinding(f), url));
-  fmt::print(out, "{}\n", Summary(findings));
-  if (std::fflush(out) != 0 || std::ferror(out)) return 2;
-  return ExitStatus(findings);
+  return 2;
 }
 
 }  // namespace cli

@@ -200,6 +200,14 @@ class Check(BrevantTestCase):
                          [("Environment.MongoUrl", "stop"), ("-", "not checked")], run.stdout)
         self.assertNotIn(secret, run.stdout)
 
+    def test_findings_that_cannot_be_written(self):
+        home = self.make_home(url=UNREACHABLE)
+        with open("/dev/full", "w") as full:
+            proc = subprocess.run([self.binary, "--check"], env=dict(os.environ, BREVANT_HOME=home),
+                                  stdout=full, stderr=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual(proc.returncode, 2, proc.stderr)
+        self.assertIn("brevant --check could not", proc.stderr)
+
     def test_home_without_run_configuration(self):
         home = self.make_home(url=UNREACHABLE)
         os.remove(os.path.join(home, "config", "brevant.conf"))
