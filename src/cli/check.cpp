@@ -43,7 +43,6 @@ std::string Collector::Named(std::string_view text) const {
   for (const std::string* f : {&files_.conf, &files_.rules, &files_.eventBuilderDefault,
                                &files_.eventBuilder, &files_.parserSizes}) {
     size_t pos = text.find(*f);
-    // The longest name at the same place: no file's path is the start of another's.
     if (pos != std::string_view::npos && pos < at) at = pos, first = f;
   }
   return first ? *first : "";
@@ -69,8 +68,7 @@ void Collector::Stop(const std::string& text) {
 
 void Collector::Aborted(const std::string& readerMessage) {
   std::string named = Named(readerMessage);
-  Add({named.empty() ? current_ : named, readerMessage,
-       "the file cannot be read, so the run aborts (panic: " + readerMessage + ")", Verdict::Stop});
+  Add({named.empty() ? current_ : named, readerMessage, "panic: " + readerMessage, Verdict::Stop});
 }
 
 void Collector::NotChecked(const std::string& file, const std::string& why) {
@@ -87,8 +85,8 @@ std::optional<Finding> LogFileFinding(const config::config& conf) {
     return ::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK);
   }();
   if (ok == 0) return std::nullopt;
-  return Finding{path, "",
-                 fmt::format("error opening log file: open {}: {}", path, std::strerror(errno)),
+  std::string why = std::strerror(errno);
+  return Finding{path, "", fmt::format("error opening log file: open {}: {}", path, why),
                  Verdict::Stop};
 }
 

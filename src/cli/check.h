@@ -42,7 +42,8 @@ class Collector {
   void Add(Finding f);
   // A stage's fatal message.
   void Stop(const std::string& text);
-  // The reader's exception, which would abort the run.
+  // The reader's exception, which would abort the run ("panic: " and the
+  // message, as the run prints it).
   void Aborted(const std::string& readerMessage);
   void NotChecked(const std::string& file, const std::string& why);
 

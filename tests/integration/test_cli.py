@@ -163,8 +163,10 @@ class Check(BrevantTestCase):
         self.assertEqual(got[0]["file"], os.path.join(home, "config/.parsed-conf/rules.conf"))
         self.assertRegex(got[0]["where"], r"^\(.*NO_SUCH_SETTING_ANYWHERE.*\)$")
         self.assertEqual(got[0]["verdict"], "stop")
-        # The run itself aborts on it.
-        self.assertExit(self.run_brevant(home), 2)
+        # The run itself aborts on it, with the same text.
+        aborted = self.run_brevant(home)
+        self.assertExit(aborted, 2)
+        self.assertEqual(aborted.stderr.splitlines()[-1], got[0]["what"])
 
     def test_database_unreachable_with_a_password_in_a_readable_file(self):
         secret = "Zq7xSecr3t"
