@@ -15,6 +15,7 @@
 #include "config/load.h"
 #include "configuration/configuration.h"
 #include "ds/ds.h"
+#include "ds/poi/poi.h"
 #include "report/parsers/parsers.h"
 #include "report/risk/risk.h"
 #include "scope/scope.h"
@@ -191,7 +192,11 @@ std::string RunChecks(Collector& c) {
   config::config conf = loaded.value_or(config::config{});
   if (!loaded) conf.Environment.Log.LogFile = config::HomePath("brevant.log");
   if (auto f = LogFileFinding(conf)) c.Add(*f);
-  if (loaded) CheckPassword(c, conf);
+  if (loaded) {
+    CheckPassword(c, conf);
+    // The populations stage would leave these out; it needs nothing but the record.
+    ds::poi::CheckPopulations(conf, c.log());
+  }
   scope::Window window = CheckScope(c, conf);
 
   std::unique_ptr<ds::Client> client;

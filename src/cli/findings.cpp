@@ -28,7 +28,8 @@ std::vector<Pointer> MakePointers() {
       // The run configuration.
       {R"(Customer section missing)", "Customer"},
       {R"(Customer missing a CustomerName)", "Customer.CustomerName"},
-      {R"(PopulationsOfInterest |Population of interest)", "Customer.PopulationsOfInterest"},
+      {R"((?i)PopulationsOfInterest |Population of interest|POI type)",
+       "Customer.PopulationsOfInterest"},
       {R"(Scope missing from)", "Scope"},
       {R"(Scope missing (From|To) value)", R"(Scope.\1)"},
       {R"(Could not parse to date)", "Scope.To"},

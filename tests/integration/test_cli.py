@@ -153,6 +153,26 @@ class Check(BrevantTestCase):
         self.assertTrue(got[4]["what"].startswith("Error: parsers.load - The size of parser "
                                                   "windows-4740 in "), got[4])
 
+    def test_population_the_run_would_leave_out(self):
+        db = self.start_db({})
+        conf = (BREVANT_CONF % {"customer": "C", "from": "2024-02-04", "to": "2024-03-05",
+                                "url": db.url, "save_log": "true", "debug": "false"})
+        conf = conf.replace("PopulationsOfInterest = []", 'PopulationsOfInterest = [\n'
+                            '    { Type = "Printers", DisplayName = "Printers", SearchTerm = "p" }\n'
+                            '    { Type = "zone", DisplayName = "DMZ" }\n  ]')
+        run = self.run_brevant(self.make_home(db, brevant_conf=conf), args=["--check"])
+        self.assertExit(run, 0)
+        got, counts = findings(run)
+        self.assertEqual([(f["where"], f["verdict"]) for f in got],
+                         [("Customer.PopulationsOfInterest", "warn")] * 2, run.stdout)
+        self.assertEqual([f["what"] for f in got], [
+            "Error: poi.getItems - Unsupported population of interest type, Printers, so "
+            "skipping it",
+            'Warning: poi.hasSearchTerms - Population of Interest DMZ did not have a "SearchTerm" '
+            "property,  which is required for a type of zone, so skipping it",
+        ])
+        self.assertEqual(counts, ("0", "2", "0", "go through"))
+
     def test_file_the_reader_cannot_parse(self):
         db = self.start_db({})
         home = self.make_home(db, rules="Rules { a = ${NO_SUCH_SETTING_ANYWHERE} }\n")

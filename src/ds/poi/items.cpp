@@ -1,6 +1,8 @@
 // The members of a configured population, by its lower-case type.
 #include <fmt/format.h>
 
+#include <set>
+
 #include "ds/poi/steps.h"
 
 namespace ds::poi {
@@ -57,10 +59,19 @@ errs::Result<PopulationItems> getPopulationItems(Walk& walk, const std::string& 
     if (!hasSearchTerms(log, population)) return fail("poiTypeHostlist has no search terms");
     return fromLookup(walk.lookups.ipsFromHostList(walk.ctx, population.SearchTerms), "entities");
   }
-  if (popType == "iplist") return fail("POI type IPList is not supported");
-  if (popType == "iprange") return fail("POI type IPRange is not supported");
-  return fail(fmt::format("Unsupported population of interest type, {}, so skipping it",
-                          population.Type));
+  return std::unexpected(unsupportedType(popType, population.Type).value());
+}
+
+std::optional<errs::Error> unsupportedType(const std::string& popType,
+                                           const std::string& configuredType) {
+  static const std::set<std::string> kSupported{"list",       "watchlist", "group", "userlabel",
+                                                "department", "zone",      "regex", "hostlist"};
+  if (kSupported.contains(popType)) return std::nullopt;
+  if (popType == "iplist") return errs::GetError(kGetItems, "POI type IPList is not supported");
+  if (popType == "iprange") return errs::GetError(kGetItems, "POI type IPRange is not supported");
+  return errs::GetError(
+      kGetItems,
+      fmt::format("Unsupported population of interest type, {}, so skipping it", configuredType));
 }
 
 }  // namespace ds::poi

@@ -51,6 +51,26 @@ errs::StageResult<Results> load(Walk& walk) {
   return std::move(walk.results);
 }
 
+void CheckPopulations(const config::config& conf, logging::Logger& log) {
+  const auto& populations = conf.Customer.PopulationsOfInterest;
+  bool processedAllWatchlists = false;
+  for (size_t i = 0; i < populations.size(); ++i) {
+    const config::PopulationOfInterest& population = populations[i];
+    std::string popType = lowerCase(population.Type);
+    std::string popDisplayName = lowerCase(population.DisplayName);
+    if (!validateConfigPopulation(log, i, popType, popDisplayName, processedAllWatchlists)) continue;
+    if (isWatchlistExpansion(popType, popDisplayName)) {
+      processedAllWatchlists = true;
+    } else if (auto why = unsupportedType(popType, population.Type)) {
+      log.Warn(why->text);
+    } else if (popType == "list") {
+      hasItems(log, population);
+    } else {
+      hasSearchTerms(log, population);
+    }
+  }
+}
+
 errs::StageResult<Results> Load(ds::Context& ctx, const Inputs& in) {
   const Lookups lookups = RealLookups();
   Walk walk = newWalk(ctx, in.risk, lookups);

@@ -41,4 +41,10 @@ struct Inputs {
 
 errs::StageResult<Results> Load(ds::Context& ctx, const Inputs& in);
 
+// The configured populations as the stage takes them, without a query: every
+// one it would skip (no type or display name, a type it cannot look up, no
+// search terms or items where the type needs them) is logged at warning
+// level with the stage's own message. For checking a configuration.
+void CheckPopulations(const config::config& conf, logging::Logger& log);
+
 }  // namespace ds::poi

@@ -74,6 +74,10 @@ struct PopulationItems {
 };
 errs::Result<PopulationItems> getPopulationItems(Walk& walk, const std::string& popType,
                                                  const config::PopulationOfInterest& population);
+// The failure for a lower-case type whose members the stage cannot look up
+// (`configuredType` as written); nullopt for the types it knows.
+std::optional<errs::Error> unsupportedType(const std::string& popType,
+                                           const std::string& configuredType);
 
 // Expands a configured "all" or "public" watchlist population.
 std::optional<errs::Fatal> expandWatchlists(Walk& walk, bool filterByPublic);
