@@ -216,9 +216,11 @@ std::string RunChecks(Collector& c) {
     c.NotChecked(c.files().rules,
                  "the rules and the use cases need the run configuration and the database");
   }
-  // The driver's lines went to the check's logger, which ends with the check.
-  client.reset();
-  ds::InitDriver(nullptr);
+  if (loaded) {
+    // The driver's lines went to the check's logger, which ends with the check.
+    client.reset();
+    ds::InitDriver(nullptr);
+  }
   CheckVolumeFiles(c, conf);
   return conf.Environment.MongoUrl;
 }
