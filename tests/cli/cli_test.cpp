@@ -10,7 +10,7 @@
 namespace cli {
 namespace {
 
-TEST(Parse, OneArgumentTable) {
+TEST(Arguments, ExactlyOneIsTaken) {
   struct Case {
     std::vector<std::string> args;
     std::optional<Command> command;
