@@ -59,10 +59,7 @@ bool Flag(const json& obj, std::string_view key, const std::string& path) {
 double Number(const json& obj, std::string_view key, const std::string& path) {
   const json& v = Field(obj, key, path);
   if (!v.is_number()) Refuse(Member(path, key), "expected a number");
-  const double d = v.get<double>();
-  // A literal too large for a double reads as infinite.
-  if (!std::isfinite(d)) Refuse(Member(path, key), "number out of range");
-  return d;
+  return v.get<double>();
 }
 
 // Counts: any JSON number that is whole (3, 3.0, 3e0) and fits 64 bits.
@@ -179,7 +176,7 @@ Report ReadDocument(const json& doc) {
 }
 
 // The library's message without its "[json.exception.parse_error.101] " tag.
-std::string ParseMessage(const json::parse_error& e) {
+std::string ParseMessage(const json::exception& e) {
   std::string_view what = e.what();
   if (auto close = what.find("] "); what.starts_with("[") && close != std::string_view::npos)
     what.remove_prefix(close + 2);
@@ -206,6 +203,9 @@ std::expected<Report, std::string> Parse(std::string_view text) {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
     return std::unexpected("not JSON: " + ParseMessage(e));
+  } catch (const json::exception& e) {
+    // Valid JSON the library cannot hold, such as 1e400.
+    return std::unexpected("unreadable JSON: " + ParseMessage(e));
   }
   try {
     return ReadDocument(doc);

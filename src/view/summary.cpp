@@ -40,7 +40,7 @@ const FigureChange& Figure(const Trend& t, const char* key) {
 void Line(std::string& out, const std::string& name, const std::string& value,
           const std::string& change) {
   std::string line = fmt::format("  {:<18}{}", name, value);
-  if (!change.empty()) line = fmt::format("{:<52}{}", line, change);
+  if (!change.empty()) line = fmt::format("{:<50}  {}", line, change);
   out += line + "\n";
 }
 
@@ -122,8 +122,8 @@ std::string Summary(const Report& r, const Trend* t) {
                                    Percent(u->Coverage), Thousands(u->Count));
     if (t) {
       auto it = coverage.find(u->ID);
-      line = fmt::format("{:<52}{}", line,
-                         it == coverage.end() ? "new" : Points(it->second->Before, it->second->After));
+      const std::string moved = it == coverage.end() ? "new" : Points(it->second->Before, it->second->After);
+      line = fmt::format("{:<50}  {}", line, moved == "0 pts" ? "unchanged" : moved);
     }
     out += line + "\n";
   }
@@ -136,7 +136,8 @@ std::string Summary(const Report& r, const Trend* t) {
     if (!observed) gaps.push_back(Row{u->ID, u->Display, ""});
   }
   if (!gaps.empty())
-    out += fmt::format("  {:<18}{} with no observed activity: {}\n", "gaps", gaps.size(), Names(gaps));
+    out += fmt::format("  {:<18}{} with no observed activity: {}\n", "gaps",
+                       gaps.size() == 1 ? "1 use case" : fmt::format("{} use cases", gaps.size()), Names(gaps));
 
   std::map<std::string, const PopulationChange*> populations;
   if (t)
