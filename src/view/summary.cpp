@@ -94,7 +94,9 @@ std::string Summary(const Report& r, const Trend* t) {
   };
   const auto withMonitored = [&](const char* total, const char* monitored) -> std::string {
     if (!t) return "";
+    const FigureChange& all = Figure(*t, total);
     const FigureChange& m = Figure(*t, monitored);
+    if (all.Before == all.After && m.Before == m.After) return "unchanged";
     return fmt::format("{}, monitored {}", change(total), Change(m.Before, m.After));
   };
   Line(out, "events", Thousands(s.TotalEvents), change("totalEvents"));

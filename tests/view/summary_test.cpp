@@ -55,6 +55,23 @@ TEST(Summary, EachFigureWithItsChange) {
     EXPECT_TRUE(Has(s, line)) << line << "\nin\n" << s;
 }
 
+// A report against itself (two demo runs in one minute): nothing moved.
+TEST(Summary, NothingMovedReadsUnchanged) {
+  const view::Report now = viewtest::Load("demo");
+  const view::Trend t = view::Compare(now, now);
+  const std::string s = view::Summary(now, &t);
+  EXPECT_TRUE(Has(s, "Compared with the report for Nov 15, 2026 – Dec 15, 2026. Both reports cover the same window.\n"));
+  for (const char* figure : {"events", "users", "entities", "timeline", "notables", "raw log volume"}) {
+    const size_t at = s.find(std::string("  ") + figure + " ");
+    ASSERT_NE(at, std::string::npos) << figure;
+    const std::string line = s.substr(at, s.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with("  unchanged")) << line;
+  }
+  EXPECT_FALSE(Has(s, "pts"));
+  EXPECT_FALSE(Has(s, "new"));
+  EXPECT_FALSE(Has(s, "gone"));
+}
+
 // Texts from a report go to a terminal: control characters are shown, not
 // obeyed (an escape sequence in a name could rewrite the screen).
 TEST(Summary, ControlCharactersAreShown) {
