@@ -143,9 +143,13 @@ data Share(const char* label, int64_t part, int64_t whole, const FigureChange* p
   s.set("part", Thousands(part));
   s.set("whole", Thousands(whole));
   AddBar(s, share, "share");
-  s.set("hasChange", partBefore && wholeBefore);
-  if (partBefore && wholeBefore)
-    s.set("before", Percent(view::Share(partBefore->Before, wholeBefore->Before)));
+  // "was 89%" only when the share reads differently now.
+  const std::string before =
+      partBefore && wholeBefore && wholeBefore->Before > 0
+          ? Percent(view::Share(partBefore->Before, wholeBefore->Before))
+          : "";
+  s.set("hasChange", !before.empty() && before != Percent(share));
+  s.set("before", before);
   return s;
 }
 
@@ -213,9 +217,10 @@ void UseCases(const Report& r, const Trend* t, data& page) {
       auto it = changes.find(u->ID);
       if (it == changes.end()) {
         row.set("change", "new");
-        row.set("dir", "same");
+        row.set("dir", "new");
       } else {
-        row.set("change", Points(it->second->Before, it->second->After));
+        const std::string pts = Points(it->second->Before, it->second->After);
+        row.set("change", pts == "0 pts" ? "unchanged" : pts);
         row.set("dir", DirectionName(DirectionOf(std::round(it->second->Before * 100),
                                                  std::round(it->second->After * 100))));
       }
@@ -234,7 +239,7 @@ void Populations(const Report& r, data& page) {
   std::vector<const Population*> sorted;
   for (const auto& p : r.Populations) sorted.push_back(&p);
   std::stable_sort(sorted.begin(), sorted.end(), [](const Population* a, const Population* b) {
-    return std::tie(a->Type, a->Name) < std::tie(b->Type, b->Name);
+    return a->Type != b->Type ? a->Type < b->Type : NameBefore(a->Name, b->Name);
   });
   std::vector<data> rows;
   for (const Population* p : sorted) {

@@ -43,9 +43,11 @@ p.note { margin: 0 0 14px; color: var(--muted); font-size: 13.5px; }
 .card .value .unit { font-size: 17px; font-weight: 600; color: var(--muted); }
 .delta { font-size: 12.5px; margin-top: 3px; color: var(--muted); font-variant-numeric: tabular-nums; }
 .delta b { font-weight: 700; }
+.delta.same b { font-weight: 400; }
 .delta.up b, .chg.up { color: var(--accent); }
 .delta.down b, .chg.down { color: #9a3412; }
-.cov.up { color: var(--high); } .cov.down { color: var(--low); } .cov.same { color: var(--muted); }
+.cov.up { color: var(--high); } .cov.down { color: var(--low); } .cov.same { color: var(--muted); font-size: 12.5px; }
+.cov.new { color: var(--accent); font-weight: 700; font-size: 12.5px; }
 .shares { display: grid; grid-template-columns: 1fr 1fr; gap: 26px; margin-top: 20px; }
 .share .head { display: flex; justify-content: space-between; align-items: baseline; }
 .share .head b { font-size: 22px; }

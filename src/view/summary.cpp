@@ -147,7 +147,7 @@ std::string Summary(const Report& r, const Trend* t) {
   std::vector<const Population*> pops;
   for (const auto& p : r.Populations) pops.push_back(&p);
   std::stable_sort(pops.begin(), pops.end(),
-                   [](const Population* a, const Population* b) { return a->Name < b->Name; });
+                   [](const Population* a, const Population* b) { return NameBefore(a->Name, b->Name); });
   out += fmt::format("  {:<18}{}:\n", "populations", pops.size());
   for (const Population* p : pops) {
     std::string line = fmt::format("    {:<28} {:<8} {} members, {} monitored, {} notables, coverage {}",

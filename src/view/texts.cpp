@@ -47,11 +47,23 @@ std::string RelationText(const Trend& t) {
   return "The windows' dates could not be read, so whether they overlap is not known.";
 }
 
+bool NameBefore(const std::string& a, const std::string& b) {
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  const bool less = std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&](char x, char y) { return lower(x) < lower(y); });
+  const bool greater = std::lexicographical_compare(
+      b.begin(), b.end(), a.begin(), a.end(),
+      [&](char x, char y) { return lower(x) < lower(y); });
+  return less || (!greater && a < b);
+}
+
 std::vector<const RiskStat*> WeakestFirst(const Report& report) {
   std::vector<const RiskStat*> sorted;
   for (const auto& r : report.RiskStatistics) sorted.push_back(&r);
   std::stable_sort(sorted.begin(), sorted.end(), [](const RiskStat* a, const RiskStat* b) {
-    return std::tie(a->Coverage, a->Display) < std::tie(b->Coverage, b->Display);
+    if (a->Coverage != b->Coverage) return a->Coverage < b->Coverage;
+    return NameBefore(a->Display, b->Display);
   });
   return sorted;
 }

@@ -27,6 +27,10 @@ std::string ComparedText(const Trend& trend, const Report& now);
 // earlier window simply comes before this one).
 std::string RelationText(const Trend& trend);
 
+// Names in reading order: letter case aside ("branch offices" between
+// "Admins" and "Contractors"), then as written.
+bool NameBefore(const std::string& a, const std::string& b);
+
 // Use cases in the order the page and summary give them: weakest coverage
 // first, then by name.
 std::vector<const RiskStat*> WeakestFirst(const Report& report);

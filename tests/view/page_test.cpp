@@ -116,6 +116,10 @@ TEST(Page, UseCasesWeakestFirstWithTheirGapsCalledOut) {
   // Populations with members and none monitored, and those with no members.
   const std::string pops = Section(page, "populations");
   EXPECT_NE(pops.find("<tr class=\"gap\"><td>users</td><td class=\"name\">contractors</td>"), std::string::npos);
+  // By category, then by name whatever its letter case.
+  ExpectInOrder(pops, {"branch offices", "crown jewels", "data center", "Domain Controllers", "PCI Servers",
+                       "contractors", "Departing Employees", "executives", "finance peers", "Finance Team",
+                       "privileged accounts", "Privileged Users", "research", "Service Accounts"});
   // No members: nothing to monitor, so no gap.
   EXPECT_NE(pops.find("<tr><td>users</td><td class=\"name\">Service Accounts</td>"), std::string::npos);
 }
@@ -154,7 +158,7 @@ TEST(Page, TrendShowsEachChangeAndWhatWasCompared) {
   const std::string coverage = Section(page, "coverage");
   ExpectInOrder(coverage, {"Physical Access", "-100 pts", "Data Exfiltration", "-33 pts", "Insider Threat",
                            "+34 pts"});
-  EXPECT_NE(coverage.find("<td class=\"num cov same\">new</td>"), std::string::npos);
+  EXPECT_NE(coverage.find("<td class=\"num cov new\">new</td>"), std::string::npos);
 
   const std::string trend = Section(page, "trend");
   EXPECT_NE(trend.find("Compared with the report for Oct 16, 2026 – Nov 15, 2026."), std::string::npos);
