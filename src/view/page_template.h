@@ -97,9 +97,14 @@ footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8
   main { max-width: none; padding: 0; }
   header.top { margin-bottom: 14px; padding: 18px 0; }
   section { box-shadow: none; border: 1px solid var(--line); padding: 14px 16px; margin-bottom: 12px; }
-  .card .value { font-size: 24px; }
+  .cards { grid-template-columns: repeat(4, 1fr); gap: 8px; }
+  .shares { grid-template-columns: 1fr 1fr; }
+  .card .value { font-size: 20px; }
+  .card .label { font-size: 10px; }
+  td.barcell { width: 120px; }
   h2 { break-after: avoid; }
 }
+@page { margin: 12mm; }
 </style>
 </head>
 <body>
