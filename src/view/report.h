@@ -1,5 +1,7 @@
 // A report file as brevant-view reads it: the document's sections and rows,
-// read through a JSON library and checked field by field.
+// read through a JSON library and checked field by field. The tool depends
+// on the document only, not on the modules that compute it (and their
+// database client), so these records are its own.
 #pragma once
 
 #include <cstdint>

@@ -39,7 +39,7 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& part
 
 // Every page stands alone: nothing fetched, no script, printable, every
 // section there whatever the lists hold.
-TEST(Page, SelfContainedWithEverySection) {
+TEST(ViewPage, SelfContainedWithEverySection) {
   struct Case {
     const char* report;
     const char* earlier;
@@ -61,7 +61,7 @@ TEST(Page, SelfContainedWithEverySection) {
 
 // Names carry markup, quotes, ampersands and template braces: each comes
 // out as text, escaped, and never as markup or as a template tag.
-TEST(Page, ReportTextsAreEscaped) {
+TEST(ViewPage, ReportTextsAreEscaped) {
   const std::string page = PageOf("markup");
   const json doc = viewtest::Fixture("markup");
   const std::vector<std::string> texts = {
@@ -94,7 +94,7 @@ TEST(Page, ReportTextsAreEscaped) {
   EXPECT_NE(page.find("Sons&apos; {{customer}}"), std::string::npos);
 }
 
-TEST(Page, UseCasesWeakestFirstWithTheirGapsCalledOut) {
+TEST(ViewPage, UseCasesWeakestFirstWithTheirGapsCalledOut) {
   const std::string page = PageOf("demo");
   const std::string coverage = Section(page, "coverage");
   ExpectInOrder(coverage, {"Physical Access", "Data Exfiltration", "Insider Threat", "Account Manipulation",
@@ -124,7 +124,7 @@ TEST(Page, UseCasesWeakestFirstWithTheirGapsCalledOut) {
   EXPECT_NE(pops.find("<tr><td>users</td><td class=\"name\">Service Accounts</td>"), std::string::npos);
 }
 
-TEST(Page, ChartsScaleToTheLargestValue) {
+TEST(ViewPage, ChartsScaleToTheLargestValue) {
   const std::string page = PageOf("demo");
   // File Activity (47,416 events) is the longest bar, Removable Media 114.
   ExpectInOrder(Section(page, "activities"),
@@ -134,7 +134,7 @@ TEST(Page, ChartsScaleToTheLargestValue) {
                 {"Office 365", "width=\"100.0\"", "101", "4 Other Applications", "width=\"20.8\"", "21"});
 }
 
-TEST(Page, EmptyListsSaySo) {
+TEST(ViewPage, EmptyListsSaySo) {
   const std::string page = PageOf("empty");
   EXPECT_NE(Section(page, "coverage").find("The report lists no use cases."), std::string::npos);
   EXPECT_NE(Section(page, "populations").find("The report lists no populations of interest."), std::string::npos);
@@ -148,7 +148,7 @@ TEST(Page, EmptyListsSaySo) {
   EXPECT_EQ(page.find("<table"), std::string::npos);
 }
 
-TEST(Page, TrendShowsEachChangeAndWhatWasCompared) {
+TEST(ViewPage, TrendShowsEachChangeAndWhatWasCompared) {
   const std::string page = PageOf("demo", "earlier");
   EXPECT_NE(page.find("Change since the earlier report: Oct 16, 2026 – Nov 15, 2026"), std::string::npos);
   const std::string figures = Section(page, "figures");
@@ -173,7 +173,7 @@ TEST(Page, TrendShowsEachChangeAndWhatWasCompared) {
                         "Activities counted before, not now:", "Physical Security"});
 }
 
-TEST(Format, FiguresReadRight) {
+TEST(ViewFormat, FiguresReadRight) {
   const std::pair<int64_t, const char*> thousands[] = {
       {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234567, "-1,234,567"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
   for (const auto& [n, text] : thousands) EXPECT_EQ(view::Thousands(n), text);

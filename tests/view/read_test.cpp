@@ -16,7 +16,7 @@ using nlohmann::json;
 using viewtest::Fixture;
 
 // The report reads whole, with the kinds and values brevant writes.
-TEST(ReadReport, DemoReportReadsEverySection) {
+TEST(ViewReadReport, DemoReportReadsEverySection) {
   const view::Report r = viewtest::Load("demo");
   EXPECT_EQ(r.Metadata.CustomerName, "Example Corp");
   EXPECT_EQ(r.Metadata.From, "Nov 15, 2026");
@@ -38,7 +38,7 @@ TEST(ReadReport, DemoReportReadsEverySection) {
 
 // Any JSON number is taken where the report has a number; counts must be
 // whole and fit 64 bits.
-TEST(ReadReport, NumbersInEveryJsonForm) {
+TEST(ViewReadReport, NumbersInEveryJsonForm) {
   struct Case {
     const char* literal;
     double coverage;       // read into a coverage
@@ -80,7 +80,7 @@ TEST(ReadReport, NumbersInEveryJsonForm) {
 }
 
 // What does not fit the document is refused with the path of the field.
-TEST(ReadReport, RefusalsNameTheField) {
+TEST(ViewReadReport, RefusalsNameTheField) {
   struct Case {
     const char* pointer;  // where the demo report is changed
     json value;           // the new value; null removes the field
@@ -120,7 +120,7 @@ TEST(ReadReport, RefusalsNameTheField) {
   }
 }
 
-TEST(ReadReport, DocumentsThatAreNotReports) {
+TEST(ViewReadReport, DocumentsThatAreNotReports) {
   struct Case {
     const char* text;
     const char* error;  // the start of the message
@@ -143,7 +143,7 @@ TEST(ReadReport, DocumentsThatAreNotReports) {
   }
 }
 
-TEST(ReadReport, UnknownKeysAreIgnored) {
+TEST(ViewReadReport, UnknownKeysAreIgnored) {
   json doc = Fixture("demo");
   doc["signature"] = {{"by", "someone"}};
   doc["generalStatistics"]["totalAlerts"] = "many";
@@ -153,7 +153,7 @@ TEST(ReadReport, UnknownKeysAreIgnored) {
   EXPECT_EQ(r->RiskStatistics.size(), 14u);
 }
 
-TEST(ReadReport, FileErrorsNameTheFile) {
+TEST(ViewReadReport, FileErrorsNameTheFile) {
   char dir[] = "/tmp/view_read_test.XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
   const std::string base = dir;
@@ -178,7 +178,7 @@ TEST(ReadReport, FileErrorsNameTheFile) {
   std::filesystem::remove_all(base);
 }
 
-TEST(ReadReport, VolumeInBytesWhateverTheUnit) {
+TEST(ViewReadReport, VolumeInBytesWhateverTheUnit) {
   struct Case {
     const char* unit;
     double value;

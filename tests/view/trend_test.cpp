@@ -19,14 +19,14 @@ std::vector<std::string> Names(const std::vector<view::Row>& rows) {
   return names;
 }
 
-class DemoTrend : public ::testing::Test {
+class ViewDemoTrend : public ::testing::Test {
  protected:
   view::Report now = viewtest::Load("demo");
   view::Report earlier = viewtest::Load("earlier");
   view::Trend t = view::Compare(now, earlier);
 };
 
-TEST_F(DemoTrend, EveryFigureBeforeAndAfter) {
+TEST_F(ViewDemoTrend, EveryFigureBeforeAndAfter) {
   struct Row {
     const char* key;
     int64_t before, after;
@@ -46,7 +46,7 @@ TEST_F(DemoTrend, EveryFigureBeforeAndAfter) {
   EXPECT_DOUBLE_EQ(t.VolumeBytesAfter, 17308241.266666666);
 }
 
-TEST_F(DemoTrend, RowsNewAndGone) {
+TEST_F(ViewDemoTrend, RowsNewAndGone) {
   EXPECT_THAT(Names(t.NewUseCases), ElementsAre("Cloud Application Misuse"));
   EXPECT_THAT(Names(t.GoneUseCases), ElementsAre("Legacy VPN Abuse"));
   EXPECT_THAT(Names(t.NewPopulations), ElementsAre("research (users)"));
@@ -60,7 +60,7 @@ TEST_F(DemoTrend, RowsNewAndGone) {
   EXPECT_EQ(t.Applications.size(), 12u);
 }
 
-TEST_F(DemoTrend, CoverageChangesWithTheActivitiesBehindThem) {
+TEST_F(ViewDemoTrend, CoverageChangesWithTheActivitiesBehindThem) {
   struct Row {
     const char* id;
     double before, after;
@@ -89,7 +89,7 @@ TEST_F(DemoTrend, CoverageChangesWithTheActivitiesBehindThem) {
 }
 
 // Rows are matched by what names them, not by their place or display text.
-TEST(Trend, RowsMatchByTheirKeys) {
+TEST(ViewTrend, RowsMatchByTheirKeys) {
   json before = viewtest::Fixture("empty"), after = viewtest::Fixture("empty");
   const auto pop = [](const char* type, const char* name, int active) {
     return json{{"popType", type}, {"name", name}, {"active", active}, {"monitored", 0}, {"count", 0}, {"coverage", 0}};
@@ -122,7 +122,7 @@ TEST(Trend, RowsMatchByTheirKeys) {
 
 // Windows and deployments are compared all the same; the trend says how
 // they relate.
-TEST(Trend, WhatIsCompared) {
+TEST(ViewTrend, WhatIsCompared) {
   struct Case {
     const char *nowFrom, *nowTo, *earlierFrom, *earlierTo;
     view::WindowRelation relation;
