@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <tuple>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 #include <fmt/core.h>
 #include <kainjow/mustache.hpp>
@@ -26,14 +26,7 @@ const char* Level(double share) {
   return share >= 2.0 / 3 ? "high" : share >= 1.0 / 3 ? "mid" : "low";
 }
 
-data Bar(double share, const char* level) {
-  data d;
-  d.set("width", BarWidth(share));
-  d.set("level", level);
-  return d;
-}
-
-// Adds the bar's two keys to an existing row.
+// Sets the two keys the bar partial reads.
 void AddBar(data& row, double share, const char* level) {
   row.set("width", BarWidth(share));
   row.set("level", level);
@@ -76,21 +69,14 @@ void SetChange(data& row, int64_t before, int64_t after) {
   row.set("moved", before != after);
 }
 
-const FigureChange* FindFigure(const Trend* t, const std::string& key) {
-  if (!t) return nullptr;
-  for (const auto& f : t->Figures)
-    if (f.Key == key) return &f;
-  return nullptr;
+const FigureChange* FindFigure(const Trend* t, std::string_view key) {
+  return t ? view::FindFigure(*t, key) : nullptr;
 }
 
-int64_t FigureValue(const Stats& s, const std::string& key) {
-  if (key == "totalEvents") return s.TotalEvents;
-  if (key == "totalUsers") return s.TotalUsers;
-  if (key == "monitoredUsers") return s.MonitoredUsers;
-  if (key == "timelineCount") return s.TimelineCount;
-  if (key == "notables") return s.Notables;
-  if (key == "totalEntities") return s.TotalEntities;
-  return s.MonitoredEntities;
+int64_t FigureValue(const Stats& s, std::string_view key) {
+  for (const auto& f : view::Figures(s))
+    if (f.Key == key) return f.Value;
+  return 0;
 }
 
 data VolumeCard(const Report& r, const Trend* t) {
@@ -250,12 +236,14 @@ void Populations(const Report& r, data& page) {
     row.set("notables", Thousands(p->Count));
     row.set("gap", IsGap(*p));
     const double monitored = view::Share(p->Monitored, p->Active);
-    data m = Bar(monitored, "share");
+    data m;
+    AddBar(m, monitored, "share");
     m.set("pct", p->Active > 0 ? Percent(monitored) : "–");
     m.set("part", Thousands(p->Monitored));
     m.set("whole", Thousands(p->Active));
     row.set("monitoredBar", m);
-    data c = Bar(p->Coverage, Level(p->Coverage));
+    data c;
+    AddBar(c, p->Coverage, Level(p->Coverage));
     c.set("pct", Percent(p->Coverage));
     row.set("coverageBar", c);
     rows.push_back(row);

@@ -29,11 +29,10 @@ std::string Change(int64_t before, int64_t after) {
   return before == after ? "unchanged" : SignedThousands(Difference(after, before));
 }
 
-const FigureChange& Figure(const Trend& t, const char* key) {
-  for (const auto& f : t.Figures)
-    if (f.Key == key) return f;
+const FigureChange& ChangeOf(const Trend& t, const char* key) {
   static const FigureChange none;
-  return none;
+  const FigureChange* f = FindFigure(t, key);
+  return f ? *f : none;
 }
 
 // One figure line: the figure, then its change in a column of its own.
@@ -89,13 +88,13 @@ std::string Summary(const Report& r, const Trend* t) {
   }
   const auto change = [&](const char* key) -> std::string {
     if (!t) return "";
-    const FigureChange& f = Figure(*t, key);
+    const FigureChange& f = ChangeOf(*t, key);
     return Change(f.Before, f.After);
   };
   const auto withMonitored = [&](const char* total, const char* monitored) -> std::string {
     if (!t) return "";
-    const FigureChange& all = Figure(*t, total);
-    const FigureChange& m = Figure(*t, monitored);
+    const FigureChange& all = ChangeOf(*t, total);
+    const FigureChange& m = ChangeOf(*t, monitored);
     if (all.Before == all.After && m.Before == m.After) return "unchanged";
     return fmt::format("{}, monitored {}", change(total), Change(m.Before, m.After));
   };

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -10,16 +11,6 @@
 namespace view {
 
 namespace {
-
-std::vector<FigureChange> Figures(const Stats& now, const Stats& before) {
-  return {{"totalEvents", before.TotalEvents, now.TotalEvents},
-          {"totalUsers", before.TotalUsers, now.TotalUsers},
-          {"monitoredUsers", before.MonitoredUsers, now.MonitoredUsers},
-          {"timelineCount", before.TimelineCount, now.TimelineCount},
-          {"notables", before.Notables, now.Notables},
-          {"totalEntities", before.TotalEntities, now.TotalEntities},
-          {"monitoredEntities", before.MonitoredEntities, now.MonitoredEntities}};
-}
 
 // Index of each row by its key; a key that repeats keeps its first row.
 template <class T, class KeyOf>
@@ -36,10 +27,10 @@ void Match(const std::vector<T>& now, const std::vector<T>& before, KeyOf key,
            Matched matched, RowOf row, std::vector<Row>& fresh, std::vector<Row>& gone) {
   const auto earlier = Index(before, key);
   const auto current = Index(now, key);
-  std::map<std::string, bool> seen;
+  std::set<std::string> seen;  // a key that repeats counts once
   for (const auto& r : now) {
     const std::string k = key(r);
-    if (!seen.emplace(k, true).second) continue;
+    if (!seen.insert(k).second) continue;
     auto it = earlier.find(k);
     if (it == earlier.end())
       fresh.push_back(row(r));
@@ -49,7 +40,7 @@ void Match(const std::vector<T>& now, const std::vector<T>& before, KeyOf key,
   seen.clear();
   for (const auto& r : before) {
     const std::string k = key(r);
-    if (seen.emplace(k, true).second && !current.contains(k)) gone.push_back(row(r));
+    if (seen.insert(k).second && !current.contains(k)) gone.push_back(row(r));
   }
 }
 
@@ -76,6 +67,19 @@ WindowRelation Relation(const Metadata& now, const Metadata& earlier) {
 }
 
 }  // namespace
+
+std::vector<Figure> Figures(const Stats& s) {
+  return {{"totalEvents", s.TotalEvents},     {"totalUsers", s.TotalUsers},
+          {"monitoredUsers", s.MonitoredUsers}, {"timelineCount", s.TimelineCount},
+          {"notables", s.Notables},           {"totalEntities", s.TotalEntities},
+          {"monitoredEntities", s.MonitoredEntities}};
+}
+
+const FigureChange* FindFigure(const Trend& trend, std::string_view key) {
+  for (const auto& f : trend.Figures)
+    if (f.Key == key) return &f;
+  return nullptr;
+}
 
 bool ReportDay(const std::string& date, int64_t& day) {
   static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -105,7 +109,10 @@ Trend Compare(const Report& now, const Report& earlier) {
   t.EarlierCustomer = earlier.Metadata.CustomerName;
   t.SameCustomer = earlier.Metadata.CustomerName == now.Metadata.CustomerName;
   t.Window = Relation(now.Metadata, earlier.Metadata);
-  t.Figures = Figures(now.Stats, earlier.Stats);
+  const auto before = Figures(earlier.Stats);
+  const auto after = Figures(now.Stats);
+  for (size_t i = 0; i < after.size(); ++i)
+    t.Figures.push_back({after[i].Key, before[i].Value, after[i].Value});
   t.VolumeBytesBefore = VolumeBytes(earlier.Stats.TotalVolume);
   t.VolumeBytesAfter = VolumeBytes(now.Stats.TotalVolume);
 

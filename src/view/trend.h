@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "view/report.h"
@@ -83,6 +84,16 @@ struct Trend {
 };
 
 Trend Compare(const Report& now, const Report& earlier);
+
+// The seven integer figures by their report keys, in report order.
+struct Figure {
+  const char* Key;
+  int64_t Value;
+};
+std::vector<Figure> Figures(const Stats& stats);
+
+// The change of the figure with this report key, or null.
+const FigureChange* FindFigure(const Trend& trend, std::string_view key);
 
 // Days since 1970-01-01 of a report date ("Mar 05, 2024"), or false.
 bool ReportDay(const std::string& date, int64_t& day);
