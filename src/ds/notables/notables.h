@@ -33,7 +33,8 @@ struct Results {
 errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk,
                                 const activities::Results& observed);
 
-// Lookups used by the populations of interest; 0 on error.
+// Lookups used by the populations of interest; a failure comes back as the
+// composed error, never as a count of 0.
 errs::Result<int64_t> GetCountByUsers(Context& ctx, const std::vector<std::string>& users);
 errs::Result<int64_t> GetCountByIPs(Context& ctx, const std::vector<std::string>& ips);
 

@@ -37,14 +37,12 @@ errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc) {
 // long id list is sent in several chunks: every row of a notable adds to its
 // rules, none replaces what an earlier row gave.
 errs::Result<RulesByNotable> rulesPerNotable(Context& ctx, const Results& r) {
-  auto collections = GetDatedCollectionsInScope(ctx, "triggered_rule_db", "triggered_rule_collection",
-                                                "triggered_rules_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated triggered rules collections in scope"};
+  const auto collections = ctx.deployment.TriggeredRules();
   RulesByNotable rules;
   const auto chunks = ChunkNames(r.NotableSessionIDs);
   const Doc group = groupRulesPerSession();
   const DecodeFunc<TriggeredRule> decode = decodeTriggeredRule;
-  for (const std::string& name : *collections) {
+  for (const std::string& name : collections) {
     const Collection coll = ctx.client.collection("triggered_rule_db", name);
     for (const auto& chunk : chunks) {
       auto rows = Paginate<TriggeredRule>(ctx, coll, matchSessions(chunk), group, decode);

@@ -51,9 +51,9 @@ errs::StageResult<Results> load(Walk& walk) {
   return std::move(walk.results);
 }
 
-errs::StageResult<Results> Load(ds::Context& ctx, const Inputs& in) {
+errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk) {
   const Lookups lookups = RealLookups();
-  Walk walk = newWalk(ctx, in.risk, lookups);
+  Walk walk = newWalk(ctx, risk, lookups);
   return load(walk);
 }
 

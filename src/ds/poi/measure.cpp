@@ -68,7 +68,7 @@ errs::StageResult<Measures> measureEntities(Walk& walk, const std::string& popTy
   auto observed = walk.lookups.observedByHosts(walk.ctx, walk.risk, names);
   if (!observed) return std::unexpected(measureFailed("observed activities", popType, observed.error()));
   m.observed = std::move(*observed);
-  auto monitored = walk.lookups.monitoredAssets(walk.ctx, names, true);
+  auto monitored = walk.lookups.monitoredAssets(walk.ctx, names);
   if (!monitored) return std::unexpected(measureFailed("monitored assets", popType, monitored.error()));
   m.row.Monitored = int64_t(monitored->size());
   auto addresses = memberAddresses(walk, popType, names);

@@ -29,16 +29,8 @@ struct Results {
   std::map<std::string, PopulationOfInterest> PopulationsOfInterest;
 };
 
-// What the populations are measured against.
-struct Inputs {
-  const report::risk::Results& risk;
-  const activities::Results& activities;
-  const notables::Results& notables;
-  const hosts::Results& hosts;
-  const assets::Results& assets;
-  const users::Results& users;
-};
-
-errs::StageResult<Results> Load(ds::Context& ctx, const Inputs& in);
+// The stage: every configured population measured against the use-case
+// catalogue.
+errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk);
 
 }  // namespace ds::poi

@@ -34,7 +34,7 @@ struct Lookups {
   NameLookup usersWithLabel, usersWithPeerGroup, usersWithDepartment, usersFromWatchlist;
   NameLookup ipsFromZoneName, ipsFromZoneRegex, assetsWithLabel;
   ListLookup ipsFromHostList, monitoredUsers;
-  std::function<errs::Result<Names>(Context&, const Names&, bool)> monitoredAssets;
+  std::function<errs::Result<Names>(Context&, const Names&)> monitoredAssets;
   std::function<errs::Result<Names>(const std::vector<watchlists::WatchlistItem>&)>
       assetsFromWatchlistItems;
   std::function<errs::Result<std::vector<watchlists::Watchlist>>(Context&, bool)> watchlists;

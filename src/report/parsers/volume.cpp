@@ -100,9 +100,8 @@ errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log
   double total = totalVolume(observed.ObservedActivities, averages, defaultSize, log);
   log.Debugf("Total volume calculated as: {:f}", total);
 
-  // A ratio of 0 means no compression, as the configuration loader reads it.
-  int32_t ratio = conf.Environment.CompressionRatio == 0 ? 1 : conf.Environment.CompressionRatio;
-  Results results{total / double(ratio)};
+  // The configuration loader reads a ratio of 0 as 1 (no compression).
+  Results results{total / double(conf.Environment.CompressionRatio)};
   log.Debugf("Total volume after compression ratio applied: {:f}", results.Volume);
   return results;
 }

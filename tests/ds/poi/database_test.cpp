@@ -76,11 +76,6 @@ struct Stage {
   TestDb db{kFixture};
   Env env{db, kWindow};
   report::risk::Results risk = catalogue();
-  activities::Results activities;
-  notables::Results notables;
-  hosts::Results hosts;
-  assets::Results assets;
-  users::Results users;
 
   void Add(std::string type, std::string displayName, Names searchTerms, Names items = {}) {
     env.conf.Customer.PopulationsOfInterest.push_back(
@@ -88,7 +83,7 @@ struct Stage {
   }
   errs::StageResult<Results> Run() {
     auto ctx = env.ctx();
-    return Load(ctx, Inputs{risk, activities, notables, hosts, assets, users});
+    return Load(ctx, risk);
   }
   bool Logged(const std::string& level, const std::string& text) const {
     return env.logText.find("[" + level + "] " + text + "\n") != std::string::npos;

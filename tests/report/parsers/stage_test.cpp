@@ -133,7 +133,7 @@ TEST(Load, WithoutACustomFileUsesTheDefaultsAndWarns) {
   TempHome home;
   WriteStandardFiles(home, false);
   config::config conf;
-  conf.Environment.CompressionRatio = 0;  // read as no compression
+  conf.Environment.CompressionRatio = 1;
   QuietLog q;
   auto r = Load(conf, q.log, Observed({{"login", 2}}));
   ASSERT_TRUE(r) << r.error().text;
