@@ -75,7 +75,7 @@ const Stage kStages[] = {
     [](Run& r) { return Keep(ds::users::Load(*r.ctx), r.users); },
     [](Run& r) { return Keep(ds::poi::Load(*r.ctx, r.risk), r.poi); },
     [](Run& r) { return Keep(ds::timeline::Load(*r.ctx), r.timeline); },
-    [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities), r.volume); },
+    [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
     [](Run& r) -> std::optional<errs::Fatal> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
                         r.users, r.poi,    r.timeline,   r.volume};

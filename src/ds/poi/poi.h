@@ -5,14 +5,9 @@
 #include <map>
 #include <string>
 
-#include "ds/activities/activities.h"
-#include "ds/assets/assets.h"
 #include "ds/context.h"
-#include "ds/hosts/hosts.h"
-#include "ds/notables/notables.h"
-#include "ds/users/users.h"
 #include "errs/errs.h"
-#include "report/risk/risk.h"
+#include "records/catalogue.h"
 
 namespace ds::poi {
 
@@ -31,6 +26,6 @@ struct Results {
 
 // The stage: every configured population measured against the use-case
 // catalogue.
-errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk);
+errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
 
 }  // namespace ds::poi

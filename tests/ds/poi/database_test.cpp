@@ -64,8 +64,8 @@ const char* kFixture = R"({
   ]}
 })";
 
-report::risk::Results catalogue() {
-  report::risk::Results r;
+records::Catalogue catalogue() {
+  records::Catalogue r;
   r.Activities = {{"Logons", {"logon"}}, {"Remote Access", {"vpn"}}, {"Files", {"file-read"}}};
   r.UseCaseToActivity = {{"Access", {"Logons", "Remote Access"}}, {"Exfiltration", {"Files"}}};
   r.UseCases = {{"Access", {}}, {"Exfiltration", {}}};
@@ -75,7 +75,7 @@ report::risk::Results catalogue() {
 struct Stage {
   TestDb db{kFixture};
   Env env{db, kWindow};
-  report::risk::Results risk = catalogue();
+  records::Catalogue risk = catalogue();
 
   void Add(std::string type, std::string displayName, Names searchTerms, Names items = {}) {
     env.conf.Customer.PopulationsOfInterest.push_back(

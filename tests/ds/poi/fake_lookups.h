@@ -100,7 +100,7 @@ struct Fake {
   }
 
   ObservedLookup observed(const std::string& name) {
-    return [this, name](Context&, const report::risk::Results&, const Names& names)
+    return [this, name](Context&, const records::Catalogue&, const Names& names)
                -> errs::Result<Observed> {
       if (auto e = record(name, names)) return std::unexpected(*e);
       return Observed{};
@@ -131,7 +131,7 @@ struct FakeRun {
   std::unique_ptr<Client> client;
   std::unique_ptr<Deployment> deployment;
   State state;
-  report::risk::Results risk;
+  records::Catalogue risk;
   Fake fake;
 
   FakeRun() {

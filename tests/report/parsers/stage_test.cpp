@@ -26,10 +26,10 @@ struct QuietLog {
   bool Has(const std::string& part) const { return text.find(part) != std::string::npos; }
 };
 
-ds::activities::Results Observed(std::map<std::string, int64_t> eventToCount) {
-  ds::activities::Results r;
-  r.ObservedActivities["activity"].ID = "activity";
-  r.ObservedActivities["activity"].EventToCount = std::move(eventToCount);
+std::map<std::string, records::ObservedActivity> Observed(std::map<std::string, int64_t> eventToCount) {
+  std::map<std::string, records::ObservedActivity> r;
+  r["activity"].ID = "activity";
+  r["activity"].EventToCount = std::move(eventToCount);
   return r;
 }
 
