@@ -300,9 +300,10 @@ class FullDeployment(common.LayoutChecks, ReportChecks, LogChecks, common.OneRun
             self.skipTest("needs testdb's command record")
         # Many populations, each list cut into chunks of InLimit 2 names: the
         # window's collections are still listed once per database for the run.
-        chunks = [m for _, m in common.log_entries(self.out.log)
-                  if m.startswith("Querying users observed activities for range")]
-        self.assertGreater(len(chunks), len(self.populations) // 2, chunks)
+        messages = [m for _, m in common.log_entries(self.out.log)]
+        for what in ["users", "hosts"]:
+            # A second chunk of some list starts at its third name.
+            self.assertIn("Querying %s observed activities for range 2 to 3" % what, messages)
         listed = collections.Counter(c["db"] for c in self.db.commands()
                                      if c["command"] == "listCollections")
         self.assertEqual(sorted(listed), ["container_db", "entity_sequence_db", "event_db",
