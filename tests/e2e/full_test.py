@@ -3,6 +3,7 @@
 the whole report against figures worked out by hand from the data, its layout,
 its file, and the log lines the program promises."""
 
+import collections
 import os
 import unittest
 
@@ -293,6 +294,21 @@ class FullDeployment(common.LayoutChecks, ReportChecks, LogChecks, common.OneRun
                 "event_builder_default": dep.EVENT_BUILDER_DEFAULT_CONF,
                 "event_builder": dep.EVENT_BUILDER_CONF,
                 "parser_sizes": dep.PARSER_SIZES_CONF}
+
+    def test_each_database_is_listed_at_most_once(self):
+        if self.db.real:
+            self.skipTest("needs testdb's command record")
+        # Many populations, each list cut into chunks of InLimit 2 names: the
+        # window's collections are still listed once per database for the run.
+        messages = [m for _, m in common.log_entries(self.out.log)]
+        for what in ["users", "hosts"]:
+            # A second chunk of some list starts at its third name.
+            self.assertIn("Querying %s observed activities for range 2 to 3" % what, messages)
+        listed = collections.Counter(c["db"] for c in self.db.commands()
+                                     if c["command"] == "listCollections")
+        self.assertEqual(sorted(listed), ["container_db", "entity_sequence_db", "event_db",
+                                          "triggered_rule_db"])
+        self.assertEqual({db: n for db, n in listed.items() if n > 1}, {})
 
 
 if __name__ == "__main__":

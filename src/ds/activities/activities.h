@@ -9,26 +9,13 @@
 
 #include "ds/context.h"
 #include "errs/errs.h"
-#include "report/risk/risk.h"
+#include "records/activities.h"
+#include "records/catalogue.h"
 
 namespace ds::activities {
 
-struct ObservedActivity {
-  std::string ID;
-  int64_t Count = 0;
-  std::string Name;
-  std::vector<std::string> Events;
-  bool Seen = false;
-  std::map<std::string, int64_t> EventToCount;
-};
-
-struct Coverage {
-  std::string UseCase;
-  std::vector<std::string> ActivitiesFound;
-  std::vector<std::string> Activities;
-  double Value = 0;
-  int64_t Count = 0;
-};
+using records::Coverage;
+using records::ObservedActivity;
 
 struct Results {
   std::map<std::string, ObservedActivity> ObservedActivities;
@@ -36,14 +23,14 @@ struct Results {
   int64_t Count = 0;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk);
+errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
 
 // Lookups used by the populations of interest.
 errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& users);
+    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& users);
 errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& hosts);
-std::vector<Coverage> GetCoverageStats(const report::risk::Results& risk,
+    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& hosts);
+std::vector<Coverage> GetCoverageStats(const records::Catalogue& risk,
                                        const std::map<std::string, ObservedActivity>& observed);
 
 }  // namespace ds::activities

@@ -14,7 +14,7 @@ namespace ds::activities {
 namespace {
 
 errs::Result<std::map<std::string, ObservedActivity>> gatherAll(Context& ctx,
-                                                                const report::risk::Results& risk,
+                                                                const records::Catalogue& risk,
                                                                 Source source) {
   Tally tally(risk);
   if (auto ok = gather(ctx, source, {}, tally); !ok) return std::unexpected(ok.error());
@@ -32,11 +32,11 @@ void logNonSequenced(Context& ctx, const std::map<std::string, ObservedActivity>
 // Only catalogue activities are kept ("Other" and unknown names are not), in
 // catalogue order, each source merged into what the earlier ones gave.
 std::map<std::string, ObservedActivity> mergeSources(
-    const report::risk::Results& risk,
+    const records::Catalogue& risk,
     const std::vector<const std::map<std::string, ObservedActivity>*>& sources) {
   std::map<std::string, ObservedActivity> out;
   std::set<std::string> done;  // a name listed twice is still taken once
-  for (const report::risk::Activity& activity : risk.Activities) {
+  for (const records::Activity& activity : risk.Activities) {
     if (!done.insert(activity.Name).second) continue;
     for (const auto* source : sources) {
       auto found = source->find(activity.Name);
@@ -51,7 +51,7 @@ std::map<std::string, ObservedActivity> mergeSources(
 // The restricted gathering: the list cut into chunks of at most InLimit names
 // (and 4 MiB), each chunk one "$in" over every collection of the source.
 errs::Result<std::map<std::string, ObservedActivity>> observedByList(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& names,
+    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& names,
     Source source, const char* field, const char* what) {
   if (names.empty()) return std::map<std::string, ObservedActivity>{};
   Tally tally(risk);
@@ -68,7 +68,7 @@ errs::Result<std::map<std::string, ObservedActivity>> observedByList(
 
 }  // namespace
 
-errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk) {
+errs::StageResult<Results> Load(Context& ctx, const records::Catalogue& risk) {
   auto sessions = gatherAll(ctx, risk, Source::Session);
   if (!sessions) return std::unexpected(errs::Fatal{sessions.error().text});
   auto assets = gatherAll(ctx, risk, Source::Asset);
@@ -88,16 +88,16 @@ errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk)
 }
 
 errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& users) {
+    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& users) {
   return observedByList(ctx, risk, users, Source::Session, "user", "users");
 }
 
 errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& hosts) {
+    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& hosts) {
   return observedByList(ctx, risk, hosts, Source::Asset, "entity_value", "hosts");
 }
 
-std::vector<Coverage> GetCoverageStats(const report::risk::Results& risk,
+std::vector<Coverage> GetCoverageStats(const records::Catalogue& risk,
                                        const std::map<std::string, ObservedActivity>& observed) {
   std::vector<Coverage> out;
   out.reserve(risk.UseCaseToActivity.size());

@@ -24,7 +24,7 @@ errs::StageResult<Results> Load(ds::Context& ctx, const hosts::Results& hosts);
 inline constexpr size_t kMaxMonitoredHosts = 10000000;
 
 // Throws errs::Panic when the window's asset sequence collections cannot be listed.
-errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList, bool useIn);
+errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList);
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label);
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx, const std::string& collectionName,
                                                              const std::string& criteria);

@@ -16,18 +16,14 @@ errs::Result<int64_t> getCount(Context& ctx, const std::string& field,
                                const std::vector<std::string>& values,
                                const Doc& sequenceTypeFilter) {
   if (values.empty()) return 0;
-  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                "container_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
+  const auto collections = ctx.deployment.Sessions();
   Doc filter = Doc()
                    .Append(field, Doc().Append("$in", Arr::Strings(values)))
                    .Append("sequence_type", sequenceTypeFilter)
-                   .Append("risk_score", Doc().Append("$gte", int32_t{90}))
-                   .Append("login_time", Doc()
-                                             .Append("$gte", scope::ToMS(ctx.window.From))
-                                             .Append("$lt", scope::ToMS(ctx.window.To)));
+                   .Append("risk_score", Deployment::NotableFilter())
+                   .Append("login_time", ctx.deployment.WindowFilter());
   int64_t total = 0;
-  for (const std::string& name : *collections) {
+  for (const std::string& name : collections) {
     auto n = ctx.client.collection("container_db", name).CountDocuments(filter);
     if (!n) return std::unexpected(errs::GetDBQueryError("notables.getCount", n.error()));
     total = activities::SaturatingAdd(total, *n);

@@ -1,4 +1,4 @@
-// Notables (risk score 90 or more) and the per-use-case risk statistics.
+// Notables (risk score 90 or more) and the coverage of each use case.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "ds/activities/activities.h"
 #include "ds/context.h"
 #include "errs/errs.h"
-#include "report/risk/risk.h"
+#include "records/catalogue.h"
 
 namespace ds::notables {
 
@@ -27,13 +27,13 @@ struct Results {
   std::vector<std::string> NotableAssetIDs;
   int64_t Count = 0;
   std::map<std::string, activities::Coverage> UseCaseCoverages;
-  std::vector<report::risk::RiskStat> RiskStats;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk,
+errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk,
                                 const activities::Results& observed);
 
-// Lookups used by the populations of interest; 0 on error.
+// Lookups used by the populations of interest; a failure comes back as the
+// composed error, never as a count of 0.
 errs::Result<int64_t> GetCountByUsers(Context& ctx, const std::vector<std::string>& users);
 errs::Result<int64_t> GetCountByIPs(Context& ctx, const std::vector<std::string>& ips);
 

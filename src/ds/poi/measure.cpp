@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "ds/poi/steps.h"
-#include "report/coverage/coverage.h"
+#include "records/coverage.h"
 
 namespace ds::poi {
 namespace {
@@ -68,7 +68,7 @@ errs::StageResult<Measures> measureEntities(Walk& walk, const std::string& popTy
   auto observed = walk.lookups.observedByHosts(walk.ctx, walk.risk, names);
   if (!observed) return std::unexpected(measureFailed("observed activities", popType, observed.error()));
   m.observed = std::move(*observed);
-  auto monitored = walk.lookups.monitoredAssets(walk.ctx, names, true);
+  auto monitored = walk.lookups.monitoredAssets(walk.ctx, names);
   if (!monitored) return std::unexpected(measureFailed("monitored assets", popType, monitored.error()));
   m.row.Monitored = int64_t(monitored->size());
   auto addresses = memberAddresses(walk, popType, names);
@@ -103,10 +103,10 @@ std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log) {
   int64_t found = 0;
   for (const activities::Coverage& row : rows) found += row.ActivitiesFound.empty() ? 0 : 1;
-  return report::coverage::Calculate(found, int64_t(rows.size()), log);
+  return records::coverage::Calculate(found, int64_t(rows.size()), log);
 }
 
-double getCoverage(const report::risk::Results& risk, const Observed& observed,
+double getCoverage(const records::Catalogue& risk, const Observed& observed,
                    logging::Logger& log) {
   return coverageShare(activities::GetCoverageStats(risk, observed), log);
 }

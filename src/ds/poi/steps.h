@@ -17,7 +17,7 @@
 #include "ds/watchlists/watchlist.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "report/risk/risk.h"
+#include "records/catalogue.h"
 
 namespace ds::poi {
 
@@ -26,7 +26,7 @@ using Observed = std::map<std::string, activities::ObservedActivity>;
 using NameLookup = std::function<errs::Result<Names>(Context&, const std::string&)>;
 using ListLookup = std::function<errs::Result<Names>(Context&, const Names&)>;
 using ObservedLookup =
-    std::function<errs::Result<Observed>(Context&, const report::risk::Results&, const Names&)>;
+    std::function<errs::Result<Observed>(Context&, const records::Catalogue&, const Names&)>;
 using CountLookup = std::function<errs::Result<int64_t>(Context&, const Names&)>;
 
 // Every query the stage forms and measures populations with.
@@ -34,7 +34,7 @@ struct Lookups {
   NameLookup usersWithLabel, usersWithPeerGroup, usersWithDepartment, usersFromWatchlist;
   NameLookup ipsFromZoneName, ipsFromZoneRegex, assetsWithLabel;
   ListLookup ipsFromHostList, monitoredUsers;
-  std::function<errs::Result<Names>(Context&, const Names&, bool)> monitoredAssets;
+  std::function<errs::Result<Names>(Context&, const Names&)> monitoredAssets;
   std::function<errs::Result<Names>(const std::vector<watchlists::WatchlistItem>&)>
       assetsFromWatchlistItems;
   std::function<errs::Result<std::vector<watchlists::Watchlist>>(Context&, bool)> watchlists;
@@ -48,7 +48,7 @@ Lookups RealLookups();
 // What one walk over the configured populations carries along.
 struct Walk {
   Context& ctx;
-  const report::risk::Results& risk;
+  const records::Catalogue& risk;
   const Lookups& lookups;
   // poiTypeToItemGetter: lower-case type to the lookup of its first search term.
   std::map<std::string, NameLookup> getters;
@@ -56,7 +56,7 @@ struct Walk {
   bool processedAllWatchlists = false;
 };
 
-Walk newWalk(Context& ctx, const report::risk::Results& risk, const Lookups& lookups);
+Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups);
 
 // The stage's walk over the configured populations, in configuration order.
 errs::StageResult<Results> load(Walk& walk);
@@ -92,7 +92,7 @@ std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string
 int64_t countItems(const Names& itemList);
 // The share of use cases that the coverage rows show with an activity found.
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log);
-double getCoverage(const report::risk::Results& risk, const Observed& observed,
+double getCoverage(const records::Catalogue& risk, const Observed& observed,
                    logging::Logger& log);
 
 // Helpers on names.

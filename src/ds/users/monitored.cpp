@@ -9,10 +9,9 @@ namespace {
 constexpr const char* kLabel = "users.GetMonitoredUsers";
 
 std::vector<Doc> monitoredPipeline(Context& ctx, const std::vector<std::string>& names) {
-  Doc loginTime;
-  loginTime.Append("$gte", scope::ToMS(ctx.window.From)).Append("$lt", scope::ToMS(ctx.window.To));
   Doc match;
-  match.Append("user", Doc().Append("$in", Arr::Strings(names))).Append("login_time", loginTime);
+  match.Append("user", Doc().Append("$in", Arr::Strings(names)))
+      .Append("login_time", ctx.deployment.WindowFilter());
   return {Doc().Append("$sort", Doc().Append("login_time", int32_t{-1})),
           Doc().Append("$match", match)};
 }
@@ -20,12 +19,10 @@ std::vector<Doc> monitoredPipeline(Context& ctx, const std::vector<std::string>&
 // The chunk's users with log-ins in any of the window's container collections.
 errs::Result<void> addChunkUsers(Context& ctx, const std::vector<std::string>& chunk,
                                  std::vector<std::string>& users) {
-  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                "container_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
+  const auto collections = ctx.deployment.Sessions();
   const Doc group = Doc().Append("$group", Doc().Append("_id", "$user"));
   const auto pipeline = monitoredPipeline(ctx, chunk);
-  for (const std::string& name : *collections) {
+  for (const std::string& name : collections) {
     auto rows = Paginate<std::string>(ctx, ctx.client.collection("container_db", name), pipeline,
                                       group, decodeUser);
     if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));

@@ -55,8 +55,8 @@ struct Fake {
       return firstOccurrences(ips);
     };
     l.monitoredUsers = [this](Context&, const Names& names) { return pickMonitored("monitoredUsers", names); };
-    l.monitoredAssets = [this](Context&, const Names& names, bool useIn) {
-      return pickMonitored(useIn ? "monitoredAssets" : "monitoredAssetsNoIn", names);
+    l.monitoredAssets = [this](Context&, const Names& names) {
+      return pickMonitored("monitoredAssets", names);
     };
     l.assetsFromWatchlistItems = [this](const std::vector<watchlists::WatchlistItem>& items)
         -> errs::Result<Names> {
@@ -100,7 +100,7 @@ struct Fake {
   }
 
   ObservedLookup observed(const std::string& name) {
-    return [this, name](Context&, const report::risk::Results&, const Names& names)
+    return [this, name](Context&, const records::Catalogue&, const Names& names)
                -> errs::Result<Observed> {
       if (auto e = record(name, names)) return std::unexpected(*e);
       return Observed{};
@@ -129,8 +129,9 @@ struct FakeRun {
   logging::Logger log;
   std::string logText;
   std::unique_ptr<Client> client;
+  std::unique_ptr<Deployment> deployment;
   State state;
-  report::risk::Results risk;
+  records::Catalogue risk;
   Fake fake;
 
   FakeRun() {
@@ -138,6 +139,7 @@ struct FakeRun {
     log.CaptureTo(&logText);
     log.SetLevel(logging::Level::Debug);
     client = std::move(*Client::Make("mongodb://127.0.0.1:1/"));
+    deployment = std::make_unique<Deployment>(*client, window, log);
   }
   FakeRun(const FakeRun&) = delete;
 
@@ -147,7 +149,7 @@ struct FakeRun {
   }
 
   errs::StageResult<Results> Run() {
-    Context ctx{conf, window, *client, log, state};
+    Context ctx{conf, window, *client, log, state, *deployment};
     Lookups lookups = fake.Make();
     Walk walk = newWalk(ctx, risk, lookups);
     return load(walk);
