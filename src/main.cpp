@@ -93,7 +93,7 @@ int EndFatal(logging::Logger& log, const errs::Fatal& f) {
     localtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &tm);
-    std::fprintf(stderr, "%s %s\n", stamp, f.text.c_str());
+    std::fprintf(stderr, "%s %s\n", stamp, logging::OneLine(f.text).c_str());
   } else {
     log.Fatal(f.text);
   }

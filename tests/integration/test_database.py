@@ -97,14 +97,17 @@ class TimelineFailures(BrevantTestCase):
         # Counting documents reaches the server as an aggregation; the
         # timeline's first is the last aggregation on entity_sequence_db.
         skip = commands_before_last(db, "aggregate", "entity_sequence_db")
-        db.fail_point({"skip": skip}, ["aggregate"], errmsg="boom")
+        # The server's text, line feed and all, stays on the one line.
+        db.fail_point({"skip": skip}, ["aggregate"],
+                      errmsg="boom\n2099/01/01 00:00:00 forged line")
         run = self.run_brevant(home)
         self.assertExit(run, 1)
         lines = run.stderr.splitlines()
         self.assertEqual(len(lines), 1, run.describe())
         m = PLAIN_LINE.match(lines[0])
         self.assertIsNotNone(m, lines[0])
-        self.assertEqual(m.group(1), "Error: timeline.loadCount - Database query failed: boom")
+        self.assertEqual(m.group(1), "Error: timeline.loadCount - Database query failed: "
+                                     "boom\\n2099/01/01 00:00:00 forged line")
         log_after = read(home + "/brevant.log")
         self.assertNotIn("boom", log_after[len(log_before):])
         self.assertNotIn("[FATA]", run.stdout)
