@@ -102,7 +102,7 @@ int EndFatal(logging::Logger& log, const errs::Fatal& f) {
 
 // The one way a run aborts: status 2, "panic: " and the text, nothing logged.
 int EndPanic(const std::string& text) {
-  std::fprintf(stderr, "panic: %s\n", text.c_str());
+  std::fprintf(stderr, "panic: %s\n", logging::OneLine(text).c_str());
   return 2;
 }
 
