@@ -161,10 +161,10 @@ errs::Result<std::vector<Value>> Collection::Distinct(const std::string& field,
   bson_destroy(&reply);
   if (!ok) return std::unexpected(DriverError(err, client_->secret()));
   std::vector<Value> out;
-  bson_iter_t it, values;
-  if (bson_iter_init_find(&it, owned.get(), "values") && BSON_ITER_HOLDS_ARRAY(&it) &&
-      bson_iter_recurse(&it, &values)) {
-    while (bson_iter_next(&values)) out.push_back(ValueAt(&values));
+  auto values = View(owned.get()).Find("values");
+  if (values && values->IsArray()) {
+    if (auto list = values->Sub())
+      for (const Element& value : *list) out.push_back(value.AsValue());
   }
   return out;
 }
@@ -177,8 +177,7 @@ errs::Result<Cursor> Collection::Find(const Doc& filter, const Doc& opts) const 
 
 errs::Result<Doc> Collection::FindOne(const Doc& filter, const Doc& opts) const {
   Doc limited = opts;
-  bson_iter_t it;
-  if (!bson_iter_init_find(&it, limited.get(), "limit")) limited.Append("limit", int64_t{1});
+  if (!View(limited.get()).Has("limit")) limited.Append("limit", int64_t{1});
   auto cursor = Find(filter, limited);
   if (!cursor) return std::unexpected(cursor.error());
   View doc(nullptr);

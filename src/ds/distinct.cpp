@@ -27,8 +27,7 @@ errs::Result<std::vector<Value>> DistinctByAggregation(Context& ctx, const Colle
   std::vector<Value> values;
   View row(nullptr);
   while (cursor->Next(&row)) {
-    bson_iter_t it;
-    if (bson_iter_init_find(&it, row.get(), "_id")) values.push_back(ValueAt(&it));
+    if (auto id = row.Find("_id")) values.push_back(id->AsValue());
   }
   if (auto err = cursor->Error()) return std::unexpected(*err);
   return values;
