@@ -203,28 +203,35 @@ View::Iterator View::begin() const {
   return it;
 }
 
+bool View::Seek(std::string_view key, Element* out) const {
+  return doc_ && bson_iter_init(&out->it_, doc_) &&
+         bson_iter_find_w_len(&out->it_, key.data(), int(key.size()));
+}
+
 std::optional<Element> View::Find(std::string_view key) const {
   Element e;
-  if (!doc_ || !bson_iter_init(&e.it_, doc_) || !bson_iter_find_w_len(&e.it_, key.data(), int(key.size())))
-    return std::nullopt;
+  if (!Seek(key, &e)) return std::nullopt;
   return e;
 }
 
-bool View::Has(std::string_view key) const { return Find(key).has_value(); }
+bool View::Has(std::string_view key) const {
+  Element e;
+  return Seek(key, &e);
+}
 
 errs::Result<std::string> View::String(std::string_view key) const {
-  auto e = Find(key);
-  if (!e || e->IsNull()) return std::string();
-  auto text = e->Text();
-  if (!text) return std::unexpected(WrongType(key, *e, "a string"));
+  Element e;
+  if (!Seek(key, &e) || e.IsNull()) return std::string();
+  auto text = e.Text();
+  if (!text) return std::unexpected(WrongType(key, e, "a string"));
   return std::string(*text);
 }
 
 errs::Result<int64_t> View::Int64(std::string_view key) const {
-  auto e = Find(key);
-  if (!e || e->IsNull()) return int64_t{0};
-  if (auto n = e->WholeNumber()) return *n;
-  return std::unexpected(WrongType(key, *e, "a whole number"));
+  Element e;
+  if (!Seek(key, &e) || e.IsNull()) return int64_t{0};
+  if (auto n = e.WholeNumber()) return *n;
+  return std::unexpected(WrongType(key, e, "a whole number"));
 }
 
 errs::Result<std::vector<std::string>> View::Strings(std::string_view key) const {
@@ -245,10 +252,10 @@ errs::Result<std::vector<std::string>> View::Strings(std::string_view key) const
 }
 
 errs::Result<std::optional<View>> View::Sub(std::string_view key) const {
-  auto e = Find(key);
-  if (!e || e->IsNull()) return std::optional<View>();
-  auto sub = e->Sub();
-  if (!sub) return std::unexpected(WrongType(key, *e, "a document or an array"));
+  Element e;
+  if (!Seek(key, &e) || e.IsNull()) return std::optional<View>();
+  auto sub = e.Sub();
+  if (!sub) return std::unexpected(WrongType(key, e, "a document or an array"));
   return sub;
 }
 
@@ -259,7 +266,7 @@ std::string View::ToJson() const {
 // ---- Element ----
 
 const char* Element::TypeName() const {
-  switch (bson_iter_type(&it_)) {
+  switch (Type()) {
     case BSON_TYPE_DOUBLE: return "double";
     case BSON_TYPE_UTF8: return "string";
     case BSON_TYPE_DOCUMENT: return "document";
@@ -275,13 +282,6 @@ const char* Element::TypeName() const {
     case BSON_TYPE_DECIMAL128: return "decimal";
     default: return "other";
   }
-}
-
-std::optional<std::string_view> Element::Text() const {
-  if (bson_iter_type(&it_) != BSON_TYPE_UTF8) return std::nullopt;
-  uint32_t len = 0;
-  const char* s = bson_iter_utf8(&it_, &len);
-  return std::string_view(s, len);
 }
 
 std::optional<int64_t> Element::WholeDouble(double d) {

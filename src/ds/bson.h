@@ -113,6 +113,9 @@ class View {
 
  private:
   friend class Element;
+  // Points `out` at the element at `key`; false when it is missing. The typed
+  // reads use it rather than Find, which copies the element out.
+  bool Seek(std::string_view key, Element* out) const;
   // Makes this a view of a sub-document: the bytes stay the parent's, the
   // header is ours. Bytes that do not hold a document make a view of nothing.
   void PointAt(const uint8_t* data, uint32_t len);
@@ -137,17 +140,22 @@ struct Value {
 class Element {
  public:
   std::string_view Key() const { return {bson_iter_key_unsafe(&it_), bson_iter_key_len(&it_)}; }
-  bool IsNull() const { return bson_iter_type(&it_) == BSON_TYPE_NULL; }
-  bool IsDocument() const { return bson_iter_type(&it_) == BSON_TYPE_DOCUMENT; }
-  bool IsArray() const { return bson_iter_type(&it_) == BSON_TYPE_ARRAY; }
+  bool IsNull() const { return Type() == BSON_TYPE_NULL; }
+  bool IsDocument() const { return Type() == BSON_TYPE_DOCUMENT; }
+  bool IsArray() const { return Type() == BSON_TYPE_ARRAY; }
   // The type's name for messages: "string", "int32", "document", ...
   const char* TypeName() const;
   // A string's text (in place); nullopt for any other type.
-  std::optional<std::string_view> Text() const;
+  std::optional<std::string_view> Text() const {
+    if (Type() != BSON_TYPE_UTF8) return std::nullopt;
+    size_t len = 0;
+    const char* s = bson_iter_utf8_unsafe(&it_, &len);
+    return std::string_view(s, len);
+  }
   // The decoding rule for numbers: an int32, an int64, or a double without
   // fraction that fits in 64 bits; nullopt for anything else (null included).
   std::optional<int64_t> WholeNumber() const {
-    switch (bson_iter_type(&it_)) {
+    switch (Type()) {
       case BSON_TYPE_INT32: return bson_iter_int32_unsafe(&it_);
       case BSON_TYPE_INT64: return bson_iter_int64_unsafe(&it_);
       case BSON_TYPE_DOUBLE: return WholeDouble(bson_iter_double_unsafe(&it_));
@@ -167,6 +175,9 @@ class Element {
   friend class View;
   friend class View::Iterator;
   Element() = default;
+  // An Element always stands on an element that was found or stepped to, so
+  // the type needs no check of the iterator itself.
+  bson_type_t Type() const { return bson_iter_type_unsafe(&it_); }
   static std::optional<int64_t> WholeDouble(double d);
   bson_iter_t it_;
 };
