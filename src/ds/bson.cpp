@@ -23,51 +23,8 @@ std::string TakeJson(char* json) {
   return out;
 }
 
-const char* TypeName(bson_type_t type) {
-  switch (type) {
-    case BSON_TYPE_DOUBLE: return "double";
-    case BSON_TYPE_UTF8: return "string";
-    case BSON_TYPE_DOCUMENT: return "document";
-    case BSON_TYPE_ARRAY: return "array";
-    case BSON_TYPE_BINARY: return "binary";
-    case BSON_TYPE_OID: return "objectId";
-    case BSON_TYPE_BOOL: return "bool";
-    case BSON_TYPE_DATE_TIME: return "date";
-    case BSON_TYPE_REGEX: return "regex";
-    case BSON_TYPE_INT32: return "int32";
-    case BSON_TYPE_TIMESTAMP: return "timestamp";
-    case BSON_TYPE_INT64: return "int64";
-    case BSON_TYPE_DECIMAL128: return "decimal";
-    default: return "other";
-  }
-}
-
-errs::Error WrongType(std::string_view key, const bson_iter_t* it, const char* want) {
-  return errs::Plain(fmt::format("cannot decode field \"{}\": {} is not {}", key,
-                                 TypeName(bson_iter_type(it)), want));
-}
-
-// Finds a top-level field by key; false when it is missing.
-bool Find(const bson_t* doc, std::string_view key, bson_iter_t* it) {
-  return bson_iter_init(it, doc) && bson_iter_find_w_len(it, key.data(), int(key.size()));
-}
-
-// Whole numbers of the accepted types; nullopt for anything else.
-std::optional<int64_t> WholeNumber(const bson_iter_t* it) {
-  switch (bson_iter_type(it)) {
-    case BSON_TYPE_INT32: return bson_iter_int32(it);
-    case BSON_TYPE_INT64: return bson_iter_int64(it);
-    case BSON_TYPE_DOUBLE: {
-      double d = bson_iter_double(it);
-      // 2^63 itself does not fit, hence the strict upper bound.
-      if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 &&
-          d < 9223372036854775808.0) {
-        return static_cast<int64_t>(d);
-      }
-      return std::nullopt;
-    }
-    default: return std::nullopt;
-  }
+errs::Error WrongType(std::string_view key, const Element& e, const char* want) {
+  return errs::Plain(fmt::format("cannot decode field \"{}\": {} is not {}", key, e.TypeName(), want));
 }
 
 // Relaxed extended JSON of one value, taken from a one-member document.
@@ -235,32 +192,46 @@ View& View::operator=(const View& other) {
   return *this;
 }
 
-View View::OverBytes(const uint8_t* data, uint32_t len) {
-  View v(nullptr);
-  v.owned_ = bson_init_static(&v.sub_, data, len);
-  v.doc_ = v.owned_ ? &v.sub_ : nullptr;
-  return v;
+void View::PointAt(const uint8_t* data, uint32_t len) {
+  owned_ = bson_init_static(&sub_, data, len);
+  doc_ = owned_ ? &sub_ : nullptr;
+}
+
+View::Iterator View::begin() const {
+  Iterator it;
+  if (doc_ && bson_iter_init(&it.at_.it_, doc_)) ++it;
+  return it;
+}
+
+bool View::Seek(std::string_view key, Element* out) const {
+  return doc_ && bson_iter_init(&out->it_, doc_) &&
+         bson_iter_find_w_len(&out->it_, key.data(), int(key.size()));
+}
+
+std::optional<Element> View::Find(std::string_view key) const {
+  Element e;
+  if (!Seek(key, &e)) return std::nullopt;
+  return e;
 }
 
 bool View::Has(std::string_view key) const {
-  bson_iter_t it;
-  return doc_ && Find(doc_, key, &it);
+  Element e;
+  return Seek(key, &e);
 }
 
 errs::Result<std::string> View::String(std::string_view key) const {
-  bson_iter_t it;
-  if (!doc_ || !Find(doc_, key, &it) || bson_iter_type(&it) == BSON_TYPE_NULL) return std::string();
-  if (bson_iter_type(&it) != BSON_TYPE_UTF8) return std::unexpected(WrongType(key, &it, "a string"));
-  uint32_t len = 0;
-  const char* s = bson_iter_utf8(&it, &len);
-  return std::string(s, len);
+  Element e;
+  if (!Seek(key, &e) || e.IsNull()) return std::string();
+  auto text = e.Text();
+  if (!text) return std::unexpected(WrongType(key, e, "a string"));
+  return std::string(*text);
 }
 
 errs::Result<int64_t> View::Int64(std::string_view key) const {
-  bson_iter_t it;
-  if (!doc_ || !Find(doc_, key, &it) || bson_iter_type(&it) == BSON_TYPE_NULL) return int64_t{0};
-  if (auto n = WholeNumber(&it)) return *n;
-  return std::unexpected(WrongType(key, &it, "a whole number"));
+  Element e;
+  if (!Seek(key, &e) || e.IsNull()) return int64_t{0};
+  if (auto n = e.WholeNumber()) return *n;
+  return std::unexpected(WrongType(key, e, "a whole number"));
 }
 
 errs::Result<std::vector<std::string>> View::Strings(std::string_view key) const {
@@ -268,56 +239,83 @@ errs::Result<std::vector<std::string>> View::Strings(std::string_view key) const
   if (!sub) return std::unexpected(sub.error());
   std::vector<std::string> out;
   if (!*sub) return out;
-  bson_iter_t it;
-  if (!bson_iter_init(&it, (*sub)->get())) return out;
-  while (bson_iter_next(&it)) {
-    if (bson_iter_type(&it) == BSON_TYPE_NULL) {
+  for (const Element& e : **sub) {
+    if (e.IsNull()) {
       out.emplace_back();
-    } else if (bson_iter_type(&it) == BSON_TYPE_UTF8) {
-      uint32_t len = 0;
-      const char* s = bson_iter_utf8(&it, &len);
-      out.emplace_back(s, len);
+    } else if (auto text = e.Text()) {
+      out.emplace_back(*text);
     } else {
-      return std::unexpected(WrongType(key, &it, "a string in an array"));
+      return std::unexpected(WrongType(key, e, "a string in an array"));
     }
   }
   return out;
 }
 
 errs::Result<std::optional<View>> View::Sub(std::string_view key) const {
-  bson_iter_t it;
-  if (!doc_ || !Find(doc_, key, &it) || bson_iter_type(&it) == BSON_TYPE_NULL) {
-    return std::optional<View>();
-  }
-  if (bson_iter_type(&it) != BSON_TYPE_DOCUMENT && bson_iter_type(&it) != BSON_TYPE_ARRAY) {
-    return std::unexpected(WrongType(key, &it, "a document or an array"));
-  }
-  uint32_t len = 0;
-  const uint8_t* data = nullptr;
-  if (bson_iter_type(&it) == BSON_TYPE_DOCUMENT) {
-    bson_iter_document(&it, &len, &data);
-  } else {
-    bson_iter_array(&it, &len, &data);
-  }
-  return std::optional<View>(OverBytes(data, len));
+  Element e;
+  if (!Seek(key, &e) || e.IsNull()) return std::optional<View>();
+  auto sub = e.Sub();
+  if (!sub) return std::unexpected(WrongType(key, e, "a document or an array"));
+  return sub;
 }
 
 std::string View::ToJson() const {
   return doc_ ? TakeJson(bson_as_relaxed_extended_json(doc_, nullptr)) : std::string("{}");
 }
 
-// ---- Value ----
+// ---- Element ----
 
-Value ValueAt(const bson_iter_t* it) {
+const char* Element::TypeName() const {
+  switch (Type()) {
+    case BSON_TYPE_DOUBLE: return "double";
+    case BSON_TYPE_UTF8: return "string";
+    case BSON_TYPE_DOCUMENT: return "document";
+    case BSON_TYPE_ARRAY: return "array";
+    case BSON_TYPE_BINARY: return "binary";
+    case BSON_TYPE_OID: return "objectId";
+    case BSON_TYPE_BOOL: return "bool";
+    case BSON_TYPE_DATE_TIME: return "date";
+    case BSON_TYPE_REGEX: return "regex";
+    case BSON_TYPE_INT32: return "int32";
+    case BSON_TYPE_TIMESTAMP: return "timestamp";
+    case BSON_TYPE_INT64: return "int64";
+    case BSON_TYPE_DECIMAL128: return "decimal";
+    default: return "other";
+  }
+}
+
+std::optional<int64_t> Element::WholeDouble(double d) {
+  // 2^63 itself does not fit, hence the strict upper bound.
+  if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 &&
+      d < 9223372036854775808.0) {
+    return static_cast<int64_t>(d);
+  }
+  return std::nullopt;
+}
+
+std::optional<View> Element::Sub() const {
+  uint32_t len = 0;
+  const uint8_t* data = nullptr;
+  if (IsDocument()) {
+    bson_iter_document(&it_, &len, &data);
+  } else if (IsArray()) {
+    bson_iter_array(&it_, &len, &data);
+  } else {
+    return std::nullopt;
+  }
+  // Made in place: a View's copy would set up its header again.
+  std::optional<View> sub(std::in_place, nullptr);
+  sub->PointAt(data, len);
+  return sub;
+}
+
+Value Element::AsValue() const {
+  const bson_iter_t* it = &it_;
   switch (bson_iter_type(it)) {
     case BSON_TYPE_NULL:
     case BSON_TYPE_UNDEFINED:
       return Value{};
-    case BSON_TYPE_UTF8: {
-      uint32_t len = 0;
-      const char* s = bson_iter_utf8(it, &len);
-      return Value{Value::Kind::String, std::string(s, len)};
-    }
+    case BSON_TYPE_UTF8: return Value{Value::Kind::String, std::string(*Text())};
     // Numbers and booleans as a JSON encoder writes them.
     case BSON_TYPE_INT32: return Value{Value::Kind::Other, std::to_string(bson_iter_int32(it))};
     case BSON_TYPE_INT64: return Value{Value::Kind::Other, std::to_string(bson_iter_int64(it))};

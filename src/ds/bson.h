@@ -4,7 +4,9 @@
 
 #include <bson/bson.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,18 +79,25 @@ class Arr {
   uint32_t count_ = 0;
 };
 
+class Element;
+
 // A document owned by someone else (a cursor's current document, a Doc).
 // Fields are found by key. A missing or null field reads as "" or 0; numbers
 // accept int32, int64 and a double without fraction; any other type is a
-// decoding error.
+// decoding error. Its elements can also be walked in order:
+//   for (const Element& e : view) ...
 class View {
  public:
+  class Iterator;
+
   explicit View(const bson_t* doc) : doc_(doc) {}
   View(const View& other);
   View& operator=(const View& other);
   const bson_t* get() const { return doc_; }
 
   bool Has(std::string_view key) const;
+  // The element at `key`; nullopt when it is missing (a null one is there).
+  std::optional<Element> Find(std::string_view key) const;
   errs::Result<std::string> String(std::string_view key) const;
   errs::Result<int64_t> Int64(std::string_view key) const;
   // An array of texts (missing or null: empty; a null element: "").
@@ -97,9 +106,19 @@ class View {
   errs::Result<std::optional<View>> Sub(std::string_view key) const;
   std::string ToJson() const;
 
+  // The elements in their order: keys "0", "1", ... for an array. A view of
+  // nothing has none.
+  Iterator begin() const;
+  std::default_sentinel_t end() const { return {}; }
+
  private:
-  // A view of a sub-document: the bytes stay the parent's, the header is ours.
-  static View OverBytes(const uint8_t* data, uint32_t len);
+  friend class Element;
+  // Points `out` at the element at `key`; false when it is missing. The typed
+  // reads use it rather than Find, which copies the element out.
+  bool Seek(std::string_view key, Element* out) const;
+  // Makes this a view of a sub-document: the bytes stay the parent's, the
+  // header is ours. Bytes that do not hold a document make a view of nothing.
+  void PointAt(const uint8_t* data, uint32_t len);
 
   const bson_t* doc_;
   bson_t sub_;
@@ -114,7 +133,74 @@ struct Value {
   std::string text;
 };
 
-// The value an iterator points at.
-Value ValueAt(const bson_iter_t* it);
+// One element of a document or an array, read in place: its key and value
+// point into the document's bytes, so an Element is valid only while the
+// View it came from (and what that View reads) is. Copying one is cheap and
+// copies no bytes of the document.
+class Element {
+ public:
+  std::string_view Key() const { return {bson_iter_key_unsafe(&it_), bson_iter_key_len(&it_)}; }
+  bool IsNull() const { return Type() == BSON_TYPE_NULL; }
+  bool IsDocument() const { return Type() == BSON_TYPE_DOCUMENT; }
+  bool IsArray() const { return Type() == BSON_TYPE_ARRAY; }
+  // The type's name for messages: "string", "int32", "document", ...
+  const char* TypeName() const;
+  // A string's text (in place); nullopt for any other type.
+  std::optional<std::string_view> Text() const {
+    if (Type() != BSON_TYPE_UTF8) return std::nullopt;
+    size_t len = 0;
+    const char* s = bson_iter_utf8_unsafe(&it_, &len);
+    return std::string_view(s, len);
+  }
+  // The decoding rule for numbers: an int32, an int64, or a double without
+  // fraction that fits in 64 bits; nullopt for anything else (null included).
+  std::optional<int64_t> WholeNumber() const {
+    switch (Type()) {
+      case BSON_TYPE_INT32: return bson_iter_int32_unsafe(&it_);
+      case BSON_TYPE_INT64: return bson_iter_int64_unsafe(&it_);
+      case BSON_TYPE_DOUBLE: return WholeDouble(bson_iter_double_unsafe(&it_));
+      default: return std::nullopt;
+    }
+  }
+  // A document's or an array's elements as a View over the same bytes;
+  // nullopt for another type. Bytes that do not hold a document give a view
+  // of nothing.
+  std::optional<View> Sub() const;
+  // The value as a caller keeps it: a string's text, a number or boolean as
+  // a JSON encoder writes it, other types as their JSON text; null and
+  // undefined are Kind::Null.
+  Value AsValue() const;
+
+ private:
+  friend class View;
+  friend class View::Iterator;
+  Element() = default;
+  // An Element always stands on an element that was found or stepped to, so
+  // the type needs no check of the iterator itself.
+  bson_type_t Type() const { return bson_iter_type_unsafe(&it_); }
+  static std::optional<int64_t> WholeDouble(double d);
+  bson_iter_t it_;
+};
+
+// Walks a View's elements; the Element it points at changes as it advances.
+class View::Iterator {
+ public:
+  using value_type = Element;
+  using difference_type = std::ptrdiff_t;
+
+  const Element& operator*() const { return at_; }
+  const Element* operator->() const { return &at_; }
+  Iterator& operator++() {
+    done_ = !bson_iter_next(&at_.it_);
+    return *this;
+  }
+  void operator++(int) { ++*this; }
+  bool operator==(std::default_sentinel_t) const { return done_; }
+
+ private:
+  friend class View;
+  Element at_;
+  bool done_ = true;
+};
 
 }  // namespace ds

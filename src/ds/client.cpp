@@ -2,6 +2,7 @@
 #include "ds/client.h"
 
 #include <fmt/format.h>
+#include <mongoc/mongoc.h>
 
 #include <mutex>
 
@@ -54,62 +55,51 @@ std::vector<std::string> TakeNames(char** names) {
   return out;
 }
 
-// Opens the cursor and reads its first batch, so that a failing command is
-// told apart from a cursor that fails later on.
-errs::Result<Cursor> Opened(mongoc_cursor_t* raw, const std::string& secret) {
-  Cursor cursor(raw, secret);
-  if (auto err = cursor.Prefetch()) return std::unexpected(*err);
-  return cursor;
-}
-
 }  // namespace
 
 // ---- Cursor ----
 
-Cursor::Cursor(mongoc_cursor_t* c, std::string secret) : cursor_(c), secret_(std::move(secret)) {}
-Cursor::~Cursor() {
-  if (cursor_) mongoc_cursor_destroy(cursor_);
-}
-Cursor::Cursor(Cursor&& other) noexcept
-    : cursor_(other.cursor_),
-      secret_(std::move(other.secret_)),
-      pending_(other.pending_),
-      done_(other.done_) {
-  other.cursor_ = nullptr;
-  other.pending_ = nullptr;
-}
-Cursor& Cursor::operator=(Cursor&& other) noexcept {
-  if (this != &other) {
-    if (cursor_) mongoc_cursor_destroy(cursor_);
-    cursor_ = other.cursor_;
-    secret_ = std::move(other.secret_);
-    pending_ = other.pending_;
-    done_ = other.done_;
-    other.cursor_ = nullptr;
-    other.pending_ = nullptr;
-  }
-  return *this;
-}
+// The driver's cursor, closed with the handle; the document read ahead is the
+// driver's, valid until its next call on the cursor.
+struct Cursor::Handle {
+  Handle(mongoc_cursor_t* c, std::string s) : cursor(c), secret(std::move(s)) {}
+  ~Handle() { mongoc_cursor_destroy(cursor); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  mongoc_cursor_t* cursor;
+  std::string secret;  // user information to strip from driver texts
+  const bson_t* pending = nullptr;  // the document read ahead, not yet handed out
+  bool done = false;  // the driver said "no more": asking again would be an error
+};
+
+Cursor::Cursor() = default;
+Cursor::Cursor(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+Cursor::~Cursor() = default;
+Cursor::Cursor(Cursor&& other) noexcept = default;
+Cursor& Cursor::operator=(Cursor&& other) noexcept = default;
 
 std::optional<errs::Error> Cursor::Prefetch() {
+  if (!handle_) return std::nullopt;
   const bson_t* doc = nullptr;
-  if (cursor_ && mongoc_cursor_next(cursor_, &doc)) {
-    pending_ = doc;
+  if (mongoc_cursor_next(handle_->cursor, &doc)) {
+    handle_->pending = doc;
     return std::nullopt;
   }
-  done_ = true;
+  handle_->done = true;
   return Error();
 }
 
 bool Cursor::Next(View* out) {
-  if (pending_) {
-    *out = View(pending_);
-    pending_ = nullptr;
+  if (!handle_) return false;
+  if (handle_->pending) {
+    *out = View(handle_->pending);
+    handle_->pending = nullptr;
     return true;
   }
   const bson_t* doc = nullptr;
-  if (done_ || !cursor_ || !mongoc_cursor_next(cursor_, &doc)) {
-    done_ = true;
+  if (handle_->done || !mongoc_cursor_next(handle_->cursor, &doc)) {
+    handle_->done = true;
     return false;
   }
   *out = View(doc);
@@ -118,9 +108,33 @@ bool Cursor::Next(View* out) {
 
 std::optional<errs::Error> Cursor::Error() const {
   bson_error_t err;
-  if (cursor_ && mongoc_cursor_error(cursor_, &err)) return DriverError(err, secret_);
+  if (handle_ && mongoc_cursor_error(handle_->cursor, &err)) return DriverError(err, handle_->secret);
   return std::nullopt;
 }
+
+namespace {
+
+// Opens the cursor and reads its first batch, so that a failing command is
+// told apart from a cursor that fails later on.
+errs::Result<Cursor> Opened(mongoc_cursor_t* raw, const std::string& secret) {
+  Cursor cursor(std::make_unique<Cursor::Handle>(raw, secret));
+  if (auto err = cursor.Prefetch()) return std::unexpected(*err);
+  return cursor;
+}
+
+}  // namespace
+
+// ---- Client's handle ----
+
+// The driver's client, destroyed with the handle.
+struct Client::Handle {
+  explicit Handle(mongoc_client_t* c) : client(c) {}
+  ~Handle() { mongoc_client_destroy(client); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  mongoc_client_t* client;
+};
 
 // ---- Collection ----
 
@@ -135,14 +149,14 @@ errs::Result<Cursor> Collection::Aggregate(const std::vector<Doc>& pipeline,
   wrapped.Append("pipeline", stages);
   Doc opts;
   opts.Append("allowDiskUse", allowDiskUse);
-  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  CollHandle h{mongoc_client_get_collection(client_->handle_->client, db_.c_str(), name_.c_str())};
   return Opened(
       mongoc_collection_aggregate(h.c, MONGOC_QUERY_NONE, wrapped.get(), opts.get(), nullptr),
       client_->secret());
 }
 
 errs::Result<int64_t> Collection::CountDocuments(const Doc& filter) const {
-  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  CollHandle h{mongoc_client_get_collection(client_->handle_->client, db_.c_str(), name_.c_str())};
   bson_error_t err;
   int64_t n = mongoc_collection_count_documents(h.c, filter.get(), nullptr, nullptr, nullptr, &err);
   if (n < 0) return std::unexpected(DriverError(err, client_->secret()));
@@ -153,7 +167,7 @@ errs::Result<std::vector<Value>> Collection::Distinct(const std::string& field,
                                                       const Doc& filter) const {
   Doc cmd;
   cmd.Append("distinct", name_).Append("key", field).Append("query", filter);
-  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  CollHandle h{mongoc_client_get_collection(client_->handle_->client, db_.c_str(), name_.c_str())};
   bson_t reply;
   bson_error_t err;
   bool ok = mongoc_collection_read_command_with_opts(h.c, cmd.get(), nullptr, nullptr, &reply, &err);
@@ -161,24 +175,23 @@ errs::Result<std::vector<Value>> Collection::Distinct(const std::string& field,
   bson_destroy(&reply);
   if (!ok) return std::unexpected(DriverError(err, client_->secret()));
   std::vector<Value> out;
-  bson_iter_t it, values;
-  if (bson_iter_init_find(&it, owned.get(), "values") && BSON_ITER_HOLDS_ARRAY(&it) &&
-      bson_iter_recurse(&it, &values)) {
-    while (bson_iter_next(&values)) out.push_back(ValueAt(&values));
+  auto values = View(owned.get()).Find("values");
+  if (values && values->IsArray()) {
+    if (auto list = values->Sub())
+      for (const Element& value : *list) out.push_back(value.AsValue());
   }
   return out;
 }
 
 errs::Result<Cursor> Collection::Find(const Doc& filter, const Doc& opts) const {
-  CollHandle h{mongoc_client_get_collection(client_->raw(), db_.c_str(), name_.c_str())};
+  CollHandle h{mongoc_client_get_collection(client_->handle_->client, db_.c_str(), name_.c_str())};
   return Opened(mongoc_collection_find_with_opts(h.c, filter.get(), opts.get(), nullptr),
                 client_->secret());
 }
 
 errs::Result<Doc> Collection::FindOne(const Doc& filter, const Doc& opts) const {
   Doc limited = opts;
-  bson_iter_t it;
-  if (!bson_iter_init_find(&it, limited.get(), "limit")) limited.Append("limit", int64_t{1});
+  if (!View(limited.get()).Has("limit")) limited.Append("limit", int64_t{1});
   auto cursor = Find(filter, limited);
   if (!cursor) return std::unexpected(cursor.error());
   View doc(nullptr);
@@ -201,24 +214,23 @@ errs::Result<std::unique_ptr<Client>> Client::Make(const std::string& url) {
   if (!raw) return std::unexpected(DriverError(err, secret));
   mongoc_client_set_error_api(raw, MONGOC_ERROR_API_VERSION_2);
   std::unique_ptr<Client> client(new Client());
-  client->client_ = raw;
+  client->handle_ = std::make_unique<Handle>(raw);
   client->secret_ = std::move(secret);
   return client;
 }
 
-Client::~Client() {
-  if (client_) mongoc_client_destroy(client_);
-}
+Client::Client() = default;
+Client::~Client() = default;
 
 errs::Result<std::vector<std::string>> Client::DatabaseNames() {
   bson_error_t err;
-  char** names = mongoc_client_get_database_names_with_opts(client_, nullptr, &err);
+  char** names = mongoc_client_get_database_names_with_opts(handle_->client, nullptr, &err);
   if (!names) return std::unexpected(DriverError(err, secret_));
   return TakeNames(names);
 }
 
 errs::Result<std::vector<std::string>> Client::CollectionNames(const std::string& db) {
-  mongoc_database_t* d = mongoc_client_get_database(client_, db.c_str());
+  mongoc_database_t* d = mongoc_client_get_database(handle_->client, db.c_str());
   bson_error_t err;
   char** names = mongoc_database_get_collection_names_with_opts(d, nullptr, &err);
   mongoc_database_destroy(d);

@@ -1,12 +1,12 @@
 // A thin RAII layer over the MongoDB C driver (single-threaded client).
 // Every driver text that reaches a message has the URL's user information
-// removed first.
+// removed first. The driver's own header stays in client.cpp: the handles
+// here hold the driver's objects behind types that only client.cpp defines.
 #pragma once
-
-#include <mongoc/mongoc.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +19,17 @@ namespace ds {
 // Reads a cursor to its end. Next() gives each document in turn (valid until
 // the following call); Error() tells, once Next() has said false, whether the
 // cursor stopped on an error.
+//
+// A Cursor owns the driver's cursor and closes it when destroyed. Moving
+// hands the driver's cursor over and leaves the source empty (Next() false,
+// no error); there are no copies, since two owners would close it twice.
 class Cursor {
  public:
-  Cursor() = default;
-  explicit Cursor(mongoc_cursor_t* c, std::string secret);
+  // The driver's cursor with the document read ahead; defined in client.cpp.
+  struct Handle;
+
+  Cursor();
+  explicit Cursor(std::unique_ptr<Handle> handle);
   ~Cursor();
   Cursor(Cursor&& other) noexcept;
   Cursor& operator=(Cursor&& other) noexcept;
@@ -34,10 +41,7 @@ class Cursor {
   std::optional<errs::Error> Prefetch();
 
  private:
-  mongoc_cursor_t* cursor_ = nullptr;
-  std::string secret_;  // user information to strip from driver texts
-  const bson_t* pending_ = nullptr;  // the document read ahead, not yet handed out
-  bool done_ = false;  // the driver said "no more": asking again would be an error
+  std::unique_ptr<Handle> handle_;
 };
 
 class Client;
@@ -63,6 +67,8 @@ class Collection {
   std::string name_;
 };
 
+// Owns the driver's client, which it destroys with itself; neither copied nor
+// moved, since collections and cursors point at it.
 class Client {
  public:
   // The client made from the URL alone; fails with the driver's reason.
@@ -77,14 +83,17 @@ class Client {
     return Collection(this, db, name);
   }
 
-  mongoc_client_t* raw() { return client_; }
   // Removes the URL's user information from a driver text.
   std::string Scrub(std::string text) const;
   const std::string& secret() const { return secret_; }
 
  private:
-  Client() = default;
-  mongoc_client_t* client_ = nullptr;
+  friend class Collection;
+  // The driver's client; defined in client.cpp.
+  struct Handle;
+
+  Client();
+  std::unique_ptr<Handle> handle_;
   std::string secret_;
 };
 

@@ -22,15 +22,13 @@ std::vector<Doc> DistinctPipeline(const std::string& field, const Doc& filter) {
 errs::Result<std::vector<Value>> DistinctByAggregation(Context& ctx, const Collection& coll,
                                                        const std::string& field,
                                                        const Doc& filter) {
-  auto cursor = coll.Aggregate(DistinctPipeline(field, filter), ctx.conf.Environment.AllowDiskUse);
-  if (!cursor) return std::unexpected(cursor.error());
   std::vector<Value> values;
-  View row(nullptr);
-  while (cursor->Next(&row)) {
-    bson_iter_t it;
-    if (bson_iter_init_find(&it, row.get(), "_id")) values.push_back(ValueAt(&it));
-  }
-  if (auto err = cursor->Error()) return std::unexpected(*err);
+  auto read = ReadRows(ctx, coll, Query::Aggregation(DistinctPipeline(field, filter)),
+                       RowRule::PlainFailures(), [&](const View& row) -> errs::Result<void> {
+                         if (auto id = row.Find("_id")) values.push_back(id->AsValue());
+                         return {};
+                       });
+  if (!read) return std::unexpected(read.error());
   return values;
 }
 

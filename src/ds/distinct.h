@@ -8,6 +8,7 @@
 #include "ds/bson.h"
 #include "ds/client.h"
 #include "ds/context.h"
+#include "ds/rows.h"
 #include "errs/errs.h"
 
 namespace ds {

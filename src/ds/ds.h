@@ -11,6 +11,7 @@
 #include "ds/client.h"
 #include "ds/context.h"
 #include "ds/deployment.h"
+#include "ds/rows.h"
 #include "errs/errs.h"
 
 namespace ds {
@@ -41,7 +42,8 @@ using DecodeFunc = std::function<errs::Result<T>(const View&)>;
 // Runs `pipeline` in pages of ctx.pageSize rows and decodes every row. The
 // post stage folds the whole pipeline's output, then a "$sort" on "_id",
 // "$skip" and "$limit" cut the page. A row that fails to decode is logged as
-// a warning and left out, but counts for the next "$skip".
+// the warning "Warning: ds.Paginate: <cause>" and left out, but counts for the
+// next "$skip". Failures read "Error: ds.Paginate - ...".
 template <class T>
 errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
                                       const std::vector<Doc>& pipeline,

@@ -11,41 +11,25 @@ std::vector<Doc> PagePipeline(const std::vector<Doc>& pipeline,
                               const std::optional<Doc>& postPipelineStage, int64_t skip,
                               int64_t limit);
 
-// One page: appends its decoded rows to `out`; gives the number of documents
-// the cursor delivered.
-template <class T>
-errs::Result<int64_t> paginatePage(Context& ctx, const Collection& coll,
-                                   const std::vector<Doc>& pagePipeline,
-                                   const DecodeFunc<T>& decodeFunc, std::vector<T>& out) {
-  auto cursor = coll.Aggregate(pagePipeline, ctx.conf.Environment.AllowDiskUse);
-  if (!cursor) return std::unexpected(errs::GetDBQueryError("ds.Paginate", cursor.error()));
-  int64_t delivered = 0;
-  View doc(nullptr);
-  while (cursor->Next(&doc)) {
-    ++delivered;
-    auto value = decodeFunc(doc);
-    if (!value) {
-      ctx.log.Warn(errs::GetWarning("ds.Paginate", "", value.error()).text);
-      continue;
-    }
-    out.push_back(std::move(*value));
-  }
-  if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError("ds.Paginate", err));
-  return delivered;
-}
-
 template <class T>
 errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
                                       const std::vector<Doc>& pipeline,
                                       const std::optional<Doc>& postPipelineStage,
                                       const DecodeFunc<T>& decodeFunc) {
   std::vector<T> results;
+  const RowHandler keep = [&](const View& row) -> errs::Result<void> {
+    auto value = decodeFunc(row);
+    if (!value) return std::unexpected(std::move(value.error()));
+    results.push_back(std::move(*value));
+    return {};
+  };
+  const RowRule rule = RowRule::SkipWithWarning("ds.Paginate");
   int64_t totalResults = 0;
   for (bool done = false; !done;) {
     ctx.log.Debugf("Processing {} to {} on {}", totalResults, totalResults + ctx.pageSize,
                    coll.name());
-    auto page = PagePipeline(pipeline, postPipelineStage, totalResults, ctx.pageSize);
-    auto delivered = paginatePage(ctx, coll, page, decodeFunc, results);
+    auto page = Query::Aggregation(PagePipeline(pipeline, postPipelineStage, totalResults, ctx.pageSize));
+    auto delivered = ReadRows(ctx, coll, page, rule, keep);
     if (!delivered) return std::unexpected(delivered.error());
     totalResults += *delivered;
     done = *delivered < ctx.pageSize;

@@ -1,6 +1,8 @@
 // The decoding rules of View and the texts of values.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "ds/bson.h"
 
 namespace {
@@ -76,7 +78,7 @@ TEST(View, SubDocumentOutlivesTheViewItCameFrom) {
   EXPECT_FALSE(ds::View(kRow.get()).Sub("s"));
 }
 
-TEST(ValueAt, TextsAsMessagesShowThem) {
+TEST(Element, AsValueGivesTheTextsMessagesShow) {
   ds::Doc d = FromJson(R"({"s": "x", "i": 5, "l": {"$numberLong": "-6"}, "d": 2.5, "w": 4.0,
     "b": false, "n": null, "doc": {"a": 1}, "arr": [1, "x"]})");
   struct Case {
@@ -91,12 +93,75 @@ TEST(ValueAt, TextsAsMessagesShowThem) {
                         {"doc", ds::Value::Kind::Other, R"({ "a" : 1 })"},
                         {"arr", ds::Value::Kind::Other, R"([ 1, "x" ])"}};
   for (const auto& c : cases) {
-    bson_iter_t it;
-    ASSERT_TRUE(bson_iter_init_find(&it, d.get(), c.key));
-    ds::Value v = ds::ValueAt(&it);
+    auto e = ds::View(d.get()).Find(c.key);
+    ASSERT_TRUE(e) << c.key;
+    ds::Value v = e->AsValue();
     EXPECT_EQ(v.kind, c.kind) << c.key;
     EXPECT_EQ(v.text, c.text) << c.key;
   }
+}
+
+// One line per element: "key type text|- number|- sub|-".
+std::vector<std::string> Walk(const ds::View& v) {
+  std::vector<std::string> out;
+  for (const ds::Element& e : v) {
+    auto text = e.Text();
+    auto number = e.WholeNumber();
+    auto sub = e.Sub();
+    out.push_back(fmt::format("{} {} {} {} {}", e.Key(), e.IsNull() ? "null" : e.TypeName(),
+                              text ? std::string(*text) : "-",
+                              number ? std::to_string(*number) : "-",
+                              sub ? (e.IsArray() ? "array" : "document") : "-"));
+  }
+  return out;
+}
+
+TEST(Element, WalksEveryElementInOrderWithItsTypeAndValue) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(Walk(ds::View(kRow.get())), (Lines{
+                                            "s string text - -",
+                                            "n32 int32 - 7 -",
+                                            "n64 int64 - 9000000000 -",
+                                            "whole double - 3 -",
+                                            "frac double - - -",
+                                            "big double - - -",
+                                            "nul null - - -",
+                                            "flag bool - - -",
+                                            "list array - - array",
+                                            "mixed array - - array",
+                                            "sub document - - document",
+                                            "empty array - - array",
+                                        }));
+  // Arrays have the keys "0", "1", ...; nested documents and arrays walk the same way.
+  ds::View list = **ds::View(kRow.get()).Sub("list");
+  EXPECT_EQ(Walk(list), (Lines{"0 string a - -", "1 null - - -", "2 string b - -"}));
+  ds::View sub = **ds::View(kRow.get()).Sub("sub");
+  EXPECT_EQ(Walk(sub), (Lines{"inner string x - -", "k int32 - 2 -"}));
+  EXPECT_TRUE(Walk(**ds::View(kRow.get()).Sub("empty")).empty());
+  EXPECT_TRUE(Walk(ds::View(nullptr)).empty());
+  EXPECT_TRUE(Walk(ds::View(ds::Doc().get())).empty());
+}
+
+TEST(Element, FindTellsMissingFromNull) {
+  ds::View v(kRow.get());
+  EXPECT_FALSE(v.Find("missing"));
+  EXPECT_FALSE(v.Find("inner")) << "only top-level fields are found";
+  EXPECT_FALSE(v.Find("S")) << "keys are matched exactly";
+  ASSERT_TRUE(v.Find("nul"));
+  EXPECT_TRUE(v.Find("nul")->IsNull());
+  EXPECT_FALSE(v.Find("nul")->WholeNumber());
+  EXPECT_FALSE(v.Find("nul")->Text());
+  EXPECT_EQ(v.Find("sub")->Sub()->Find("inner")->Text(), "x");
+  EXPECT_FALSE(ds::View(nullptr).Find("s"));
+}
+
+TEST(Element, TextsMayHoldZeroBytes) {
+  ds::Doc d;
+  d.Append("k", std::string_view("x\0y", 3));
+  std::vector<std::string> texts;
+  for (const ds::Element& e : ds::View(d.get())) texts.emplace_back(*e.Text());
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], std::string("x\0y", 3));
 }
 
 TEST(Doc, KeepsOrderThroughCopiesAndMoves) {

@@ -61,12 +61,12 @@ const char* database(Source source) {
 DecodeFunc<Counted> rowDecoder(Source source, Tally& tally) {
   if (source == Source::NoSequence) {
     return [&tally](const View& row) -> errs::Result<Counted> {
-      tally.AddEvent(row.get());
+      tally.AddEvent(row);
       return Counted{};
     };
   }
   return [&tally](const View& row) -> errs::Result<Counted> {
-    if (auto ok = tally.AddSessionAsset(row.get()); !ok) return std::unexpected(ok.error());
+    if (auto ok = tally.AddSessionAsset(row); !ok) return std::unexpected(ok.error());
     return Counted{};
   };
 }

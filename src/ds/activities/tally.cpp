@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "ds/ds.h"
@@ -13,23 +12,6 @@ namespace ds::activities {
 namespace {
 
 constexpr std::string_view kCounters = "event_types_with_counters";
-
-// The decoding rule for numbers: int32, int64, or a double without fraction.
-bool wholeNumber(const bson_iter_t* it, int64_t* out) {
-  switch (bson_iter_type(it)) {
-    case BSON_TYPE_INT32: *out = bson_iter_int32(it); return true;
-    case BSON_TYPE_INT64: *out = bson_iter_int64(it); return true;
-    case BSON_TYPE_DOUBLE: {
-      double d = bson_iter_double(it);
-      if (!std::isfinite(d) || std::trunc(d) != d || d < -9223372036854775808.0 ||
-          d >= 9223372036854775808.0)
-        return false;
-      *out = static_cast<int64_t>(d);
-      return true;
-    }
-    default: return false;
-  }
-}
 
 errs::Error decodeError(const std::string& why) {
   return errs::GetDBQueryDecodeError("activities.decodeSessionAsset", errs::Plain(why));
@@ -68,33 +50,30 @@ void Tally::Add(std::string_view eventType, int64_t count) {
   it->second.count = SaturatingAdd(it->second.count, count);
 }
 
-errs::Result<void> Tally::AddSessionAsset(const bson_t* row) {
-  bson_iter_t it;
-  if (!bson_iter_init(&it, row) || !bson_iter_find_w_len(&it, kCounters.data(), int(kCounters.size())))
-    return {};  // no counters: an empty record
-  if (bson_iter_type(&it) == BSON_TYPE_NULL) return {};
-  bson_iter_t counter;
-  if (bson_iter_type(&it) != BSON_TYPE_DOCUMENT || !bson_iter_recurse(&it, &counter))
+errs::Result<void> Tally::AddSessionAsset(const View& row) {
+  auto counters = row.Find(kCounters);
+  if (!counters || counters->IsNull()) return {};  // no counters: an empty record
+  const std::optional<View> sub = counters->IsDocument() ? counters->Sub() : std::nullopt;
+  if (!sub || !sub->get())
     return std::unexpected(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
   row_.clear();
-  while (bson_iter_next(&counter)) {
-    std::string_view key(bson_iter_key(&counter), bson_iter_key_len(&counter));
+  for (const Element& counter : *sub) {
     int64_t n = 0;
-    if (bson_iter_type(&counter) != BSON_TYPE_NULL && !wholeNumber(&counter, &n))
-      return std::unexpected(decodeError(fmt::format("counter \"{}\" is not a whole number", key)));
-    row_.emplace_back(key, n);
+    if (!counter.IsNull()) {
+      auto whole = counter.WholeNumber();
+      if (!whole)
+        return std::unexpected(decodeError(fmt::format("counter \"{}\" is not a whole number", counter.Key())));
+      n = *whole;
+    }
+    row_.emplace_back(counter.Key(), n);
   }
   for (const auto& [type, n] : row_) Add(type, n);
   return {};
 }
 
-void Tally::AddEvent(const bson_t* row) {
-  bson_iter_t it;
+void Tally::AddEvent(const View& row) {
   std::string type;
-  if (bson_iter_init(&it, row) && bson_iter_find(&it, "b")) {
-    Value v = ValueAt(&it);
-    type = std::move(v.text);
-  }
+  if (auto b = row.Find("b")) type = b->AsValue().text;
   // Values written as JSON text may carry their quotes; the type is without.
   size_t first = type.find_first_not_of('"');
   type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of('"') - first + 1);

@@ -4,8 +4,6 @@
 // server (tests, bench/observed_bench.cpp).
 #pragma once
 
-#include <bson/bson.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "ds/activities/activities.h"
+#include "ds/bson.h"
 #include "errs/errs.h"
 #include "records/catalogue.h"
 
@@ -22,6 +21,13 @@ namespace ds::activities {
 
 // The name that event types of no activity count under.
 inline constexpr const char* kOther = "Other";
+
+// Hashes a stored text and a looked-up view alike, so that finding an event
+// type by view makes no string.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // Which activity an event type counts for: the first of the catalogue that
 // holds it, "Other" when none does, nothing when the type is filtered out.
@@ -35,11 +41,7 @@ class Attribution {
   const std::string& Name(int index) const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, int, Hash, std::equal_to<>> index_;
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> index_;
   std::vector<std::string> names_;
   std::string other_ = kOther;
 };
@@ -53,9 +55,9 @@ class Tally {
 
   // A session or asset sequence row: its "event_types_with_counters". A row
   // whose counters cannot be decoded counts nothing and gives the error.
-  errs::Result<void> AddSessionAsset(const bson_t* row);
+  errs::Result<void> AddSessionAsset(const View& row);
   // An event outside any sequence: its "b" counts once.
-  void AddEvent(const bson_t* row);
+  void AddEvent(const View& row);
   // One counter, as a decoded row gives it.
   void Add(std::string_view eventType, int64_t count);
 
@@ -66,13 +68,9 @@ class Tally {
     int activity;
     int64_t count = 0;
   };
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
 
   Attribution attribution_;
-  std::unordered_map<std::string, Slot, Hash, std::equal_to<>> slots_;
+  std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
   // The counters of the row being decoded, applied only once all decode.
   std::vector<std::pair<std::string_view, int64_t>> row_;
 };

@@ -18,16 +18,15 @@ errs::Result<void> addChunkIPs(Context& ctx, const std::vector<std::string>& hos
       Doc().Append("$match", Doc().Append("host", Doc().Append("$in", Arr::Strings(hosts)))),
       Doc().Append("$group", Doc().Append("_id", "$ip_address")),
   };
-  auto cursor = ctx.client.collection("metadata_db", "host_to_ip_collection")
-                    .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
-  if (!cursor) return std::unexpected(errs::GetDBQueryError(kLabel, cursor.error()));
-  View row(nullptr);
-  while (cursor->Next(&row)) {
-    auto id = row.String("_id");
-    if (!id) return std::unexpected(errs::GetDBQueryDecodeError(kLabel, id.error()));
-    if (seen.insert(*id).second) ips.push_back(std::move(*id));
-  }
-  if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError(kLabel, *err));
+  auto read = ReadRows(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
+                       Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(kLabel),
+                       [&](const View& row) -> errs::Result<void> {
+                         auto id = row.String("_id");
+                         if (!id) return std::unexpected(id.error());
+                         if (seen.insert(*id).second) ips.push_back(std::move(*id));
+                         return {};
+                       });
+  if (!read) return std::unexpected(read.error());
   return {};
 }
 

@@ -23,17 +23,17 @@ errs::Result<void> findNotables(Context& ctx, const std::string& db,
                                 const char* type, std::vector<Notable>& into,
                                 std::vector<std::string>& ids) {
   for (const std::string& name : collections) {
-    auto cursor = ctx.client.collection(db, name).Find(filter, notableProjection());
-    if (!cursor) return std::unexpected(errs::GetDBQueryError(kLabel, cursor.error()));
-    View doc(nullptr);
-    while (cursor->Next(&doc)) {
-      auto notable = decodeNotable(doc);
-      if (!notable) return std::unexpected(errs::GetDBQueryDecodeError(kLabel, notable.error()));
-      notable->Type = type;
-      ids.push_back(notable->ID);
-      into.push_back(std::move(*notable));
-    }
-    if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError(kLabel, err));
+    auto read = ReadRows(ctx, ctx.client.collection(db, name),
+                         Query::Find(filter, notableProjection()), RowRule::FailWithError(kLabel),
+                         [&](const View& doc) -> errs::Result<void> {
+                           auto notable = decodeNotable(doc);
+                           if (!notable) return std::unexpected(notable.error());
+                           notable->Type = type;
+                           ids.push_back(notable->ID);
+                           into.push_back(std::move(*notable));
+                           return {};
+                         });
+    if (!read) return std::unexpected(read.error());
   }
   return {};
 }

@@ -40,18 +40,15 @@ errs::Result<std::pair<std::string, std::string>> decodePair(const View& row) {
 
 errs::StageResult<void> addPairs(Context& ctx, const Collection& coll,
                                  const std::vector<std::string>& names, UsersPerApplication& table) {
-  auto cursor = coll.Aggregate(pairsPipeline(names), ctx.conf.Environment.AllowDiskUse);
-  if (!cursor) return std::unexpected(fatal(errs::GetDBQueryError(kLabel, cursor.error())));
-  View row(nullptr);
-  while (cursor->Next(&row)) {
-    auto pair = decodePair(row);
-    if (!pair) {
-      ctx.log.Warn(errs::GetWarning(kLabel, "Could not decode database result", pair.error()).text);
-      continue;
-    }
-    table[pair->first].insert(std::move(pair->second));
-  }
-  if (auto err = cursor->Error()) return std::unexpected(fatal(errs::GetDBCursorError(kLabel, *err)));
+  auto read = ReadRows(ctx, coll, Query::Aggregation(pairsPipeline(names)),
+                       RowRule::SkipWithWarning(kLabel, "Could not decode database result"),
+                       [&](const View& row) -> errs::Result<void> {
+                         auto pair = decodePair(row);
+                         if (!pair) return std::unexpected(pair.error());
+                         table[pair->first].insert(std::move(pair->second));
+                         return {};
+                       });
+  if (!read) return std::unexpected(fatal(read.error()));
   return {};
 }
 

@@ -10,19 +10,15 @@ errs::Result<std::vector<WatchlistItem>> decodeItems(const View& doc) {
   auto items = doc.Sub("items");
   if (!items) return std::unexpected(items.error());
   std::vector<WatchlistItem> out;
-  bson_iter_t it;
-  if (!*items || !bson_iter_init(&it, (*items)->get())) return out;
-  while (bson_iter_next(&it)) {
-    if (bson_iter_type(&it) != BSON_TYPE_DOCUMENT) {
-      return std::unexpected(errs::Plain(
-          fmt::format("field \"items\": element {} is not a document", bson_iter_key(&it))));
+  if (!*items) return out;
+  for (const Element& e : **items) {
+    if (!e.IsDocument()) {
+      return std::unexpected(
+          errs::Plain(fmt::format("field \"items\": element {} is not a document", e.Key())));
     }
-    uint32_t len = 0;
-    const uint8_t* data = nullptr;
-    bson_iter_document(&it, &len, &data);
-    bson_t item;
-    if (!bson_init_static(&item, data, len)) return std::unexpected(errs::Plain("corrupt item"));
-    auto id = View(&item).String("item_id");
+    auto item = e.Sub();
+    if (!item || !item->get()) return std::unexpected(errs::Plain("corrupt item"));
+    auto id = item->String("item_id");
     if (!id) return std::unexpected(id.error());
     out.push_back(WatchlistItem{std::move(*id)});
   }

@@ -1,6 +1,8 @@
 // Watchlists as the run reads them: public ones or all, each kind once.
 #include "ds/watchlists/watchlists.h"
 
+#include "ds/rows.h"
+
 namespace ds::watchlists {
 namespace {
 
@@ -9,16 +11,16 @@ constexpr const char* kLabel = "watchlists.GetWatchlists";
 errs::Result<std::vector<Watchlist>> readWatchlists(Context& ctx, bool filterByPublic) {
   Doc filter;
   if (filterByPublic) filter.Append("access_control", "public");
-  auto cursor = ctx.client.collection("watchlist_db", "watchlist_collection").Find(filter);
-  if (!cursor) return std::unexpected(errs::GetDBQueryError(kLabel, cursor.error()));
   std::vector<Watchlist> out;
-  View doc(nullptr);
-  while (cursor->Next(&doc)) {
-    auto w = DecodeWatchlist(doc);
-    if (!w) return std::unexpected(errs::GetDBQueryDecodeError(kLabel, w.error()));
-    out.push_back(std::move(*w));
-  }
-  if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError(kLabel, *err));
+  auto read = ReadRows(ctx, ctx.client.collection("watchlist_db", "watchlist_collection"),
+                       Query::Find(std::move(filter)), RowRule::FailWithError(kLabel),
+                       [&](const View& doc) -> errs::Result<void> {
+                         auto w = DecodeWatchlist(doc);
+                         if (!w) return std::unexpected(w.error());
+                         out.push_back(std::move(*w));
+                         return {};
+                       });
+  if (!read) return std::unexpected(read.error());
   return out;
 }
 

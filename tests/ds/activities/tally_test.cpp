@@ -42,9 +42,9 @@ TEST(Attribution, FirstActivityInCatalogueOrderOtherOrFiltered) {
 
 TEST(Tally, CountsPerActivityAndPerEventType) {
   Tally t(catalogue());
-  ASSERT_TRUE(t.AddSessionAsset(session(ds::Doc().Append("file-read", int32_t{3}).Append("file-write", int64_t{2})).get()));
-  ASSERT_TRUE(t.AddSessionAsset(session(ds::Doc().Append("file-read", 4.0).Append("noise", 50).Append("mystery", 7)).get()));
-  ASSERT_TRUE(t.AddSessionAsset(session(ds::Doc().Append("shared", 0)).get()));
+  ASSERT_TRUE(t.AddSessionAsset(ds::View(session(ds::Doc().Append("file-read", int32_t{3}).Append("file-write", int64_t{2})).get())));
+  ASSERT_TRUE(t.AddSessionAsset(ds::View(session(ds::Doc().Append("file-read", 4.0).Append("noise", 50).Append("mystery", 7)).get())));
+  ASSERT_TRUE(t.AddSessionAsset(ds::View(session(ds::Doc().Append("shared", 0)).get())));
   auto got = t.Observed();
   ASSERT_EQ(got.size(), 3u);
 
@@ -69,25 +69,25 @@ TEST(Tally, CountsPerActivityAndPerEventType) {
 TEST(Tally, RowsThatDoNotDecode) {
   Tally t(catalogue());
   // Missing or null counters are an empty record, not an error.
-  EXPECT_TRUE(t.AddSessionAsset(ds::Doc().Append("_id", "x").get()));
-  EXPECT_TRUE(t.AddSessionAsset(ds::Doc().AppendNull("event_types_with_counters").get()));
+  EXPECT_TRUE(t.AddSessionAsset(ds::View(ds::Doc().Append("_id", "x").get())));
+  EXPECT_TRUE(t.AddSessionAsset(ds::View(ds::Doc().AppendNull("event_types_with_counters").get())));
   // A bad counter fails the whole row: its good counters are not counted.
-  auto bad = t.AddSessionAsset(session(ds::Doc().Append("logon", 5).Append("vpn", "many")).get());
+  auto bad = t.AddSessionAsset(ds::View(session(ds::Doc().Append("logon", 5).Append("vpn", "many")).get()));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().text.rfind(
                 "Error: activities.decodeSessionAsset - Database query result decoding failed: ", 0),
             0u)
       << bad.error().text;
-  EXPECT_FALSE(t.AddSessionAsset(session(ds::Doc().Append("logon", 1.5)).get()));
-  EXPECT_FALSE(t.AddSessionAsset(ds::Doc().Append("event_types_with_counters", "logon").get()));
+  EXPECT_FALSE(t.AddSessionAsset(ds::View(session(ds::Doc().Append("logon", 1.5)).get())));
+  EXPECT_FALSE(t.AddSessionAsset(ds::View(ds::Doc().Append("event_types_with_counters", "logon").get())));
   EXPECT_TRUE(t.Observed().empty());
 }
 
 TEST(Tally, SumsHoldAtTheLimitInsteadOfWrapping) {
   Tally t(catalogue());
   const int64_t max = std::numeric_limits<int64_t>::max();
-  ASSERT_TRUE(t.AddSessionAsset(session(ds::Doc().Append("logon", max).Append("shared", max)).get()));
-  ASSERT_TRUE(t.AddSessionAsset(session(ds::Doc().Append("logon", int32_t{2147483647})).get()));
+  ASSERT_TRUE(t.AddSessionAsset(ds::View(session(ds::Doc().Append("logon", max).Append("shared", max)).get())));
+  ASSERT_TRUE(t.AddSessionAsset(ds::View(session(ds::Doc().Append("logon", int32_t{2147483647})).get())));
   auto got = t.Observed();
   EXPECT_EQ(got.at("Logons").EventToCount.at("logon"), max);
   EXPECT_EQ(got.at("Logons").Count, max);
@@ -95,9 +95,9 @@ TEST(Tally, SumsHoldAtTheLimitInsteadOfWrapping) {
 
 TEST(Tally, EventsOutsideSequencesCountOnceForTheirType) {
   Tally t(catalogue());
-  t.AddEvent(ds::Doc().Append("b", "vpn").get());
-  t.AddEvent(ds::Doc().Append("b", "\"vpn\"").get());  // quotes at either end go
-  t.AddEvent(ds::Doc().Append("other", 1).get());      // no "b": the empty type
+  t.AddEvent(ds::View(ds::Doc().Append("b", "vpn").get()));
+  t.AddEvent(ds::View(ds::Doc().Append("b", "\"vpn\"").get()));  // quotes at either end go
+  t.AddEvent(ds::View(ds::Doc().Append("other", 1).get()));      // no "b": the empty type
   auto got = t.Observed();
   EXPECT_EQ(got.at("Remote Access").EventToCount.at("vpn"), 2);
   EXPECT_EQ(got.at("Other").EventToCount.at(""), 1);
