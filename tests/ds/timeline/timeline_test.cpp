@@ -25,10 +25,9 @@ TEST(GetSessionFilter, MembersInOrderWithLongBounds) {
   EXPECT_EQ(filter.ToJson(),
             fmt::format(R"({{ "sequence_type" : "session", "login_time" : {{ "$gte" : {}, "$lt" : {} }} }})",
                         kFrom, kTo));
-  bson_iter_t it, bound;
-  ASSERT_TRUE(bson_iter_init_find(&it, filter.get(), "login_time") &&
-              bson_iter_recurse(&it, &bound) && bson_iter_next(&bound));
-  EXPECT_EQ(bson_iter_type(&bound), BSON_TYPE_INT64);
+  auto bounds = ds::View(filter.get()).Sub("login_time");
+  ASSERT_TRUE(bounds && *bounds);
+  for (const ds::Element& bound : **bounds) EXPECT_STREQ(bound.TypeName(), "int64") << bound.Key();
 }
 
 TEST(TimelineLoad, FallbackCollectionsAndWindowBoundaries) {
