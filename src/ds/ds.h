@@ -51,6 +51,17 @@ std::string LowerCase(const std::string& text);
 // An IPv4 or IPv6 address in text form.
 bool IsIPAddress(const std::string& text);
 
+// The texts a document's member field holds: the text, or the text elements
+// of an array; nothing for any other value.
+std::vector<std::string> FieldTexts(const View& row, std::string_view key);
+
+// A table over members reads only theirs ("$in") where they fit one query;
+// else it reads every document and the caller drops the non-members, so the
+// window's collections are read once whatever the number of members.
+// Nothing when `names` do not fit one chunk of ChunkNames(names, maxNames).
+std::optional<Doc> MembersMatch(const std::string& field, const std::vector<std::string>& names,
+                                size_t maxNames);
+
 }  // namespace ds
 
 #include "ds/paginate_impl.h"

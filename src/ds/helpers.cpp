@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "ds/chunks.h"
 #include "ds/ds.h"
 
 namespace ds {
@@ -66,6 +67,18 @@ bool IsIPAddress(const std::string& text) {
   unsigned char address[16];
   return inet_pton(AF_INET, text.c_str(), address) == 1 ||
          inet_pton(AF_INET6, text.c_str(), address) == 1;
+}
+
+std::vector<std::string> FieldTexts(const View& row, std::string_view key) {
+  if (auto text = row.String(key)) return {std::move(*text)};
+  if (auto texts = row.Strings(key)) return std::move(*texts);
+  return {};
+}
+
+std::optional<Doc> MembersMatch(const std::string& field, const std::vector<std::string>& names,
+                                size_t maxNames) {
+  if (ChunkNames(names, maxNames).size() > 1) return std::nullopt;
+  return Doc().Append(field, Doc().Append("$in", Arr::Strings(names)));
 }
 
 }  // namespace ds

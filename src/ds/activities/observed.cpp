@@ -66,6 +66,21 @@ errs::Result<std::map<std::string, ObservedActivity>> observedByList(
   return tally.Observed();
 }
 
+errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& names,
+                                 Source source, const char* field, const MemberCounters& row) {
+  if (names.empty()) return {};
+  std::vector<Doc> extra;
+  const size_t inLimit = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
+  if (auto match = MembersMatch(field, names, inLimit)) extra.push_back(Doc().Append("$match", *match));
+  std::vector<std::pair<std::string_view, int64_t>> counters;
+  DecodeFunc<Counted> decode = [&](const View& doc) -> errs::Result<Counted> {
+    if (auto ok = DecodeCounters(doc.get(), counters); !ok) return std::unexpected(ok.error());
+    row(FieldTexts(doc, field), counters);
+    return Counted{};
+  };
+  return gatherRows(ctx, source, extra, field, decode);
+}
+
 }  // namespace
 
 errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk) {
@@ -95,6 +110,18 @@ errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
 errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
     Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& hosts) {
   return observedByList(ctx, risk, hosts, Source::Asset, "entity_value", "hosts");
+}
+
+errs::Result<void> GetObservedTableByUsers(Context& ctx, const report::risk::Results&,
+                                           const std::vector<std::string>& users,
+                                           const MemberCounters& row) {
+  return observedTable(ctx, users, Source::Session, "user", row);
+}
+
+errs::Result<void> GetObservedTableByHosts(Context& ctx, const report::risk::Results&,
+                                           const std::vector<std::string>& hosts,
+                                           const MemberCounters& row) {
+  return observedTable(ctx, hosts, Source::Asset, "entity_value", row);
 }
 
 std::vector<Coverage> GetCoverageStats(const report::risk::Results& risk,

@@ -68,7 +68,9 @@ void Tally::Add(std::string_view eventType, int64_t count) {
   it->second.count = SaturatingAdd(it->second.count, count);
 }
 
-errs::Result<void> Tally::AddSessionAsset(const bson_t* row) {
+errs::Result<void> DecodeCounters(const bson_t* row,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
   bson_iter_t it;
   if (!bson_iter_init(&it, row) || !bson_iter_find_w_len(&it, kCounters.data(), int(kCounters.size())))
     return {};  // no counters: an empty record
@@ -76,14 +78,20 @@ errs::Result<void> Tally::AddSessionAsset(const bson_t* row) {
   bson_iter_t counter;
   if (bson_iter_type(&it) != BSON_TYPE_DOCUMENT || !bson_iter_recurse(&it, &counter))
     return std::unexpected(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
-  row_.clear();
   while (bson_iter_next(&counter)) {
     std::string_view key(bson_iter_key(&counter), bson_iter_key_len(&counter));
     int64_t n = 0;
-    if (bson_iter_type(&counter) != BSON_TYPE_NULL && !wholeNumber(&counter, &n))
+    if (bson_iter_type(&counter) != BSON_TYPE_NULL && !wholeNumber(&counter, &n)) {
+      out.clear();
       return std::unexpected(decodeError(fmt::format("counter \"{}\" is not a whole number", key)));
-    row_.emplace_back(key, n);
+    }
+    out.emplace_back(key, n);
   }
+  return {};
+}
+
+errs::Result<void> Tally::AddSessionAsset(const bson_t* row) {
+  if (auto ok = DecodeCounters(row, row_); !ok) return ok;
   for (const auto& [type, n] : row_) Add(type, n);
   return {};
 }

@@ -1,4 +1,6 @@
 // Assets with asset sequences inside the window.
+#include <unordered_set>
+
 #include "ds/assets/assets.h"
 #include "ds/chunks.h"
 #include "ds/ds.h"
@@ -8,11 +10,11 @@ namespace {
 
 constexpr const char* kLabel = "assets.GetMonitoredAssets";
 
-std::vector<Doc> monitoredPipeline(Context& ctx, const std::string& listOp, const Arr& list) {
+std::vector<Doc> monitoredPipeline(Context& ctx, std::optional<Doc> members) {
   Doc day;
   day.Append("$gte", scope::ToMS(ctx.window.From)).Append("$lt", scope::ToMS(ctx.window.To));
-  Doc match;
-  match.Append("entity_value", Doc().Append(listOp, list)).Append("day", day);
+  Doc match = members ? std::move(*members) : Doc();
+  match.Append("day", day);
   return {Doc().Append("$sort", Doc().Append("day", int32_t{-1})), Doc().Append("$match", match)};
 }
 
@@ -31,13 +33,16 @@ std::vector<Arr> listConditions(const std::vector<std::string>& hostList, bool u
 
 }  // namespace
 
+std::optional<errs::Error> TooManyHosts(size_t count) {
+  if (count <= kMaxMonitoredHosts) return std::nullopt;
+  return errs::GetMaxHostsError(kLabel, std::nullopt);
+}
+
 errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx,
                                                           const std::vector<std::string>& hostList,
                                                           bool useIn) {
   if (hostList.empty()) return std::vector<std::string>{};
-  if (hostList.size() > kMaxMonitoredHosts) {
-    return std::unexpected(errs::GetMaxHostsError(kLabel, std::nullopt));
-  }
+  if (auto tooMany = TooManyHosts(hostList.size())) return std::unexpected(*tooMany);
   auto collections = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
                                                 "asset_sequence_?_collection");
   if (!collections) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
@@ -48,10 +53,38 @@ errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx,
   for (const std::string& name : *collections) {
     const Collection coll = ctx.client.collection("entity_sequence_db", name);
     for (const Arr& list : lists) {
-      auto rows = Paginate<std::string>(ctx, coll, monitoredPipeline(ctx, useIn ? "$in" : "$nin", list),
-                                        group, DecodeAsset);
+      Doc members = Doc().Append("entity_value", Doc().Append(useIn ? "$in" : "$nin", list));
+      auto rows = Paginate<std::string>(ctx, coll, monitoredPipeline(ctx, std::move(members)), group,
+                                        DecodeAsset);
       if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
       monitored.insert(monitored.end(), rows->begin(), rows->end());
+    }
+  }
+  return Unique(monitored);
+}
+
+// Rows of non-members (any value, read without "$in") are dropped here
+// without a warning; an array counts for each of its texts.
+errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
+                                                               const std::vector<std::string>& hostList) {
+  if (hostList.empty()) return std::vector<std::string>{};
+  auto collections = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
+                                                "asset_sequence_?_collection");
+  if (!collections) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
+  const Doc group = Doc().Append("$group", Doc().Append("_id", "$entity_value"));
+  const auto inLimit = static_cast<size_t>(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
+  const auto pipeline = monitoredPipeline(ctx, MembersMatch("entity_value", hostList, inLimit));
+  const DecodeFunc<std::vector<std::string>> decode = [](const View& row) {
+    return errs::Result<std::vector<std::string>>(FieldTexts(row, "_id"));
+  };
+  const std::unordered_set<std::string> wanted(hostList.begin(), hostList.end());
+  std::vector<std::string> monitored;
+  for (const std::string& name : *collections) {
+    auto rows = Paginate<std::vector<std::string>>(ctx, ctx.client.collection("entity_sequence_db", name),
+                                                   pipeline, group, decode);
+    if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
+    for (const auto& texts : *rows) {
+      for (const std::string& t : texts) if (wanted.count(t)) monitored.push_back(t);
     }
   }
   return Unique(monitored);

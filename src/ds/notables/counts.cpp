@@ -10,29 +10,74 @@ namespace ds::notables {
 
 namespace {
 
+// The window's notables with `sequenceTypeFilter` on "sequence_type", and
+// `field` one of `values` when given.
+Doc notablesFilter(const Context& ctx, const Doc& sequenceTypeFilter) {
+  return Doc()
+      .Append("sequence_type", sequenceTypeFilter)
+      .Append("risk_score", Doc().Append("$gte", int32_t{90}))
+      .Append("login_time", Doc()
+                                .Append("$gte", scope::ToMS(ctx.window.From))
+                                .Append("$lt", scope::ToMS(ctx.window.To)));
+}
+
+std::vector<std::string> containerCollections(Context& ctx) {
+  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
+                                                "container_?_collection");
+  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
+  return std::move(*collections);
+}
+
 // The notables among the window's session containers whose `field` is one of
 // `values`, with `sequenceTypeFilter` on "sequence_type".
 errs::Result<int64_t> getCount(Context& ctx, const std::string& field,
                                const std::vector<std::string>& values,
                                const Doc& sequenceTypeFilter) {
   if (values.empty()) return 0;
-  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                "container_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
-  Doc filter = Doc()
-                   .Append(field, Doc().Append("$in", Arr::Strings(values)))
-                   .Append("sequence_type", sequenceTypeFilter)
-                   .Append("risk_score", Doc().Append("$gte", int32_t{90}))
-                   .Append("login_time", Doc()
-                                             .Append("$gte", scope::ToMS(ctx.window.From))
-                                             .Append("$lt", scope::ToMS(ctx.window.To)));
+  Doc filter = Doc().Append(field, Doc().Append("$in", Arr::Strings(values)));
+  bson_concat(filter.mut(), notablesFilter(ctx, sequenceTypeFilter).get());
   int64_t total = 0;
-  for (const std::string& name : *collections) {
+  for (const std::string& name : containerCollections(ctx)) {
     auto n = ctx.client.collection("container_db", name).CountDocuments(filter);
     if (!n) return std::unexpected(errs::GetDBQueryError("notables.getCount", n.error()));
     total = activities::SaturatingAdd(total, *n);
   }
   return total;
+}
+
+// Per collection, the notables grouped by `field`: one row per value (an
+// array value is one group of its own).
+errs::Result<void> countTable(Context& ctx, const std::string& field,
+                              const std::vector<std::string>& values,
+                              const Doc& sequenceTypeFilter, const char* label,
+                              const MemberCount& row) {
+  if (values.empty()) return {};
+  Doc match = notablesFilter(ctx, sequenceTypeFilter);
+  const size_t inLimit = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
+  if (auto members = MembersMatch(field, values, inLimit)) bson_concat(match.mut(), members->get());
+  const std::vector<Doc> pipeline{
+      Doc().Append("$match", match),
+      Doc().Append("$group", Doc().Append("_id", "$" + field)
+                                 .Append("n", Doc().Append("$sum", int32_t{1}))),
+  };
+  for (const std::string& name : containerCollections(ctx)) {
+    auto cursor = ctx.client.collection("container_db", name)
+                      .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
+    // Failures read as the per-list count's did.
+    if (!cursor) {
+      return std::unexpected(errs::GetError(label, "", errs::GetDBQueryError("notables.getCount", cursor.error())));
+    }
+    View doc(nullptr);
+    while (cursor->Next(&doc)) {
+      auto n = doc.Int64("n");
+      if (!n) return std::unexpected(errs::GetDBQueryDecodeError(label, n.error()));
+      row(FieldTexts(doc, "_id"), *n);
+    }
+    if (auto err = cursor->Error()) {
+      return std::unexpected(errs::GetError(label, "", errs::GetDBCursorError("notables.getCount", *err)));
+    }
+  }
+  return {};
 }
 
 // The list in chunks of at most InLimit values (and 4 MiB), counts summed.
@@ -61,6 +106,18 @@ errs::Result<int64_t> GetCountByIPs(Context& ctx, const std::vector<std::string>
   ctx.log.Debugf("Querying notable IPs for list size {}", ips.size());
   return countInChunks(ctx, "src_ip", ips, Doc().Append("$ne", "session"),
                        "notables.GetCountByIPs");
+}
+
+errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& users,
+                                        const MemberCount& row) {
+  return countTable(ctx, "user", users, Doc().Append("$eq", "session"),
+                    "notables.GetCountByUsers", row);
+}
+
+errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& ips,
+                                      const MemberCount& row) {
+  return countTable(ctx, "src_ip", ips, Doc().Append("$ne", "session"),
+                    "notables.GetCountByIPs", row);
 }
 
 }  // namespace ds::notables
