@@ -28,9 +28,9 @@ std::optional<errs::Error> TooManyHosts(size_t count);
 
 // Throws errs::Panic when the window's asset sequence collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList, bool useIn);
-// The same for a table over many members: no cap (it applies to each
-// population), each asset sequence collection read once (see MembersMatch),
-// without a log line.
+// The "$in" case of GetMonitoredAssets without the cap (it applies to each
+// population) and without the log line, for a table over many populations'
+// members.
 errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
                                                                const std::vector<std::string>& hostList);
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label);

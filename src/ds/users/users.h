@@ -33,8 +33,7 @@ errs::Result<std::vector<std::string>> GetUsersWithDepartment(Context& ctx, cons
 errs::Result<std::vector<std::string>> GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName);
 // Throws errs::Panic when the window's container collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx, const std::vector<std::string>& userList);
-// The same for a table over many members: each container collection read
-// once (see MembersMatch), the users kept exactly as stored, without a log line.
+// The same without the log line, for a table over many populations' members.
 errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
                                                               const std::vector<std::string>& userList);
 
