@@ -42,11 +42,6 @@ struct Results {
 errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk);
 
 // Lookups used by the populations of interest.
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& users);
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& hosts);
-
 // A document of a member table: its member field's texts and its counters.
 using MemberCounters = std::function<void(
     const std::vector<std::string>& fieldTexts,

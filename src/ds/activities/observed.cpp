@@ -7,7 +7,6 @@
 #include "ds/activities/activities.h"
 #include "ds/activities/gather.h"
 #include "ds/activities/tally.h"
-#include "ds/chunks.h"
 
 namespace ds::activities {
 
@@ -48,24 +47,6 @@ std::map<std::string, ObservedActivity> mergeSources(
   return out;
 }
 
-// The restricted gathering: the list cut into chunks of at most InLimit names
-// (and 4 MiB), each chunk one "$in" over every collection of the source.
-errs::Result<std::map<std::string, ObservedActivity>> observedByList(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& names,
-    Source source, const char* field, const char* what) {
-  if (names.empty()) return std::map<std::string, ObservedActivity>{};
-  Tally tally(risk);
-  size_t start = 0;
-  for (const auto& chunk : ChunkNames(names, size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit)))) {
-    Doc match = Doc().Append("$match", Doc().Append(field, Doc().Append("$in", Arr::Strings(chunk))));
-    ctx.log.Debugf("Querying {} observed activities for range {} to {}", what, start,
-                   start + chunk.size());
-    if (auto ok = gather(ctx, source, {match}, tally); !ok) return std::unexpected(ok.error());
-    start += chunk.size();
-  }
-  return tally.Observed();
-}
-
 errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& names,
                                  Source source, const char* field, const MemberCounters& row) {
   if (names.empty()) return {};
@@ -100,16 +81,6 @@ errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk)
   r.ObservedActivitiesCoverageStats = GetCoverageStats(risk, r.ObservedActivities);
   for (const auto& [name, activity] : r.ObservedActivities) r.Count = SaturatingAdd(r.Count, activity.Count);
   return r;
-}
-
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& users) {
-  return observedByList(ctx, risk, users, Source::Session, "user", "users");
-}
-
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
-    Context& ctx, const report::risk::Results& risk, const std::vector<std::string>& hosts) {
-  return observedByList(ctx, risk, hosts, Source::Asset, "entity_value", "hosts");
 }
 
 errs::Result<void> GetObservedTableByUsers(Context& ctx, const report::risk::Results&,

@@ -34,10 +34,7 @@ struct Results {
 errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk,
                                 const activities::Results& observed);
 
-// Lookups used by the populations of interest; 0 on error.
-errs::Result<int64_t> GetCountByUsers(Context& ctx, const std::vector<std::string>& users);
-errs::Result<int64_t> GetCountByIPs(Context& ctx, const std::vector<std::string>& ips);
-
+// Lookups used by the populations of interest.
 // A group of notable documents of a member table: the texts of their member
 // field and how many there are.
 using MemberCount = std::function<void(const std::vector<std::string>& fieldTexts, int64_t n)>;
