@@ -46,14 +46,15 @@ errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& r
 using MemberCounters = std::function<void(
     const std::vector<std::string>& fieldTexts,
     const std::vector<std::pair<std::string_view, int64_t>>& counters)>;
-// The window's sessions ("user") or asset sequences ("entity_value"), each
-// collection read once, every document of the named members (and maybe
-// others: the caller drops them) handed to `row`. A row whose counters cannot
-// be decoded is a warning and is left out.
-errs::Result<void> GetObservedTableByUsers(Context& ctx, const report::risk::Results& risk,
+// The window's sessions ("user", `collections` of container_db) or asset
+// sequences ("entity_value", of entity_sequence_db), each collection read
+// once, every document of the named members (and maybe others: the caller
+// drops them) handed to `row`. A row whose counters cannot be decoded is a
+// warning and is left out.
+errs::Result<void> GetObservedTableByUsers(Context& ctx, const std::vector<std::string>& collections,
                                            const std::vector<std::string>& users,
                                            const MemberCounters& row);
-errs::Result<void> GetObservedTableByHosts(Context& ctx, const report::risk::Results& risk,
+errs::Result<void> GetObservedTableByHosts(Context& ctx, const std::vector<std::string>& collections,
                                            const std::vector<std::string>& hosts,
                                            const MemberCounters& row);
 

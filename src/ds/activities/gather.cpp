@@ -100,13 +100,15 @@ std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
 
 errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
                           Tally& tally) {
-  return gatherRows(ctx, source, extraStages, nullptr, rowDecoder(source, tally));
+  return gatherRows(ctx, source, collections(ctx, source), extraStages, nullptr,
+                    rowDecoder(source, tally));
 }
 
-errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<Doc>& extraStages,
-                              const char* keepField, const DecodeFunc<Counted>& decode) {
+errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<std::string>& collectionNames,
+                              const std::vector<Doc>& extraStages, const char* keepField,
+                              const DecodeFunc<Counted>& decode) {
   const std::vector<Doc> pipeline = sourcePipeline(ctx, source, extraStages, keepField);
-  for (const std::string& name : collections(ctx, source)) {
+  for (const std::string& name : collectionNames) {
     auto rows = Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
                                   std::nullopt, decode);
     if (!rows) return std::unexpected(errs::GetPaginateError("activities.getObserved", rows.error()));

@@ -36,8 +36,10 @@ std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
 errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
                           Tally& tally);
 
-// The same with `keepField` kept beside the counters, every row to `decode`.
-errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<Doc>& extraStages,
-                              const char* keepField, const DecodeFunc<Counted>& decode);
+// The same over the given collections of the source, with `keepField` kept
+// beside the counters, every row to `decode`.
+errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<std::string>& collectionNames,
+                              const std::vector<Doc>& extraStages, const char* keepField,
+                              const DecodeFunc<Counted>& decode);
 
 }  // namespace ds::activities

@@ -47,8 +47,9 @@ std::map<std::string, ObservedActivity> mergeSources(
   return out;
 }
 
-errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& names,
-                                 Source source, const char* field, const MemberCounters& row) {
+errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& collections,
+                                 const std::vector<std::string>& names, Source source,
+                                 const char* field, const MemberCounters& row) {
   if (names.empty()) return {};
   std::vector<Doc> extra;
   const size_t inLimit = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
@@ -59,7 +60,7 @@ errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& n
     row(FieldTexts(doc, field), counters);
     return Counted{};
   };
-  return gatherRows(ctx, source, extra, field, decode);
+  return gatherRows(ctx, source, collections, extra, field, decode);
 }
 
 }  // namespace
@@ -83,16 +84,16 @@ errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk)
   return r;
 }
 
-errs::Result<void> GetObservedTableByUsers(Context& ctx, const report::risk::Results&,
+errs::Result<void> GetObservedTableByUsers(Context& ctx, const std::vector<std::string>& collections,
                                            const std::vector<std::string>& users,
                                            const MemberCounters& row) {
-  return observedTable(ctx, users, Source::Session, "user", row);
+  return observedTable(ctx, collections, users, Source::Session, "user", row);
 }
 
-errs::Result<void> GetObservedTableByHosts(Context& ctx, const report::risk::Results&,
+errs::Result<void> GetObservedTableByHosts(Context& ctx, const std::vector<std::string>& collections,
                                            const std::vector<std::string>& hosts,
                                            const MemberCounters& row) {
-  return observedTable(ctx, hosts, Source::Asset, "entity_value", row);
+  return observedTable(ctx, collections, hosts, Source::Asset, "entity_value", row);
 }
 
 std::vector<Coverage> GetCoverageStats(const report::risk::Results& risk,

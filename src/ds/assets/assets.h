@@ -31,7 +31,9 @@ errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const st
 // The "$in" case of GetMonitoredAssets without the cap (it applies to each
 // population) and without the log line, for a table over many populations'
 // members.
+// `collections`: the window's dated collections of entity_sequence_db.
 errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
+                                                               const std::vector<std::string>& collections,
                                                                const std::vector<std::string>& hostList);
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label);
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx, const std::string& collectionName,

@@ -86,9 +86,10 @@ errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx,
 }
 
 errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
+                                                               const std::vector<std::string>& collections,
                                                                const std::vector<std::string>& hostList) {
   if (hostList.empty()) return std::vector<std::string>{};
-  return monitoredAmong(ctx, assetCollections(ctx), hostList);
+  return monitoredAmong(ctx, collections, hostList);
 }
 
 }  // namespace ds::assets

@@ -19,16 +19,10 @@ Doc notablesFilter(const Context& ctx, const Doc& sequenceTypeFilter) {
                                 .Append("$lt", scope::ToMS(ctx.window.To)));
 }
 
-std::vector<std::string> containerCollections(Context& ctx) {
-  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                "container_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
-  return std::move(*collections);
-}
-
 // Per collection, the notables grouped by `field`: one row per value (an
 // array value is one group of its own).
-errs::Result<void> countTable(Context& ctx, const std::string& field,
+errs::Result<void> countTable(Context& ctx, const std::vector<std::string>& collections,
+                              const std::string& field,
                               const std::vector<std::string>& values,
                               const Doc& sequenceTypeFilter, const char* label,
                               const MemberCount& row) {
@@ -41,7 +35,7 @@ errs::Result<void> countTable(Context& ctx, const std::string& field,
       Doc().Append("$group", Doc().Append("_id", "$" + field)
                                  .Append("n", Doc().Append("$sum", int32_t{1}))),
   };
-  for (const std::string& name : containerCollections(ctx)) {
+  for (const std::string& name : collections) {
     auto cursor = ctx.client.collection("container_db", name)
                       .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
     // Failures read as the per-list count's did.
@@ -63,15 +57,15 @@ errs::Result<void> countTable(Context& ctx, const std::string& field,
 
 }  // namespace
 
-errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& users,
-                                        const MemberCount& row) {
-  return countTable(ctx, "user", users, Doc().Append("$eq", "session"),
+errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& collections,
+                                        const std::vector<std::string>& users, const MemberCount& row) {
+  return countTable(ctx, collections, "user", users, Doc().Append("$eq", "session"),
                     "notables.GetCountByUsers", row);
 }
 
-errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& ips,
-                                      const MemberCount& row) {
-  return countTable(ctx, "src_ip", ips, Doc().Append("$ne", "session"),
+errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& collections,
+                                      const std::vector<std::string>& ips, const MemberCount& row) {
+  return countTable(ctx, collections, "src_ip", ips, Doc().Append("$ne", "session"),
                     "notables.GetCountByIPs", row);
 }
 

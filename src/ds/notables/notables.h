@@ -39,12 +39,12 @@ errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& r
 // field and how many there are.
 using MemberCount = std::function<void(const std::vector<std::string>& fieldTexts, int64_t n)>;
 // The window's notable session documents per "user", or notable documents
-// that are not sessions per "src_ip", each collection read once, every
-// group naming the members (and maybe others: the caller drops them) handed
-// to `row`.
-errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& users,
-                                        const MemberCount& row);
-errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& ips,
-                                      const MemberCount& row);
+// that are not sessions per "src_ip", each of `collections` (of container_db)
+// read once, every group naming the members (and maybe others: the caller
+// drops them) handed to `row`.
+errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& collections,
+                                        const std::vector<std::string>& users, const MemberCount& row);
+errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& collections,
+                                      const std::vector<std::string>& ips, const MemberCount& row);
 
 }  // namespace ds::notables

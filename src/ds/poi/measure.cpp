@@ -53,16 +53,16 @@ class Tables {
   std::vector<MemberIds> ids;  // per formed population, as its names
 
   errs::Result<const ObservedCounts*> ObservedUsers() {
-    return observed(observedUsers_, walk_.lookups.observedByUsers, userLists_);
+    return observed(observedUsers_, walk_.lookups.observedByUsers, sessions(), userLists_);
   }
   errs::Result<const ObservedCounts*> ObservedHosts() {
-    return observed(observedHosts_, walk_.lookups.observedByHosts, entityLists_);
+    return observed(observedHosts_, walk_.lookups.observedByHosts, assetSequences(), entityLists_);
   }
   errs::Result<const MemberSet*> MonitoredUsers() {
-    return monitored(monitoredUsers_, walk_.lookups.monitoredUsers, userLists_);
+    return monitored(monitoredUsers_, walk_.lookups.monitoredUsers, sessions(), userLists_);
   }
   errs::Result<const MemberSet*> MonitoredAssets() {
-    return monitored(monitoredAssets_, walk_.lookups.monitoredAssets, assetLists_);
+    return monitored(monitoredAssets_, walk_.lookups.monitoredAssets, assetSequences(), assetLists_);
   }
   errs::Result<const NotableCounts*> UserNotables() {
     return counts(userNotables_, walk_.lookups.countByUsers, unionOf(userLists_));
@@ -109,12 +109,22 @@ class Tables {
   }
 
  private:
+  // Listed once, when a table first reads them.
+  const Names& sessions() {
+    if (!sessions_) sessions_ = walk_.lookups.sessionCollections(walk_.ctx);
+    return *sessions_;
+  }
+  const Names& assetSequences() {
+    if (!assetSequences_) assetSequences_ = walk_.lookups.assetSequenceCollections(walk_.ctx);
+    return *assetSequences_;
+  }
+
   errs::Result<const ObservedCounts*> observed(std::optional<ObservedCounts>& table,
-                                               const ObservedTable& lookup,
+                                               const ObservedTable& lookup, const Names& collections,
                                                const std::vector<const Names*>& lists) {
     if (table) return &*table;
     ObservedCounts t(attribution_);
-    auto ok = lookup(walk_.ctx, walk_.risk, unionOf(lists),
+    auto ok = lookup(walk_.ctx, collections, unionOf(lists),
                      [&](const Names& values, const auto& counters) {
                        t.Add(DocumentMembers(members, values), counters);
                      });
@@ -124,10 +134,10 @@ class Tables {
   }
 
   errs::Result<const MemberSet*> monitored(std::optional<MemberSet>& table,
-                                           const ListLookup& lookup,
+                                           const MonitoredTable& lookup, const Names& collections,
                                            const std::vector<const Names*>& lists) {
     if (table) return &*table;
-    auto names = lookup(walk_.ctx, unionOf(lists));
+    auto names = lookup(walk_.ctx, collections, unionOf(lists));
     if (!names) return std::unexpected(names.error());
     MemberSet t;
     for (const std::string& name : *names) {
@@ -141,7 +151,7 @@ class Tables {
                                             const CountTable& lookup, const Names& names) {
     if (table) return &*table;
     NotableCounts t;
-    auto ok = lookup(walk_.ctx, names, [&](const Names& values, int64_t n) {
+    auto ok = lookup(walk_.ctx, sessions(), names, [&](const Names& values, int64_t n) {
       t.Add(DocumentMembers(members, values), n);
     });
     if (!ok) return std::unexpected(ok.error());
@@ -160,6 +170,7 @@ class Tables {
   HostAddresses hosts_;
   Names hostAddresses_;
   std::optional<errs::Error> hostsFailure_;
+  std::optional<Names> sessions_, assetSequences_;
 };
 
 struct Measures {

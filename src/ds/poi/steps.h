@@ -28,11 +28,12 @@ using ListLookup = std::function<errs::Result<Names>(Context&, const Names&)>;
 // Table lookups: each reads the window's documents of the given members once
 // (a query over all of them where they fit one "$in", else every document,
 // the caller dropping non-members) and hands each document to the row sink.
-using ObservedTable =
-    std::function<errs::Result<void>(Context&, const report::risk::Results&, const Names&,
-                                     const activities::MemberCounters&)>;
+// The first list is of the window's dated collections to read.
+using ObservedTable = std::function<errs::Result<void>(Context&, const Names&, const Names&,
+                                                       const activities::MemberCounters&)>;
 using CountTable =
-    std::function<errs::Result<void>(Context&, const Names&, const notables::MemberCount&)>;
+    std::function<errs::Result<void>(Context&, const Names&, const Names&, const notables::MemberCount&)>;
+using MonitoredTable = std::function<errs::Result<Names>(Context&, const Names&, const Names&)>;
 using HostAddress = hosts::HostAddress;
 using HostAddressTable = std::function<errs::Result<std::vector<HostAddress>>(Context&, const Names&)>;
 
@@ -44,8 +45,11 @@ struct Lookups {
       assetsFromWatchlistItems;
   std::function<errs::Result<std::vector<watchlists::Watchlist>>(Context&, bool)> watchlists;
   ListLookup ipsFromHostList;
+  // The window's dated collections the tables read: of sessions and of
+  // asset sequences. The run aborts when they cannot be listed.
+  std::function<Names(Context&)> sessionCollections, assetSequenceCollections;
   // The tables: the members among the names that are monitored, each once.
-  ListLookup monitoredUsers, monitoredAssets;
+  MonitoredTable monitoredUsers, monitoredAssets;
   HostAddressTable hostAddresses;
   ObservedTable observedByUsers, observedByHosts;
   CountTable countByUsers, countByIPs;

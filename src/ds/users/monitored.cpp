@@ -25,11 +25,9 @@ std::vector<Doc> monitoredPipeline(Context& ctx, std::optional<Doc> members) {
 // "$in" where they fit one query (at most InLimit names and the size one
 // query can carry), else without, the rows of other users dropped here.
 errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
+                                                              const std::vector<std::string>& collections,
                                                               const std::vector<std::string>& userList) {
   if (userList.empty()) return std::vector<std::string>{};
-  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                "container_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
   const auto inLimit = static_cast<size_t>(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
   const Doc group = Doc().Append("$group", Doc().Append("_id", "$user"));
   const auto pipeline = monitoredPipeline(ctx, MembersMatch("user", userList, inLimit));
@@ -39,7 +37,7 @@ errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
   };
   const std::unordered_set<std::string> wanted(userList.begin(), userList.end());
   std::vector<std::string> users;
-  for (const std::string& name : *collections) {
+  for (const std::string& name : collections) {
     auto rows = Paginate<std::vector<std::string>>(ctx, ctx.client.collection("container_db", name),
                                                    pipeline, group, decode);
     if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
@@ -53,8 +51,11 @@ errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx,
                                                          const std::vector<std::string>& userList) {
   if (userList.empty()) return std::vector<std::string>{};
+  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
+                                                "container_?_collection");
+  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
   ctx.log.Info("Getting monitored users");
-  return GetMonitoredUsersAmong(ctx, userList);
+  return GetMonitoredUsersAmong(ctx, *collections, userList);
 }
 
 errs::StageResult<std::vector<std::string>> loadMonitoredUsers(

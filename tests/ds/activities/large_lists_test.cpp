@@ -26,7 +26,7 @@ TEST(LargeLists, ObservedTableByUsersPastOneCommand) {
   const size_t size = 5u * 1024 * 1024 + 512 * 1024;
   int64_t alice = 0;
   auto r = GetObservedTableByUsers(
-      ctx, risk, {std::string(size, 'a'), "alice", std::string(size, 'b'), std::string(size, 'c')},
+      ctx, {"container_20240304_collection"}, {std::string(size, 'a'), "alice", std::string(size, 'b'), std::string(size, 'c')},
       [&alice](const std::vector<std::string>& field, const auto& counters) {
         if (field == std::vector<std::string>{"alice"}) for (const auto& [type, n] : counters) alice += n;
       });

@@ -147,6 +147,8 @@ TEST(ActivitiesLoad, FailuresOfTheQueries) {
   }
 }
 
+const Names kSessions{"container_20240304_collection"};
+
 // What a table pass hands over: per member field (its texts joined by "|"),
 // the summed counters per event type.
 using Rows = std::map<std::string, std::map<std::string, int64_t>>;
@@ -176,7 +178,7 @@ TEST(GetObservedTable, UsersPastInLimitOneReadPerCollection) {
     env.conf.Environment.InLimit = c.inLimit;
     auto ctx = env.ctx();
     Rows rows;
-    auto r = GetObservedTableByUsers(ctx, catalogue(), {"alice", "dave", "bob", "nobody", "eve"}, collect(rows));
+    auto r = GetObservedTableByUsers(ctx, kSessions, {"alice", "dave", "bob", "nobody", "eve"}, collect(rows));
     ASSERT_TRUE(r) << r.error().text;
     // s3 logs in at the window's end, s4 is of no sequence type counted.
     EXPECT_EQ(rows, c.rows) << c.inLimit;
@@ -192,7 +194,7 @@ TEST(GetObservedTable, AssetSequencesOfTheHosts) {
   Env env(db, kWindow);
   auto ctx = env.ctx();
   Rows rows;
-  auto r = GetObservedTableByHosts(ctx, catalogue(), {"h1"}, collect(rows));
+  auto r = GetObservedTableByHosts(ctx, {"asset_sequence_20240304_collection"}, {"h1"}, collect(rows));
   ASSERT_TRUE(r) << r.error().text;
   // Sequences of other entities than assets are not the host's.
   EXPECT_EQ(rows, (Rows{{"h1", {{"file-read", 6}, {"noise", 9}}}}));
@@ -208,7 +210,7 @@ TEST(GetObservedTable, AnArrayMemberFieldComesAsItsTextsAndABadRowIsAWarning) {
   env.conf.Environment.InLimit = 1;
   auto ctx = env.ctx();
   Rows rows;
-  auto r = GetObservedTableByUsers(ctx, catalogue(), {"ann", "cy"}, collect(rows));
+  auto r = GetObservedTableByUsers(ctx, kSessions, {"ann", "cy"}, collect(rows));
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(rows, (Rows{{"ann|bo", {{"logon", 2}}}}));
   EXPECT_NE(env.logText.find("counter \"logon\" is not a whole number"), std::string::npos) << env.logText;
@@ -220,7 +222,7 @@ TEST(GetObservedTable, EmptyListSendsNothing) {
   auto ctx = env.ctx();
   std::string before = env.logText;
   Rows rows;
-  auto r = GetObservedTableByUsers(ctx, catalogue(), {}, collect(rows));
+  auto r = GetObservedTableByUsers(ctx, kSessions, {}, collect(rows));
   ASSERT_TRUE(r);
   EXPECT_TRUE(rows.empty());
   EXPECT_EQ(env.logText, before);

@@ -57,7 +57,7 @@ TEST(LargeLists, NotableSessionIDsAndUserNamesPastOneCommand) {
   // Whatever InLimit says, no command passes 16 MiB: the names go without.
   env.conf.Environment.InLimit = 1000;
   int64_t users = 0;
-  auto counted = GetCountTableByUsers(ctx, {a, "u1", b, c, "u2"},
+  auto counted = GetCountTableByUsers(ctx, {"container_20240304_collection"}, {a, "u1", b, c, "u2"},
                                       [&users](const std::vector<std::string>&, int64_t n) { users += n; });
   ASSERT_TRUE(counted) << counted.error().text.substr(0, 300);
   EXPECT_EQ(users, 3);

@@ -180,6 +180,8 @@ TEST(NotablesLoad, FailuresOfTheQueries) {
   }
 }
 
+const Names kSessions{"container_20240304_collection", "container_20240305_collection"};
+
 // Per member field text, the notable documents a table pass hands over.
 using Counts = std::map<std::string, int64_t>;
 
@@ -208,11 +210,11 @@ TEST(GetCountTable, UsersAndIPsOneReadPerCollectionWhateverTheList) {
     // alice: n1 once per day collection; "web" and score 89 are not counted
     // for users, nor "late" (at the window's end).
     Counts users, ips;
-    auto u = GetCountTableByUsers(ctx, {"alice", "nobody"}, collect(users));
+    auto u = GetCountTableByUsers(ctx, kSessions, {"alice", "nobody"}, collect(users));
     ASSERT_TRUE(u) << u.error().text;
     EXPECT_EQ(users, c.users) << c.inLimit;
     // Only sequences of another type than "session" count for IPs.
-    auto i = GetCountTableByIPs(ctx, {"10.0.0.1", "10.9.9.9"}, collect(ips));
+    auto i = GetCountTableByIPs(ctx, kSessions, {"10.0.0.1", "10.9.9.9"}, collect(ips));
     ASSERT_TRUE(i) << i.error().text;
     EXPECT_EQ(ips, c.ips) << c.inLimit;
     if (!db.real()) {
@@ -220,7 +222,7 @@ TEST(GetCountTable, UsersAndIPsOneReadPerCollectionWhateverTheList) {
       EXPECT_EQ(db.CountCommands("aggregate", "container_20240305_collection"), 2) << c.inLimit;
     }
     Counts none;
-    ASSERT_TRUE(GetCountTableByUsers(ctx, {}, collect(none)));
+    ASSERT_TRUE(GetCountTableByUsers(ctx, kSessions, {}, collect(none)));
     EXPECT_TRUE(none.empty());
   }
 }
@@ -233,7 +235,7 @@ TEST(GetCountTable, AFailedCountIsReturned) {
   db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                    "data":{"failCommands":["aggregate", "count"],"errorCode":2,"errmsg":"boom"}})");
   Counts ips;
-  auto r = GetCountTableByIPs(ctx, {"10.0.0.1"}, collect(ips));
+  auto r = GetCountTableByIPs(ctx, kSessions, {"10.0.0.1"}, collect(ips));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text,
             "Error: notables.GetCountByIPs: Error: notables.getCount - Database query failed: boom");

@@ -72,8 +72,14 @@ struct Fake {
       }
       return pairs;
     };
-    l.monitoredUsers = [this](Context&, const Names& names) { return pickMonitored("monitoredUsers", names); };
-    l.monitoredAssets = [this](Context&, const Names& names) { return pickMonitored("monitoredAssets", names); };
+    l.sessionCollections = [](Context&) { return Names{"sessions"}; };
+    l.assetSequenceCollections = [](Context&) { return Names{"asset sequences"}; };
+    l.monitoredUsers = [this](Context&, const Names&, const Names& names) {
+      return pickMonitored("monitoredUsers", names);
+    };
+    l.monitoredAssets = [this](Context&, const Names&, const Names& names) {
+      return pickMonitored("monitoredAssets", names);
+    };
     l.assetsFromWatchlistItems = [this](const std::vector<watchlists::WatchlistItem>& items)
         -> errs::Result<Names> {
       Names ids;
@@ -118,7 +124,7 @@ struct Fake {
   // Every sequence goes to the table, members or not, as a read without
   // "$in" would give it.
   ObservedTable observed(const std::string& name) {
-    return [this, name](Context&, const report::risk::Results&, const Names& names,
+    return [this, name](Context&, const Names&, const Names& names,
                         const activities::MemberCounters& row) -> errs::Result<void> {
       if (auto e = record(name, names)) return std::unexpected(*e);
       for (const auto& [field, counters] : sequences) {
@@ -130,7 +136,7 @@ struct Fake {
   }
 
   CountTable count(const std::string& name) {
-    return [this, name](Context&, const Names& names, const notables::MemberCount& row)
+    return [this, name](Context&, const Names&, const Names& names, const notables::MemberCount& row)
                -> errs::Result<void> {
       if (auto e = record(name, names)) return std::unexpected(*e);
       for (const auto& [member, n] : notables) row({member}, n);
