@@ -25,10 +25,10 @@ constexpr int kCountersPerRow = 5;
 
 // 12 activities of 4 event types, 4 filtered types and 8 that no activity
 // holds ("Other"): 60 event types in all.
-report::risk::Results catalogue() {
-  report::risk::Results r;
+records::Catalogue catalogue() {
+  records::Catalogue r;
   for (int a = 0; a < 12; ++a) {
-    report::risk::Activity activity{"Activity " + std::to_string(a), {}};
+    records::Activity activity{"Activity " + std::to_string(a), {}};
     for (int e = 0; e < 4; ++e) activity.Events.push_back(fmt::format("event-type-{}-{}", a, e));
     r.Activities.push_back(std::move(activity));
   }
@@ -81,7 +81,7 @@ double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4
 
 void BM_ObservedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const report::risk::Results risk = catalogue();
+  const records::Catalogue risk = catalogue();
   resetPeak();
   for (auto _ : state) {
     ds::activities::Tally tally(risk);

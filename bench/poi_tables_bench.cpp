@@ -67,10 +67,10 @@ const Deployment& deployment() {
   return d;
 }
 
-report::risk::Results catalogue() {
-  report::risk::Results r;
+records::Catalogue catalogue() {
+  records::Catalogue r;
   for (int a = 0; a < 12; ++a) {
-    report::risk::Activity activity{"Activity " + std::to_string(a), {}};
+    records::Activity activity{"Activity " + std::to_string(a), {}};
     for (int e = 0; e < 4; ++e) activity.Events.push_back(fmt::format("event-type-{}-{}", a, e));
     r.Activities.push_back(std::move(activity));
   }
@@ -81,7 +81,7 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_TablesAndRows(benchmark::State& state) {
   const Deployment& d = deployment();
-  const report::risk::Results risk = catalogue();
+  const records::Catalogue risk = catalogue();
   const ds::activities::Attribution attribution(risk);
   const std::vector<std::pair<std::string_view, int64_t>> counters{
       {"event-type-1-0", 3}, {"event-type-4-2", 1}, {"unlisted", 2}};

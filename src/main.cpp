@@ -32,7 +32,7 @@ struct Run {
   logging::Logger log;
   config::config conf;
   scope::Window window;
-  std::unique_ptr<ds::Client> client;
+  ds::Database db;
   ds::State state;
   std::optional<ds::Context> ctx;
   report::risk::Results risk;
@@ -64,8 +64,8 @@ const Stage kStages[] = {
     },
     [](Run& r) { return Keep(scope::Load(r.conf, r.log), r.window); },
     [](Run& r) -> std::optional<errs::Fatal> {
-      if (auto f = Keep(ds::Load(r.conf, r.log), r.client)) return f;
-      r.ctx.emplace(ds::Context{r.conf, r.window, *r.client, r.log, r.state});
+      if (auto f = Keep(ds::Load(r.conf, r.window, r.log), r.db)) return f;
+      r.ctx.emplace(ds::Context{r.conf, r.window, *r.db.client, r.log, r.state, *r.db.deployment});
       return std::nullopt;
     },
     [](Run& r) { return Keep(report::risk::Load(*r.ctx), r.risk); },
@@ -74,12 +74,9 @@ const Stage kStages[] = {
     [](Run& r) { return Keep(ds::hosts::Load(*r.ctx), r.hosts); },
     [](Run& r) { return Keep(ds::assets::Load(*r.ctx, r.hosts), r.assets); },
     [](Run& r) { return Keep(ds::users::Load(*r.ctx), r.users); },
-    [](Run& r) {
-      ds::poi::Inputs in{r.risk, r.activities, r.notables, r.hosts, r.assets, r.users};
-      return Keep(ds::poi::Load(*r.ctx, in), r.poi);
-    },
+    [](Run& r) { return Keep(ds::poi::Load(*r.ctx, r.risk), r.poi); },
     [](Run& r) { return Keep(ds::timeline::Load(*r.ctx), r.timeline); },
-    [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities), r.volume); },
+    [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
     [](Run& r) -> std::optional<errs::Fatal> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
                         r.users, r.poi,    r.timeline,   r.volume};
@@ -96,7 +93,7 @@ int EndFatal(logging::Logger& log, const errs::Fatal& f) {
     localtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &tm);
-    std::fprintf(stderr, "%s %s\n", stamp, f.text.c_str());
+    std::fprintf(stderr, "%s %s\n", stamp, logging::OneLine(f.text).c_str());
   } else {
     log.Fatal(f.text);
   }

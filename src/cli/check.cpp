@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -179,7 +180,7 @@ void CheckCatalogue(Collector& c, ds::Context& ctx) {
 void CheckVolumeFiles(Collector& c, const config::config& conf) {
   c.Stage(c.files().eventBuilderDefault);
   try {
-    ds::activities::Results none;
+    const std::map<std::string, records::ObservedActivity> none;
     if (auto r = report::parsers::Load(conf, c.log(), none); !r) c.Stop(r.error().text);
   } catch (const hocon::Error& e) {
     c.Aborted(e.what());
@@ -199,18 +200,18 @@ std::string RunChecks(Collector& c) {
   }
   scope::Window window = CheckScope(c, conf);
 
-  std::unique_ptr<ds::Client> client;
+  ds::Database db;
   ds::State state;
   if (loaded) {
     c.Stage(c.files().conf);
-    if (auto made = ds::Load(conf, c.log())) client = std::move(*made);
+    if (auto made = ds::Load(conf, window, c.log())) db = std::move(*made);
     else c.Stop(made.error().text);
   } else {
     c.NotChecked(c.files().conf,
                  "the database connection needs the run configuration's MongoUrl");
   }
-  if (client) {
-    ds::Context ctx{conf, window, *client, c.log(), state};
+  if (db.client) {
+    ds::Context ctx{conf, window, *db.client, c.log(), state, *db.deployment};
     CheckCatalogue(c, ctx);
   } else {
     c.NotChecked(c.files().rules,
@@ -218,7 +219,7 @@ std::string RunChecks(Collector& c) {
   }
   if (loaded) {
     // The driver's lines went to the check's logger, which ends with the check.
-    client.reset();
+    db = ds::Database{};
     ds::InitDriver(nullptr);
   }
   CheckVolumeFiles(c, conf);

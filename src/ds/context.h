@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "ds/client.h"
+#include "ds/deployment.h"
 #include "ds/watchlists/watchlist.h"
 #include "logging/logger.h"
 #include "scope/scope.h"
@@ -15,8 +16,6 @@
 namespace ds {
 
 struct State {
-  // Whether the version note of GetDatedCollectionsInScope has been decided.
-  bool testv486 = false;
   // Watchlist caches, each filled by the first successful read of its kind.
   std::optional<std::vector<watchlists::Watchlist>> allWatchlists;
   std::optional<std::vector<watchlists::Watchlist>> publicWatchlists;
@@ -28,6 +27,7 @@ struct Context {
   Client& client;
   logging::Logger& log;
   State& state;
+  Deployment& deployment;
   // Documents per aggregation page; tests make it small.
   int64_t pageSize = 1000000;
 };

@@ -10,21 +10,28 @@
 #include "ds/bson.h"
 #include "ds/client.h"
 #include "ds/context.h"
+#include "ds/deployment.h"
 #include "errs/errs.h"
 
 namespace ds {
 
-// The stage: makes the client from MongoUrl and lists the databases once.
-errs::StageResult<std::unique_ptr<Client>> Load(const config::config& conf, logging::Logger& log);
+// The database stage's results: the one client and what the run learns of
+// the deployment through it.
+struct Database {
+  std::unique_ptr<Client> client;
+  std::unique_ptr<Deployment> deployment;
+};
 
-errs::Result<std::vector<std::string>> GetDatedCollectionsInScope(
-    Context& ctx, const std::string& db, const std::string& nonDatedCollection,
-    const std::string& templateDatedCollection);
+// The stage: makes the client from MongoUrl and lists the databases once.
+errs::StageResult<Database> Load(const config::config& conf, const scope::Window& window,
+                                 logging::Logger& log);
+
+// Which of the names are the window's day-named collections of the template,
+// and which the window's event collections; both newest first.
+
 std::vector<std::string> FilterDatedColsByScope(const scope::Window& window,
                                                 const std::vector<std::string>& collectionNames,
                                                 const std::string& templateDatedCollection);
-errs::Result<std::vector<std::string>> GetEventDBCollectionsInScope(Context& ctx,
-                                                                    const std::string& db);
 std::vector<std::string> FilterEventColsByScope(const scope::Window& window,
                                                 const std::vector<std::string>& collectionNames);
 
@@ -42,6 +49,10 @@ errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
                                       const DecodeFunc<T>& decodeFunc);
 
 std::vector<std::string> Unique(const std::vector<std::string>& items);
+// The "key" values of the context_db collection's rows that match `filter`,
+// as texts; errors carry `label`.
+errs::Result<std::vector<std::string>> ContextKeys(Context& ctx, const std::string& collectionName,
+                                                   const Doc& filter, const char* label);
 errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
                                                             const std::vector<Value>& list);
 std::string GenerateIDFromDisplayName(const std::string& displayName);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ds/chunks.h"
+#include "ds/distinct.h"
 #include "ds/ds.h"
 
 namespace ds {
@@ -13,6 +14,18 @@ namespace ds {
 std::vector<std::string> Unique(const std::vector<std::string>& items) {
   std::set<std::string> seen(items.begin(), items.end());
   return std::vector<std::string>(seen.begin(), seen.end());
+}
+
+errs::Result<std::vector<std::string>> ContextKeys(Context& ctx, const std::string& collectionName,
+                                                   const Doc& filter, const char* label) {
+  auto values = DistinctByAggregation(ctx, ctx.client.collection("context_db", collectionName),
+                                      "key", filter);
+  if (!values) return std::unexpected(errs::GetDBQueryError(label, values.error()));
+  // A key that is not text would otherwise vanish and leave the list looking
+  // shorter; it is an error.
+  auto names = ConvertToStringSlice(ctx, *values);
+  if (!names) return std::unexpected(errs::GetStringSliceConversionError(label, names.error()));
+  return names;
 }
 
 errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,

@@ -4,8 +4,8 @@
 
 namespace ds {
 
-errs::StageResult<std::unique_ptr<Client>> Load(const config::config& conf,
-                                                logging::Logger& log) {
+errs::StageResult<Database> Load(const config::config& conf, const scope::Window& window,
+                                 logging::Logger& log) {
   InitDriver(&log);
   // Every connection setting comes from the URL; the driver connects lazily.
   auto client = Client::Make(conf.Environment.MongoUrl);
@@ -21,7 +21,9 @@ errs::StageResult<std::unique_ptr<Client>> Load(const config::config& conf,
             .text});
   }
   log.Debugf("Found {} databases", names->size());
-  return std::move(*client);
+  Database db{std::move(*client), nullptr};
+  db.deployment = std::make_unique<Deployment>(*db.client, window, log);
+  return db;
 }
 
 }  // namespace ds

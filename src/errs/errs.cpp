@@ -28,10 +28,6 @@ Error GetDBCursorError(const std::string& label, const std::optional<Error>& err
   return GetError(label, "Database cursor error", err);
 }
 
-Error GetDBCursorCloseError(const std::string& label, const std::optional<Error>& err) {
-  return GetError(label, "Database cursor error", err);
-}
-
 Error GetDBQueryDecodeError(const std::string& label, const std::optional<Error>& err) {
   return GetError(label, "Database query result decoding failed", err);
 }

@@ -45,11 +45,17 @@ Error GetWarning(const std::string& label, const std::string& message,
                  const std::optional<Error>& err = std::nullopt);
 Error GetDBQueryError(const std::string& label, const std::optional<Error>& err);
 Error GetDBCursorError(const std::string& label, const std::optional<Error>& err);
-Error GetDBCursorCloseError(const std::string& label, const std::optional<Error>& err);
 Error GetDBQueryDecodeError(const std::string& label, const std::optional<Error>& err);
 Error GetPaginateError(const std::string& label, const std::optional<Error>& err);
 Error GetStringSliceConversionError(const std::string& label, const std::optional<Error>& err);
 Error GetMaxHostsError(const std::string& label, const std::optional<Error>& err);
+
+// The result as it is, or its error wrapped once more under `label`.
+template <class T>
+Result<T> Wrapped(Result<T> r, const std::string& label) {
+  if (!r) return std::unexpected(GetError(label, "", r.error()));
+  return r;
+}
 
 // An error from a plain text (a driver message, a file error).
 inline Error Plain(std::string text) { return Error{std::move(text)}; }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <unicode/utf8.h>
+
 namespace logging {
 
 std::string_view LevelName(Level level) {
@@ -23,6 +25,60 @@ std::string_view LevelName(Level level) {
   return "UNKN";
 }
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendByteEscape(std::string& out, unsigned char b) {
+  out += "\\x";
+  out += kHex[b >> 4];
+  out += kHex[b & 0xF];
+}
+
+void AppendCodePointEscape(std::string& out, UChar32 cp) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
+}
+
+bool NeedsEscape(UChar32 cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
+void AppendOneLine(std::string& out, std::string_view text) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  // The macro takes any integer type: a 64-bit offset reads texts of any size.
+  const int64_t length = static_cast<int64_t>(text.size());
+  for (int64_t i = 0; i < length;) {
+    const int64_t start = i;
+    UChar32 cp;
+    U8_NEXT(s, i, length, cp);
+    if (cp < 0) {
+      for (int64_t k = start; k < i; ++k) AppendByteEscape(out, s[k]);
+    } else if (!NeedsEscape(cp)) {
+      out.append(text.substr(start, i - start));
+    } else if (cp == '\n') {
+      out += "\\n";
+    } else if (cp == '\r') {
+      out += "\\r";
+    } else if (cp == '\t') {
+      out += "\\t";
+    } else if (cp <= 0x7F) {
+      AppendByteEscape(out, static_cast<unsigned char>(cp));
+    } else {
+      AppendCodePointEscape(out, cp);
+    }
+  }
+}
+
+}  // namespace
+
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendOneLine(out, text);
+  return out;
+}
+
 std::string FormatLine(Level level, long long epochSeconds, std::string_view text) {
   std::time_t t = static_cast<std::time_t>(epochSeconds);
   std::tm tm{};
@@ -35,7 +91,7 @@ std::string FormatLine(Level level, long long epochSeconds, std::string_view tex
   line += " [";
   line += LevelName(level);
   line += "] ";
-  line += text;
+  AppendOneLine(line, text);
   line += '\n';
   return line;
 }

@@ -1,6 +1,7 @@
 // The run's levelled logger. Lines look like
 //   2024-03-05 14:07:09 [INFO] text
-// and go to standard error until the run's set-up sends them elsewhere.
+// and go to standard error until the run's set-up sends them elsewhere. Each
+// message is exactly one line, whatever it holds (see OneLine).
 #pragma once
 
 #include <fmt/format.h>
@@ -20,8 +21,19 @@ enum class Level { Panic, Fatal, Error, Warning, Info, Debug, Trace };
 // "PANI", "FATA", "ERRO", "WARN", "INFO", "DEBU", "TRAC".
 std::string_view LevelName(Level level);
 
+// `text` made safe to write as one log line. Titles, names and rule texts from
+// the database and the configuration files reach log messages, and a line
+// break among them would let them forge whole lines of their own. Escaped:
+//   line feed, carriage return, tab        \n  \r  \t
+//   other C0 controls and DEL              \x00 .. \x1f, \x7f
+//   C1 controls, line/paragraph separator  \u0080 .. \u009f, \u2028, \u2029
+//   each byte of ill-formed UTF-8          \xHH
+// Everything else is kept as it is, valid UTF-8 and backslashes included, so
+// the escapes are for reading, not for decoding back.
+std::string OneLine(std::string_view text);
+
 // The line for `text` at `level`, stamped with the local time `epochSeconds`,
-// ending in a line feed.
+// ending in a line feed: `text` is written as OneLine gives it.
 std::string FormatLine(Level level, long long epochSeconds, std::string_view text);
 
 class Logger {

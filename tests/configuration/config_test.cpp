@@ -199,6 +199,12 @@ TEST(Config, UnwrappedAndMergeImmutable) {
   EXPECT_EQ(hocon::keysOf(merged->GetKey("a")->GetObject()), (std::vector<std::string>{"b", "e", "c"}));
   EXPECT_EQ(merged->GetKey("x")->GetString(), "y");
   EXPECT_EQ(hocon::keysOf(c.GetNode("a")->GetObject()), (std::vector<std::string>{"b", "e"}));
+
+  // Left to right: a fallback's field is asked only when this one's holds an
+  // object, so a fallback field that refers to itself fails only then.
+  Config selfRef = ParseString("x = ${x}");
+  EXPECT_EQ(c.WithFallback(selfRef).GetString("x"), "y");
+  EXPECT_THROW(ParseString("x { p = 1 }").WithFallback(selfRef), hocon::Error);
 }
 
 TEST(Config, StringRendersTheRoot) {

@@ -139,12 +139,17 @@ TEST(Load, MakesTheClientAndListsTheDatabases) {
   conf.Environment.MongoUrl = db.url();
   logging::Logger log;
   log.SetOutputs({});
-  auto client = ds::Load(conf, log);
-  ASSERT_TRUE(client) << client.error().text;
-  client->reset();
+  const scope::Window window{};
+  auto made = ds::Load(conf, window, log);
+  ASSERT_TRUE(made) << made.error().text;
+  ASSERT_TRUE(made->client && made->deployment);
+  made->deployment.reset();
+  made->client.reset();
   ds::InitDriver(nullptr);
   if (!db.real()) {
     EXPECT_EQ(db.CountCommands("listDatabases"), 1);
+    // Collections are listed on a stage's first need, not here.
+    EXPECT_EQ(db.CountCommands("listCollections"), 0);
   }
 }
 
@@ -163,7 +168,7 @@ TEST(Load, FailuresAreFatal) {
     conf.Environment.MongoUrl = c.url;
     logging::Logger log;
     log.SetOutputs({});
-    auto r = ds::Load(conf, log);
+    auto r = ds::Load(conf, scope::Window{}, log);
     ASSERT_FALSE(r) << c.url;
     EXPECT_TRUE(r.error().text.starts_with(c.wantPrefix)) << r.error().text;
     EXPECT_FALSE(r.error().plainStderr);

@@ -1,4 +1,5 @@
-// The window's collections, read from the test database.
+// The window's collections as the deployment object finds them in the test
+// database.
 #include <gtest/gtest.h>
 
 #include "ds/ds.h"
@@ -29,80 +30,106 @@ size_t Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(GetDatedCollectionsInScope, FallsBackWhenTheFirstDayHasNoCollection) {
+TEST(Deployment, FallsBackWhenTheFirstDayHasNoCollection) {
   TestDb db(kFixture);
   Env env(db, kWindow);
-  auto ctx = env.ctx();
-  auto containers = ds::GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                   "container_?_collection");
+  ds::Deployment& deployment = *env.deployment;
+  auto containers = deployment.Dated(ds::kSessions);
   ASSERT_TRUE(containers) << containers.error().text;
   EXPECT_EQ(*containers, (std::vector<std::string>{"container_20240303_collection",
                                                    "container_20240302_collection",
                                                    "container_collection"}));
   EXPECT_NE(env.logText.find("Including container_collection in collections to search"),
             std::string::npos);
-  auto assets = ds::GetDatedCollectionsInScope(ctx, "entity_sequence_db",
-                                               "asset_sequence_collection",
-                                               "asset_sequence_?_collection");
+  auto assets = deployment.Dated(ds::kAssetSequences);
   ASSERT_TRUE(assets) << assets.error().text;
   EXPECT_EQ(*assets, (std::vector<std::string>{"asset_sequence_20240302_collection",
                                                "asset_sequence_20240301_collection"}));
   // A database that does not exist: only the collection without a date.
-  auto none = ds::GetDatedCollectionsInScope(ctx, "triggered_rule_db", "triggered_rule_collection",
-                                             "triggered_rules_?_collection");
+  auto none = deployment.Dated(ds::kTriggeredRules);
   EXPECT_EQ(*none, std::vector<std::string>{"triggered_rule_collection"});
 }
 
-TEST(GetDatedCollectionsInScope, VersionNoteIsDecidedByTheFirstCallAlone) {
+TEST(Deployment, VersionNoteIsDecidedByTheFirstLookupAlone) {
   TestDb db(kFixture);
   {
     Env env(db, kWindow);
-    auto ctx = env.ctx();
-    for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(ds::GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                 "container_?_collection"));
-    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(env.deployment->Dated(ds::kSessions));
     EXPECT_EQ(Occurrences(env.logText, "Detected version >= 48.6"), 1u) << env.logText;
   }
   {
     // First call finds nothing: no note, even when later calls find some.
     Env env(db, kWindow);
-    auto ctx = env.ctx();
-    ASSERT_TRUE(ds::GetDatedCollectionsInScope(ctx, "triggered_rule_db",
-                                               "triggered_rule_collection",
-                                               "triggered_rules_?_collection"));
-    ASSERT_TRUE(ds::GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                               "container_?_collection"));
+    ASSERT_TRUE(env.deployment->Dated(ds::kTriggeredRules));
+    ASSERT_TRUE(env.deployment->Dated(ds::kSessions));
     EXPECT_EQ(Occurrences(env.logText, "Detected version"), 0u) << env.logText;
-    EXPECT_TRUE(env.state.testv486);
   }
 }
 
-TEST(GetEventDBCollectionsInScope, KeepsTheWindowsEventCollections) {
+TEST(Deployment, KeepsTheWindowsEventCollections) {
   TestDb db(kFixture);
   Env env(db, kWindow);
-  auto ctx = env.ctx();
-  auto got = ds::GetEventDBCollectionsInScope(ctx, "event_db");
+  auto got = env.deployment->Events();
   ASSERT_TRUE(got) << got.error().text;
   EXPECT_EQ(*got, std::vector<std::string>{"events_20240302_a"});
 }
 
-TEST(Discovery, ListingFailuresComeBackComposed) {
+TEST(Deployment, ListingFailuresComeBackComposedOrAbort) {
   TestDb db(kFixture);
   if (db.real()) GTEST_SKIP() << "needs fail points";
-  db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": "alwaysOn",
+  db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": {"times": 5},
                    "data": {"failCommands": ["listCollections"], "errorCode": 2, "errmsg": "boom"}})");
   Env env(db, kWindow);
-  auto ctx = env.ctx();
-  auto dated = ds::GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                              "container_?_collection");
+  ds::Deployment& deployment = *env.deployment;
+  auto dated = deployment.Dated(ds::kSessions);
   ASSERT_FALSE(dated);
   EXPECT_EQ(dated.error().text, "Error: ds.GetDatedCollectionsInScope - Database query failed: boom");
-  EXPECT_FALSE(env.state.testv486);
-  auto events = ds::GetEventDBCollectionsInScope(ctx, "event_db");
+  auto events = deployment.Events();
   ASSERT_FALSE(events);
   EXPECT_EQ(events.error().text,
             "Error: ds.GetEventDBCollectionsInScope - Database query failed: boom");
+  const std::pair<std::vector<std::string> (ds::Deployment::*)(), const char*> aborts[] = {
+      {&ds::Deployment::Sessions, "failed to get dated container collections in scope"},
+      {&ds::Deployment::AssetSequences, "failed to get dated asset sequence collections in scope"},
+      {&ds::Deployment::TriggeredRules, "failed to get dated triggered rules collections in scope"},
+  };
+  for (const auto& [lookup, text] : aborts) {
+    try {
+      (void)(deployment.*lookup)();
+      ADD_FAILURE() << "no abort: " << text;
+    } catch (const errs::Panic& p) {
+      EXPECT_EQ(p.text, text);
+    }
+  }
+  // A failed listing is not kept: once the server answers, the lookup works,
+  // and the note is decided by that first answered lookup.
+  auto later = deployment.Dated(ds::kSessions);
+  ASSERT_TRUE(later) << later.error().text;
+  EXPECT_EQ(later->size(), 3u);
+  EXPECT_EQ(Occurrences(env.logText, "Detected version >= 48.6"), 1u) << env.logText;
+}
+
+TEST(Deployment, ListsEachDatabaseOnceForEveryLookup) {
+  TestDb db(kFixture);
+  if (db.real()) GTEST_SKIP() << "needs the command record";
+  Env env(db, kWindow);
+  ds::Deployment& deployment = *env.deployment;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(deployment.Dated(ds::kSessions));
+    ASSERT_TRUE(deployment.Dated(ds::kAssetSequences));
+    ASSERT_TRUE(deployment.Events());
+    ASSERT_TRUE(deployment.Collections("container_db"));
+  }
+  EXPECT_EQ(db.CountCommands("listCollections"), 3);
+  // The fall-back note is written for every lookup that reads the collection
+  // without a date, as each of them searches it.
+  EXPECT_EQ(Occurrences(env.logText, "Including container_collection in collections to search"), 3u);
+}
+
+TEST(WindowFilter, StartIncludedEndExcludedAsLongs) {
+  EXPECT_EQ(ds::WindowFilter(kWindow).ToJson(),
+            R"({ "$gte" : 1709251200000, "$lt" : 1709510400000 })");
+  EXPECT_EQ(ds::Deployment::NotableFilter().ToJson(), R"({ "$gte" : 90 })");
 }
 
 }  // namespace

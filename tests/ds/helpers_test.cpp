@@ -36,14 +36,16 @@ class ConvertToStringSliceTest : public ::testing::Test {
     log.SetOutputs({});
     log.CaptureTo(&logText);
     client = std::move(*ds::Client::Make("mongodb://127.0.0.1:1/"));
+    deployment = std::make_unique<ds::Deployment>(*client, window, log);
   }
-  ds::Context ctx() { return ds::Context{conf, window, *client, log, state}; }
+  ds::Context ctx() { return ds::Context{conf, window, *client, log, state, *deployment}; }
 
   config::config conf;
   scope::Window window;
   logging::Logger log;
   std::string logText;
   std::unique_ptr<ds::Client> client;
+  std::unique_ptr<ds::Deployment> deployment;
   ds::State state;
 };
 

@@ -43,7 +43,7 @@ TEST(ScrubUserInfo, DriverTextsThroughTheStage) {
     log.SetOutputs({});
     log.SetLevel(logging::Level::Debug);
     log.CaptureTo(&logText);
-    auto r = ds::Load(conf, log);
+    auto r = ds::Load(conf, scope::Window{}, log);
     ASSERT_FALSE(r) << url;
     EXPECT_EQ(r.error().text.find("w0rd"), std::string::npos) << r.error().text;
     EXPECT_EQ(r.error().text.find("Pa55"), std::string::npos) << r.error().text;

@@ -83,7 +83,6 @@ def main():
     os.makedirs(args.keep, exist_ok=True)
     os.umask(common.UMASK)
 
-    common._Runner.setUpClass = classmethod(lambda cls: None)
     runner = common._Runner()
     differing = 0
     for name, fixture, files in [demo_deployment(args.keep)] + e2e_deployments():

@@ -51,7 +51,6 @@ def main():
         f["brevant_conf"] = conf
         return f
 
-    common._Runner.setUpClass = classmethod(lambda cls: None)
     runner = common._Runner()
     first = None
     for binary in args.binaries:

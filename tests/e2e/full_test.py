@@ -3,6 +3,7 @@
 the whole report against figures worked out by hand from the data, its layout,
 its file, and the log lines the program promises."""
 
+import collections
 import os
 import unittest
 
@@ -293,6 +294,21 @@ class FullDeployment(common.LayoutChecks, ReportChecks, LogChecks, common.OneRun
                 "event_builder_default": dep.EVENT_BUILDER_DEFAULT_CONF,
                 "event_builder": dep.EVENT_BUILDER_CONF,
                 "parser_sizes": dep.PARSER_SIZES_CONF}
+
+    def test_each_database_is_listed_at_most_once(self):
+        if self.db.real:
+            self.skipTest("needs testdb's command record")
+        # Many stages and tables read the window's collections: they are still
+        # listed once per database for the run.
+        reads = collections.Counter(c["collection"] for c in self.db.commands()
+                                    if c["command"] == "aggregate")
+        for coll in ["container_20240301_collection", "asset_sequence_20240302_collection"]:
+            self.assertGreater(reads[coll], 2, coll)
+        listed = collections.Counter(c["db"] for c in self.db.commands()
+                                     if c["command"] == "listCollections")
+        self.assertEqual(sorted(listed), ["container_db", "entity_sequence_db", "event_db",
+                                          "triggered_rule_db"])
+        self.assertEqual({db: n for db, n in listed.items() if n > 1}, {})
 
 
 if __name__ == "__main__":

@@ -47,7 +47,6 @@ TEST(FixedCompositions, Table) {
       {[](auto& l, auto& e) { return GetWarning(l, "m", e); }, "Warning: p.f - m: c"},
       {GetDBQueryError, "Error: p.f - Database query failed: c"},
       {GetDBCursorError, "Error: p.f - Database cursor error: c"},
-      {GetDBCursorCloseError, "Error: p.f - Database cursor error: c"},
       {GetDBQueryDecodeError, "Error: p.f - Database query result decoding failed: c"},
       {GetPaginateError, "Error: p.f - Could not paginate: c"},
       {GetStringSliceConversionError,

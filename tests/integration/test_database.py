@@ -1,6 +1,8 @@
 """The database layer through the whole program: aborts, the timeline's own
 fatal line, and credentials that never show."""
 
+import glob
+import os
 import re
 import unittest
 
@@ -30,10 +32,25 @@ PLAIN_LINE = re.compile(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d (.*)$")
 
 def commands_before_last(db, name, collection_db):
     """How many `name` commands came before the last one on `collection_db`.
-    The timeline stage is the last to read the database, so its listing of
-    the asset sequences is the last one on entity_sequence_db."""
+    The timeline stage is the last to read the database, so the last count
+    of asset sequences (an aggregation) on entity_sequence_db is its first."""
     seen = [c for c in db.commands() if c["command"] == name]
     return max(i for i, c in enumerate(seen) if c["db"] == collection_db)
+
+
+# How the first stage that needs each database's collections ends when they
+# cannot be listed: an abort (status 2, standard error) or a fatal log line.
+LISTING_FAILURES = {
+    "container_db": (2, "panic: failed to get dated container collections in scope\n"),
+    "entity_sequence_db": (2, "panic: failed to get dated asset sequence collections in scope\n"),
+    "triggered_rule_db": (2, "panic: failed to get dated triggered rules collections in scope\n"),
+    "event_db": (1, "[FATA] Error: users.loadApplicationUsers: Error: "
+                    "ds.GetEventDBCollectionsInScope - Database query failed: boom\n"),
+}
+
+
+def glob_reports(home):
+    return glob.glob(os.path.join(home, "brevant-*.json"))
 
 
 def read(path):
@@ -51,15 +68,26 @@ class TimelineFailures(BrevantTestCase):
         return home
 
     def test_listing_failure_aborts(self):
+        # Each database is listed once, by the first stage that needs it, so a
+        # failed listing ends the run there, as that stage ends. (The
+        # timeline's own aborts are covered by its stage tests.)
         db = self.start_db(FIXTURE)
         self.require_testdb(db, "fail points")
         home = self.baseline(db)
-        skip = commands_before_last(db, "listCollections", "entity_sequence_db")
-        db.fail_point({"skip": skip}, ["listCollections"], errmsg="boom")
-        run = self.run_brevant(home)
-        self.assertExit(run, 2)
-        self.assertEqual(run.stderr, "panic: failed to get dated asset sequence collections in scope\n")
-        self.assertEqual(len(run.reports), 1, "only the baseline's report")
+        listed = [c["db"] for c in db.commands() if c["command"] == "listCollections"]
+        self.assertEqual(sorted(listed), sorted(LISTING_FAILURES))
+        for skip, name in enumerate(listed):
+            with self.subTest(database=name):
+                db.fail_point({"skip": skip}, ["listCollections"], errmsg="boom")
+                run = self.run_brevant(home)
+                db.fail_point("off", [])
+                status, text = LISTING_FAILURES[name]
+                self.assertExit(run, status)
+                if status == 2:
+                    self.assertEqual(run.stderr, text)
+                else:
+                    self.assertTrue(run.stdout.endswith(text), run.describe())
+        self.assertEqual(len(glob_reports(home)), 1, "only the baseline's report")
 
     def test_count_failure_is_a_plain_stderr_line(self):
         db = self.start_db(FIXTURE)
@@ -67,19 +95,19 @@ class TimelineFailures(BrevantTestCase):
         home = self.baseline(db)
         log_before = read(home + "/brevant.log")
         # Counting documents reaches the server as an aggregation; the
-        # timeline's first comes right after its listing of the asset sequences.
-        listed = [c for c in db.commands() if c["command"] in ("listCollections", "aggregate")]
-        last_listing = max(i for i, c in enumerate(listed)
-                           if c["command"] == "listCollections" and c["db"] == "entity_sequence_db")
-        skip = sum(1 for c in listed[:last_listing] if c["command"] == "aggregate")
-        db.fail_point({"skip": skip}, ["aggregate"], errmsg="boom")
+        # timeline's first is the last aggregation on entity_sequence_db.
+        skip = commands_before_last(db, "aggregate", "entity_sequence_db")
+        # The server's text, line feed and all, stays on the one line.
+        db.fail_point({"skip": skip}, ["aggregate"],
+                      errmsg="boom\n2099/01/01 00:00:00 forged line")
         run = self.run_brevant(home)
         self.assertExit(run, 1)
         lines = run.stderr.splitlines()
         self.assertEqual(len(lines), 1, run.describe())
         m = PLAIN_LINE.match(lines[0])
         self.assertIsNotNone(m, lines[0])
-        self.assertEqual(m.group(1), "Error: timeline.loadCount - Database query failed: boom")
+        self.assertEqual(m.group(1), "Error: timeline.loadCount - Database query failed: "
+                                     "boom\\n2099/01/01 00:00:00 forged line")
         log_after = read(home + "/brevant.log")
         self.assertNotIn("boom", log_after[len(log_before):])
         self.assertNotIn("[FATA]", run.stdout)

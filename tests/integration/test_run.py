@@ -4,6 +4,7 @@ import os
 import re
 import unittest
 
+import harness
 from harness import BrevantTestCase
 
 LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[(FATA|WARN|INFO|DEBU)\] ")
@@ -187,6 +188,37 @@ class CommandRecord(BrevantTestCase):
         self.assertEqual(db.count("listDatabases"), 1)
         listed = [c for c in db.commands() if c["command"] == "listDatabases"][0]
         self.assertEqual(listed["db"], "admin")
+
+
+FORGED = "2099-01-01 00:00:00 [FATA] forged line"
+
+
+class HostileTexts(BrevantTestCase):
+    """Texts from the database reach log lines: none may forge a line."""
+
+    def test_a_watchlist_title_cannot_forge_log_lines(self):
+        title = "Admins\n" + FORGED + "\r\n" + FORGED
+        db = self.start_db({"watchlist_db": {"watchlist_collection": [
+            {"title": title, "category": "Users", "criteria": ["x\n" + FORGED],
+             "items": [{"item_id": "alice\n" + FORGED}], "access_control": "public"},
+        ]}})
+        conf = harness.BREVANT_CONF.replace(
+            "PopulationsOfInterest = []",
+            'PopulationsOfInterest = [{ Type = "watchlist", DisplayName = "public" }]')
+        home = self.make_home(db, brevant_conf=conf % {
+            "customer": "Hostile", "from": "2024-02-04", "to": "2024-03-05", "url": db.url,
+            "save_log": "true", "debug": "true"})
+        run = self.run_brevant(home)
+        self.assertExit(run, 0)
+        self.assertEqual(run.log, run.stdout)
+        self.assertIn("Processing watchlist Admins\\n" + FORGED + "\\r\\n" + FORGED,
+                      run.stdout)
+        for line in run.stdout.splitlines():
+            self.assertRegex(line, LINE)
+            self.assertNotRegex(line, "^2099-")
+        # The report keeps the title as it is.
+        names = [p["name"] for p in run.report["populationsOfInterest"]]
+        self.assertIn(title, names)
 
 
 if __name__ == "__main__":

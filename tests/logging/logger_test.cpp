@@ -59,6 +59,71 @@ TEST(FormatLine, LayoutAndLevelNames) {
   tzset();
 }
 
+// Texts from the database and the configuration files reach messages: none of
+// them may break a line, clear a terminal or hide as something printable.
+TEST(OneLine, EscapesWhatCouldBreakOrHideALine) {
+  struct Case {
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"plain text, 100% {}", "plain text, 100% {}"},
+      {"a\nb", "a\\nb"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"col\tcol", "col\\tcol"},
+      {"\x1b[2J\x1b[31mred", "\\x1b[2J\\x1b[31mred"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"\x01\x1f\x7f", "\\x01\\x1f\\x7f"},
+      // Valid UTF-8 outside ASCII is kept; backslashes are kept as they are.
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"DOMAIN\\user \\n", "DOMAIN\\user \\n"},
+      // C1 controls (next line among them) and the Unicode separators.
+      {"a\xc2\x85" "b\xc2\x9b" "c", "a\\u0085b\\u009bc"},
+      {"a\xe2\x80\xa8" "b\xe2\x80\xa9", "a\\u2028b\\u2029"},
+      // Ill-formed UTF-8: each byte of the ill-formed part.
+      {"\xff", "\\xff"},
+      {"\x80x", "\\x80x"},
+      {"cut \xe2\x82", "cut \\xe2\\x82"},
+      {"\xc0\x8a", "\\xc0\\x8a"},  // an overlong line feed
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"\xe2\x82" "\n", "\\xe2\\x82\\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OneLine(c.text), c.written) << c.written;
+}
+
+TEST(Logger, EveryMessageIsOneLineAtEveryLevelAndOutput) {
+  const std::string forged = "Title\n2099-01-01 00:00:00 [FATA] forged line\r\n\x1b[1A";
+  const std::string escaped = "Title\\n2099-01-01 00:00:00 [FATA] forged line\\r\\n\\x1b[1A";
+  char* buf = nullptr;
+  size_t size = 0;
+  std::FILE* mem = open_memstream(&buf, &size);
+  std::string captured;
+  {
+    Logger log;
+    log.SetLevel(Level::Trace);
+    log.SetOutputs({mem});
+    log.CaptureTo(&captured);
+    for (Level level : {Level::Panic, Level::Fatal, Level::Error, Level::Warning, Level::Info,
+                        Level::Debug, Level::Trace}) {
+      log.Log(level, forged);
+    }
+    log.Debugf("watchlist {}", forged);
+    log.Infof("watchlist {}", forged);
+  }
+  std::fclose(mem);
+  const std::string streamed(buf, size);
+  std::free(buf);
+  for (const std::string& out : {captured, streamed}) {
+    std::istringstream lines(out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      EXPECT_EQ(line.substr(0, 2), "20") << line;
+      EXPECT_TRUE(line.ends_with("] " + escaped) || line.ends_with("] watchlist " + escaped)) << line;
+    }
+    EXPECT_EQ(count, 9) << out;
+  }
+}
+
 TEST(Logger, ThresholdStartsAtInfo) {
   Logger log;
   std::string lines;

@@ -115,8 +115,9 @@ TEST(Report, FilledRunInKeyOrder) {
   f.assets.MonitoredAssets = {"h1"};
   f.timeline.Count = 9;
   f.notables.Count = 4;
-  f.notables.RiskStats = {{"uc", "Use case", 1.0, 4, {{"a1", "Logins", true}, {"a3", "Other", false}}},
-                          {"uc2", "Empty", 0.0, 0, {}}};
+  // Rows follow the use cases' names, ids made from the names.
+  f.notables.UseCaseCoverages = {{"Use case", {"Use case", {"Logins"}, {"Logins", "Other"}, 1.0, 4}},
+                                 {"Empty", {"Empty", {}, {}, 0.0, 0}}};
   f.poi.PopulationsOfInterest["p"] = {"department", "Finance", 3, 1, 2, 0.125};
   f.volume.Volume = 3e9;
   // The volume's unit and scale are the estimate's own business.
@@ -138,11 +139,12 @@ TEST(Report, FilledRunInKeyOrder) {
             "\"name\": \"Other\",\n\"count\": 1\n}\n],\n"
             "\"activityUseCaseMetrics\": [\n{\n\"id\": \"a1\",\n\"count\": 5,\n\"name\": "
             "\"Logins\"\n}\n],\n"
-            "\"riskStatistics\": [\n{\n\"id\": \"uc\",\n\"display\": \"Use case\",\n"
-            "\"coverage\": 1,\n\"count\": 4,\n\"events\": [\n{\n\"id\": \"a1\",\n"
-            "\"display\": \"Logins\",\n\"checked\": true\n},\n{\n\"id\": \"a3\",\n"
-            "\"display\": \"Other\",\n\"checked\": false\n}\n]\n},\n{\n\"id\": \"uc2\",\n"
-            "\"display\": \"Empty\",\n\"coverage\": 0,\n\"count\": 0,\n\"events\": []\n}\n]\n}");
+            "\"riskStatistics\": [\n{\n\"id\": \"empty\",\n"
+            "\"display\": \"Empty\",\n\"coverage\": 0,\n\"count\": 0,\n\"events\": []\n},\n"
+            "{\n\"id\": \"use-case\",\n\"display\": \"Use case\",\n"
+            "\"coverage\": 1,\n\"count\": 4,\n\"events\": [\n{\n\"id\": \"logins\",\n"
+            "\"display\": \"Logins\",\n\"checked\": true\n},\n{\n\"id\": \"other\",\n"
+            "\"display\": \"Other\",\n\"checked\": false\n}\n]\n}\n]\n}");
 }
 
 TEST(Report, NotFiniteNumberFailsTheEncoding) {
@@ -218,14 +220,14 @@ TEST(Report, WriteStageWritesTheReportUnderHome) {
 TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
   TempHome home;
   Fixture f;
-  f.notables.RiskStats = {{"uc", "d", std::numeric_limits<double>::infinity(), 0, {}}};
+  f.notables.UseCaseCoverages = {{"uc", {"uc", {}, {}, std::numeric_limits<double>::infinity(), 0}}};
   auto bad = Write(f.In(), f.log);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().text,
             "Error: main - Could not marshal the report to JSON: unsupported value: +Inf");
   EXPECT_TRUE(home.Files().empty());
 
-  f.notables.RiskStats.clear();
+  f.notables.UseCaseCoverages.clear();
   setenv("BREVANT_HOME", (home.path / "missing").c_str(), 1);
   bad = Write(f.In(), f.log);
   ASSERT_FALSE(bad);

@@ -245,9 +245,10 @@ Env::Env(const TestDb& db, scope::Window w) : window(w) {
   auto made = ds::Client::Make(db.url());
   if (!made) throw std::runtime_error("Env: ds::Client::Make failed: " + made.error().text);
   client = std::move(*made);
+  deployment = std::make_unique<ds::Deployment>(*client, window, log);
 }
 
-ds::Context Env::ctx() { return ds::Context{conf, window, *client, log, state}; }
+ds::Context Env::ctx() { return ds::Context{conf, window, *client, log, state, *deployment}; }
 
 scope::Instant Utc(const std::string& date) {
   auto t = scope::ParseDate(date);

@@ -60,7 +60,8 @@ class TestDb {
 
 // A ready run context over a TestDb: configuration defaults (MongoUrl set to
 // the server), a window, a logger at debug level whose lines are captured in
-// logText only, empty state, and a client made with ds::Client::Make.
+// logText only, empty state, a client made with ds::Client::Make and a fresh
+// deployment object over it (nothing listed yet).
 struct Env {
   explicit Env(const TestDb& db, scope::Window window);
 
@@ -69,6 +70,7 @@ struct Env {
   logging::Logger log;
   std::string logText;
   std::unique_ptr<ds::Client> client;
+  std::unique_ptr<ds::Deployment> deployment;
   ds::State state;
 
   ds::Context ctx();

@@ -143,7 +143,7 @@ TEST(Env, StartsWithDefaultsAndCapturesTheLog) {
   ds::Context ctx = env.ctx();
   EXPECT_EQ(ctx.window.From.ms, 1707004800000);
   EXPECT_EQ(ctx.window.To.ms, 1709596800000);
-  EXPECT_FALSE(ctx.state.testv486);
+  EXPECT_EQ(&ctx.deployment, env.deployment.get());
   ctx.log.Debug("hello from the test");
   EXPECT_NE(env.logText.find("hello from the test"), std::string::npos);
 }

@@ -84,10 +84,12 @@ HoconValue* HoconObject::GetOrCreateKey(std::string_view key, Arena& arena, std:
 }
 
 void HoconObject::Merge(const HoconObject& other) {
-  // Merging an object into itself changes nothing; a merge already running
-  // for this pair further up (objects that contain themselves) is finished
-  // there, so meeting it again ends here instead of recursing for ever.
-  if (&other == this || IsActive(&other, ReadOp::Merge)) return;
+  // A merge already running for this pair further up (objects that contain
+  // themselves) is finished there, so meeting it again ends here instead of
+  // recursing for ever. An object merged into itself adds nothing but still
+  // asks each field whether it holds an object, like any other merge: that
+  // read is where a field that refers to itself fails.
+  if (IsActive(&other, ReadOp::Merge)) return;
   ActiveGuard guard(&other, ReadOp::Merge, "");
   // By position, over the fields other has now: a nested merge may add
   // fields to other itself when the two trees share objects.
@@ -100,9 +102,12 @@ void HoconObject::Merge(const HoconObject& other) {
       AddField(key, theirs);
       continue;
     }
+    // Left to right: the merged-in value is asked only when the present one
+    // holds an object, so a value that cannot be read (a cycle) and is never
+    // needed is never read.
     HoconObject* mine = present->GetObject();
-    HoconObject* their = theirs->GetObject();
-    if (mine && their) mine->Merge(*their);
+    if (!mine) continue;
+    if (HoconObject* their = theirs->GetObject()) mine->Merge(*their);
   }
 }
 
@@ -121,8 +126,9 @@ HoconObject* HoconObject::MergeImmutable(const HoconObject& other, Arena& arena)
       continue;
     }
     HoconObject* mine = merged->items.ValueAt(static_cast<size_t>(at))->GetObject();
+    if (!mine) continue;  // as in Merge: the other value only when this one holds an object
     HoconObject* their = theirs->GetObject();
-    if (!mine || !their) continue;
+    if (!their) continue;
     HoconValue* joined = arena.NewHoconValue();
     joined->AppendValue(mine->MergeImmutable(*their, arena));
     merged->items.SetValueAt(static_cast<size_t>(at), joined);

@@ -92,8 +92,9 @@ void Parser::resolveSubstitutions() {
 void Parser::mergeEarlierDefinitions(HoconValue* owner) {
   for (HoconValue* v = owner; v->oldValue; v = v->oldValue) {
     HoconObject* mine = v->GetObject();
+    if (!mine) break;  // as in Merge: the earlier value only when this one holds an object
     HoconObject* earlier = v->oldValue->GetObject();
-    if (!mine || !earlier) break;
+    if (!earlier) break;
     mine->Merge(*earlier);
   }
 }

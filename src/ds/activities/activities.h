@@ -12,26 +12,13 @@
 
 #include "ds/context.h"
 #include "errs/errs.h"
-#include "report/risk/risk.h"
+#include "records/activities.h"
+#include "records/catalogue.h"
 
 namespace ds::activities {
 
-struct ObservedActivity {
-  std::string ID;
-  int64_t Count = 0;
-  std::string Name;
-  std::vector<std::string> Events;
-  bool Seen = false;
-  std::map<std::string, int64_t> EventToCount;
-};
-
-struct Coverage {
-  std::string UseCase;
-  std::vector<std::string> ActivitiesFound;
-  std::vector<std::string> Activities;
-  double Value = 0;
-  int64_t Count = 0;
-};
+using records::Coverage;
+using records::ObservedActivity;
 
 struct Results {
   std::map<std::string, ObservedActivity> ObservedActivities;
@@ -39,7 +26,7 @@ struct Results {
   int64_t Count = 0;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk);
+errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
 
 // Lookups used by the populations of interest.
 // A document of a member table: its member field's texts and its counters.
@@ -58,7 +45,7 @@ errs::Result<void> GetObservedTableByHosts(Context& ctx, const std::vector<std::
                                            const std::vector<std::string>& hosts,
                                            const MemberCounters& row);
 
-std::vector<Coverage> GetCoverageStats(const report::risk::Results& risk,
+std::vector<Coverage> GetCoverageStats(const records::Catalogue& risk,
                                        const std::map<std::string, ObservedActivity>& observed);
 
 }  // namespace ds::activities

@@ -8,12 +8,6 @@ namespace {
 
 const char* const kSequenceTypes[] = {"session", "lockout", "web", "endpoint", "database", "file"};
 
-Doc windowRange(const Context& ctx) {
-  return Doc()
-      .Append("$gte", scope::ToMS(ctx.window.From))
-      .Append("$lt", scope::ToMS(ctx.window.To));
-}
-
 Doc firstMatch(const Context& ctx, Source source) {
   switch (source) {
     case Source::Session: {
@@ -21,10 +15,10 @@ Doc firstMatch(const Context& ctx, Source source) {
       for (const char* t : kSequenceTypes) types.Append(t);
       return Doc()
           .Append("sequence_type", Doc().Append("$in", types))
-          .Append("login_time", windowRange(ctx));
+          .Append("login_time", ctx.deployment.WindowFilter());
     }
     case Source::Asset:
-      return Doc().Append("entity_name", "asset").Append("day", windowRange(ctx));
+      return Doc().Append("entity_name", "asset").Append("day", ctx.deployment.WindowFilter());
     case Source::NoSequence:
       break;
   }
@@ -44,23 +38,13 @@ Doc projection(Source source, const char* keepField) {
 
 // The window's collections of the source, in the order they are read.
 std::vector<std::string> collections(Context& ctx, Source source) {
-  errs::Result<std::vector<std::string>> names;
   switch (source) {
-    case Source::Session:
-      names = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                         "container_?_collection");
-      if (!names) throw errs::Panic{"failed to get dated container collections in scope"};
-      break;
-    case Source::Asset:
-      names = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
-                                         "asset_sequence_?_collection");
-      if (!names) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
-      break;
-    case Source::NoSequence:
-      names = GetEventDBCollectionsInScope(ctx, "event_db");
-      if (!names) throw errs::Panic{names.error().text};
-      break;
+    case Source::Session: return ctx.deployment.Sessions();
+    case Source::Asset: return ctx.deployment.AssetSequences();
+    case Source::NoSequence: break;
   }
+  auto names = ctx.deployment.Events();
+  if (!names) throw errs::Panic{names.error().text};
   return std::move(*names);
 }
 

@@ -16,7 +16,7 @@
 
 #include "ds/activities/activities.h"
 #include "errs/errs.h"
-#include "report/risk/risk.h"
+#include "records/catalogue.h"
 
 namespace ds::activities {
 
@@ -27,7 +27,7 @@ inline constexpr const char* kOther = "Other";
 // holds it, "Other" when none does, nothing when the type is filtered out.
 class Attribution {
  public:
-  explicit Attribution(const report::risk::Results& risk);
+  explicit Attribution(const records::Catalogue& risk);
   static constexpr int kFiltered = -2;
   static constexpr int kOtherIndex = -1;
   // An index into the catalogue, kOtherIndex or kFiltered.
@@ -49,7 +49,7 @@ class Attribution {
 // largest 64-bit value rather than wrap.
 class Tally {
  public:
-  explicit Tally(const report::risk::Results& risk) : attribution_(risk) {}
+  explicit Tally(const records::Catalogue& risk) : attribution_(risk) {}
 
   // A session or asset sequence row: its "event_types_with_counters". A row
   // whose counters cannot be decoded counts nothing and gives the error.

@@ -33,7 +33,7 @@ errs::StageResult<std::vector<std::string>> loadActiveAssets(
 
 errs::StageResult<std::vector<std::string>> loadMonitoredAssets(
     Context& ctx, const std::vector<std::string>& knownHostNames) {
-  auto monitored = GetMonitoredAssets(ctx, knownHostNames, true);
+  auto monitored = GetMonitoredAssets(ctx, knownHostNames);
   if (!monitored) {
     return std::unexpected(errs::Fatal{
         errs::GetError("assets.loadMonitoredAssets", "Could not get monitored assets", monitored.error())

@@ -27,10 +27,9 @@ inline constexpr size_t kMaxMonitoredHosts = 10000000;
 std::optional<errs::Error> TooManyHosts(size_t count);
 
 // Throws errs::Panic when the window's asset sequence collections cannot be listed.
-errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList, bool useIn);
-// The "$in" case of GetMonitoredAssets without the cap (it applies to each
-// population) and without the log line, for a table over many populations'
-// members.
+errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList);
+// GetMonitoredAssets without the cap (it applies to each population) and
+// without the log line, for a table over many populations' members.
 // `collections`: the window's dated collections of entity_sequence_db.
 errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
                                                                const std::vector<std::string>& collections,

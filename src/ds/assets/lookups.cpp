@@ -1,25 +1,18 @@
 // Assets by context label and by watchlist items.
 #include "ds/assets/assets.h"
-#include "ds/distinct.h"
 #include "ds/ds.h"
 
 namespace ds::assets {
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx,
                                                              const std::string& collectionName,
                                                              const std::string& criteria) {
-  constexpr const char* kLabel = "assets.GetAssetsWithCriteria";
-  auto values = DistinctByAggregation(ctx, ctx.client.collection("context_db", collectionName),
-                                      "key", Doc().Append("value", criteria));
-  if (!values) return std::unexpected(errs::GetDBQueryError(kLabel, values.error()));
-  auto names = ConvertToStringSlice(ctx, *values);
-  if (!names) return std::unexpected(errs::GetStringSliceConversionError(kLabel, names.error()));
-  return names;
+  return ContextKeys(ctx, collectionName, Doc().Append("value", criteria),
+                     "assets.GetAssetsWithCriteria");
 }
 
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label) {
-  auto names = GetAssetsWithCriteria(ctx, "asset_label_ctx_collection", label);
-  if (!names) return std::unexpected(errs::GetError("assets.GetAssetsWithLabel", "", names.error()));
-  return names;
+  return errs::Wrapped(GetAssetsWithCriteria(ctx, "asset_label_ctx_collection", label),
+                       "assets.GetAssetsWithLabel");
 }
 
 errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(

@@ -14,9 +14,8 @@ errs::Result<std::string> decodeKnownIP(const View& row) {
 // The distinct values of `field` among the host-to-IP rows of the window.
 errs::StageResult<std::vector<std::string>> loadKnown(Context& ctx, const std::string& label,
                                                       const std::string& field) {
-  Doc endTime;
-  endTime.Append("$gte", scope::ToMS(ctx.window.From)).Append("$lt", scope::ToMS(ctx.window.To));
-  std::vector<Doc> pipeline{Doc().Append("$match", Doc().Append("end_time", endTime))};
+  std::vector<Doc> pipeline{
+      Doc().Append("$match", Doc().Append("end_time", ctx.deployment.WindowFilter()))};
   Doc group = Doc().Append("$group", Doc().Append("_id", "$" + field));
   auto rows = Paginate<std::string>(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
                                     pipeline, group, decodeKnownIP);

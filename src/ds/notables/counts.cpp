@@ -10,13 +10,11 @@ namespace ds::notables {
 namespace {
 
 // The window's notables with `sequenceTypeFilter` on "sequence_type".
-Doc notablesFilter(const Context& ctx, const Doc& sequenceTypeFilter) {
+Doc notablesFilter(Context& ctx, const Doc& sequenceTypeFilter) {
   return Doc()
       .Append("sequence_type", sequenceTypeFilter)
-      .Append("risk_score", Doc().Append("$gte", int32_t{90}))
-      .Append("login_time", Doc()
-                                .Append("$gte", scope::ToMS(ctx.window.From))
-                                .Append("$lt", scope::ToMS(ctx.window.To)));
+      .Append("risk_score", Deployment::NotableFilter())
+      .Append("login_time", ctx.deployment.WindowFilter());
 }
 
 // Per collection, the notables grouped by `field`: one row per value (an

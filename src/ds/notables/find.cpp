@@ -8,12 +8,6 @@ namespace {
 
 constexpr const char* kLabel = "notables.loadNotables";
 
-Doc windowRange(const Context& ctx) {
-  return Doc()
-      .Append("$gte", scope::ToMS(ctx.window.From))
-      .Append("$lt", scope::ToMS(ctx.window.To));
-}
-
 // Sequences are large documents; only the Notable fields are read.
 Doc notableProjection() {
   return Doc().Append("projection", Doc()
@@ -60,28 +54,24 @@ errs::Result<Notable> decodeNotable(const View& doc) {
 }
 
 errs::Result<void> loadNotables(Context& ctx, Results& r) {
-  auto sessions = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                             "container_?_collection");
-  if (!sessions) throw errs::Panic{"failed to get dated container collections in scope"};
+  const auto sessions = ctx.deployment.Sessions();
   Doc sessionFilter = Doc()
                           .Append("sequence_type", "session")
-                          .Append("risk_score", Doc().Append("$gte", int32_t{90}))
-                          .Append("login_time", windowRange(ctx));
+                          .Append("risk_score", Deployment::NotableFilter())
+                          .Append("login_time", ctx.deployment.WindowFilter());
   std::vector<std::string> sessionIDs;
-  if (auto ok = findNotables(ctx, "container_db", *sessions, sessionFilter, "session",
+  if (auto ok = findNotables(ctx, "container_db", sessions, sessionFilter, "session",
                              r.NotableSessions, sessionIDs);
       !ok)
     return ok;
   r.NotableSessionIDs = Unique(sessionIDs);
 
-  auto assets = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
-                                           "asset_sequence_?_collection");
-  if (!assets) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
+  const auto assets = ctx.deployment.AssetSequences();
   Doc assetFilter = Doc()
-                        .Append("risk_score", Doc().Append("$gte", int32_t{90}))
-                        .Append("day", windowRange(ctx));
+                        .Append("risk_score", Deployment::NotableFilter())
+                        .Append("day", ctx.deployment.WindowFilter());
   std::vector<std::string> assetIDs;
-  if (auto ok = findNotables(ctx, "entity_sequence_db", *assets, assetFilter, "asset_sequence_id",
+  if (auto ok = findNotables(ctx, "entity_sequence_db", assets, assetFilter, "asset_sequence_id",
                              r.NotableAssets, assetIDs);
       !ok)
     return ok;

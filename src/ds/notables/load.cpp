@@ -1,9 +1,9 @@
-// The notables stage: notables, their use cases, the risk statistics.
+// The notables stage: notables and the coverage of their use cases.
 #include "ds/notables/steps.h"
 
 namespace ds::notables {
 
-errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk,
+errs::StageResult<Results> Load(Context& ctx, const records::Catalogue& risk,
                                 const activities::Results& observed) {
   Results r;
   if (auto ok = loadNotables(ctx, r); !ok) return std::unexpected(errs::Fatal{ok.error().text});
@@ -11,7 +11,6 @@ errs::StageResult<Results> Load(Context& ctx, const report::risk::Results& risk,
   if (!rules) return std::unexpected(errs::Fatal{rules.error().text});
   r.UseCaseCoverages = useCaseCoverages(observed.ObservedActivitiesCoverageStats,
                                         countPerUseCase(*rules, risk.UseCaseRules), ctx.log);
-  r.RiskStats = loadRiskStats(r.UseCaseCoverages);
   return r;
 }
 

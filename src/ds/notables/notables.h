@@ -1,4 +1,4 @@
-// Notables (risk score 90 or more) and the per-use-case risk statistics.
+// Notables (risk score 90 or more) and the coverage of each use case.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "ds/activities/activities.h"
 #include "ds/context.h"
 #include "errs/errs.h"
-#include "report/risk/risk.h"
+#include "records/catalogue.h"
 
 namespace ds::notables {
 
@@ -28,10 +28,9 @@ struct Results {
   std::vector<std::string> NotableAssetIDs;
   int64_t Count = 0;
   std::map<std::string, activities::Coverage> UseCaseCoverages;
-  std::vector<report::risk::RiskStat> RiskStats;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx, const report::risk::Results& risk,
+errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk,
                                 const activities::Results& observed);
 
 // Lookups used by the populations of interest.

@@ -1,10 +1,10 @@
-// Notables per use case and the risk-statistics rows.
+// Notables per use case and the coverage of each use case.
 #include <algorithm>
 
 #include "ds/chunks.h"
 #include "ds/ds.h"
 #include "ds/notables/steps.h"
-#include "report/coverage/coverage.h"
+#include "records/coverage.h"
 
 namespace ds::notables {
 
@@ -37,14 +37,12 @@ errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc) {
 // long id list is sent in several chunks: every row of a notable adds to its
 // rules, none replaces what an earlier row gave.
 errs::Result<RulesByNotable> rulesPerNotable(Context& ctx, const Results& r) {
-  auto collections = GetDatedCollectionsInScope(ctx, "triggered_rule_db", "triggered_rule_collection",
-                                                "triggered_rules_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated triggered rules collections in scope"};
+  const auto collections = ctx.deployment.TriggeredRules();
   RulesByNotable rules;
   const auto chunks = ChunkNames(r.NotableSessionIDs);
   const Doc group = groupRulesPerSession();
   const DecodeFunc<TriggeredRule> decode = decodeTriggeredRule;
-  for (const std::string& name : *collections) {
+  for (const std::string& name : collections) {
     const Collection coll = ctx.client.collection("triggered_rule_db", name);
     for (const auto& chunk : chunks) {
       auto rows = Paginate<TriggeredRule>(ctx, coll, matchSessions(chunk), group, decode);
@@ -76,29 +74,13 @@ std::map<std::string, activities::Coverage> useCaseCoverages(
   std::map<std::string, activities::Coverage> out;
   for (const activities::Coverage& c : stats) {
     activities::Coverage copy = c;
-    copy.Value = report::coverage::Calculate(int64_t(c.ActivitiesFound.size()),
+    copy.Value = records::coverage::Calculate(int64_t(c.ActivitiesFound.size()),
                                              int64_t(c.Activities.size()), log);
     auto n = counts.find(c.UseCase);
     copy.Count = n == counts.end() ? 0 : n->second;
     out[c.UseCase] = std::move(copy);
   }
   return out;
-}
-
-std::vector<report::risk::RiskStat> loadRiskStats(
-    const std::map<std::string, activities::Coverage>& coverages) {
-  std::vector<report::risk::RiskStat> stats;
-  stats.reserve(coverages.size());
-  for (const auto& [useCase, c] : coverages) {
-    report::risk::RiskStat row{GenerateIDFromDisplayName(useCase), useCase, c.Value, c.Count, {}};
-    for (const std::string& name : c.Activities) {
-      bool found = std::find(c.ActivitiesFound.begin(), c.ActivitiesFound.end(), name) !=
-                   c.ActivitiesFound.end();
-      row.Events.push_back({GenerateIDFromDisplayName(name), name, found});
-    }
-    stats.push_back(std::move(row));
-  }
-  return stats;
 }
 
 }  // namespace ds::notables

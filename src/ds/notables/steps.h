@@ -42,7 +42,4 @@ std::map<std::string, activities::Coverage> useCaseCoverages(
     const std::vector<activities::Coverage>& stats, const std::map<std::string, int64_t>& counts,
     logging::Logger& log);
 
-std::vector<report::risk::RiskStat> loadRiskStats(
-    const std::map<std::string, activities::Coverage>& coverages);
-
 }  // namespace ds::notables

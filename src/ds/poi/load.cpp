@@ -33,7 +33,7 @@ std::optional<errs::Fatal> processPopulation(Walk& walk, size_t i,
 
 }  // namespace
 
-Walk newWalk(Context& ctx, const report::risk::Results& risk, const Lookups& lookups) {
+Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups) {
   Walk walk{ctx, risk, lookups, {}, {}, false, {}};
   walk.getters = {
       {"watchlist", lookups.usersFromWatchlist}, {"department", lookups.usersWithDepartment},
@@ -77,9 +77,9 @@ void CheckPopulations(const config::config& conf, logging::Logger& log) {
   }
 }
 
-errs::StageResult<Results> Load(ds::Context& ctx, const Inputs& in) {
+errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk) {
   const Lookups lookups = RealLookups();
-  Walk walk = newWalk(ctx, in.risk, lookups);
+  Walk walk = newWalk(ctx, risk, lookups);
   return load(walk);
 }
 

@@ -1,6 +1,5 @@
 // The stage's lookups as the other modules provide them.
 #include "ds/assets/assets.h"
-#include "ds/ds.h"
 #include "ds/hosts/hosts.h"
 #include "ds/notables/notables.h"
 #include "ds/poi/steps.h"
@@ -20,18 +19,8 @@ Lookups RealLookups() {
   l.assetsWithLabel = assets::GetAssetsWithLabel;
   l.ipsFromHostList = hosts::GetIPsFromHostList;
   l.hostAddresses = hosts::GetHostAddresses;
-  l.sessionCollections = [](Context& ctx) {
-    auto names = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                            "container_?_collection");
-    if (!names) throw errs::Panic{"failed to get dated container collections in scope"};
-    return std::move(*names);
-  };
-  l.assetSequenceCollections = [](Context& ctx) {
-    auto names = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
-                                            "asset_sequence_?_collection");
-    if (!names) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
-    return std::move(*names);
-  };
+  l.sessionCollections = [](Context& ctx) { return ctx.deployment.Sessions(); };
+  l.assetSequenceCollections = [](Context& ctx) { return ctx.deployment.AssetSequences(); };
   l.monitoredUsers = users::GetMonitoredUsersAmong;
   l.monitoredAssets = assets::GetMonitoredAssetsAmong;
   l.assetsFromWatchlistItems = assets::GetAssetsFromWatchlistItems;

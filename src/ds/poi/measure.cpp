@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "ds/assets/assets.h"
 #include "ds/poi/steps.h"
 #include "ds/poi/tables.h"
-#include "report/coverage/coverage.h"
+#include "records/coverage.h"
 
 namespace ds::poi {
 namespace {
@@ -265,10 +266,10 @@ std::optional<errs::Fatal> measurePopulations(Walk& walk) {
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log) {
   int64_t found = 0;
   for (const activities::Coverage& row : rows) found += row.ActivitiesFound.empty() ? 0 : 1;
-  return report::coverage::Calculate(found, int64_t(rows.size()), log);
+  return records::coverage::Calculate(found, int64_t(rows.size()), log);
 }
 
-double getCoverage(const report::risk::Results& risk, const Observed& observed,
+double getCoverage(const records::Catalogue& risk, const Observed& observed,
                    logging::Logger& log) {
   return coverageShare(activities::GetCoverageStats(risk, observed), log);
 }

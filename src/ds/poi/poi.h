@@ -5,14 +5,9 @@
 #include <map>
 #include <string>
 
-#include "ds/activities/activities.h"
-#include "ds/assets/assets.h"
 #include "ds/context.h"
-#include "ds/hosts/hosts.h"
-#include "ds/notables/notables.h"
-#include "ds/users/users.h"
 #include "errs/errs.h"
-#include "report/risk/risk.h"
+#include "records/catalogue.h"
 
 namespace ds::poi {
 
@@ -29,17 +24,9 @@ struct Results {
   std::map<std::string, PopulationOfInterest> PopulationsOfInterest;
 };
 
-// What the populations are measured against.
-struct Inputs {
-  const report::risk::Results& risk;
-  const activities::Results& activities;
-  const notables::Results& notables;
-  const hosts::Results& hosts;
-  const assets::Results& assets;
-  const users::Results& users;
-};
-
-errs::StageResult<Results> Load(ds::Context& ctx, const Inputs& in);
+// The stage: every configured population measured against the use-case
+// catalogue.
+errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
 
 // The configured populations as the stage takes them, without a query: every
 // one it would skip (no type or display name, a type it cannot look up, no

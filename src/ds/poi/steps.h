@@ -13,11 +13,13 @@
 #include "config/config.h"
 #include "ds/activities/activities.h"
 #include "ds/context.h"
+#include "ds/hosts/hosts.h"
+#include "ds/notables/notables.h"
 #include "ds/poi/poi.h"
 #include "ds/watchlists/watchlist.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "report/risk/risk.h"
+#include "records/catalogue.h"
 
 namespace ds::poi {
 
@@ -67,7 +69,7 @@ struct Formed {
 // What one walk over the configured populations carries along.
 struct Walk {
   Context& ctx;
-  const report::risk::Results& risk;
+  const records::Catalogue& risk;
   const Lookups& lookups;
   // poiTypeToItemGetter: lower-case type to the lookup of its first search term.
   std::map<std::string, NameLookup> getters;
@@ -76,7 +78,7 @@ struct Walk {
   std::vector<Formed> formed;
 };
 
-Walk newWalk(Context& ctx, const report::risk::Results& risk, const Lookups& lookups);
+Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups);
 
 // The stage's walk over the configured populations, in configuration order.
 errs::StageResult<Results> load(Walk& walk);
@@ -117,7 +119,7 @@ std::optional<errs::Fatal> measurePopulations(Walk& walk);
 int64_t countItems(const Names& itemList);
 // The share of use cases that the coverage rows show with an activity found.
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log);
-double getCoverage(const report::risk::Results& risk, const Observed& observed,
+double getCoverage(const records::Catalogue& risk, const Observed& observed,
                    logging::Logger& log);
 
 // Helpers on names.

@@ -12,16 +12,13 @@ errs::Fatal PlainFatal(const errs::Error& err) { return errs::Fatal{err.text, tr
 }  // namespace
 
 errs::StageResult<Results> Load(Context& ctx) {
-  auto cols = GetDatedCollectionsInScope(ctx, "entity_sequence_db", "asset_sequence_collection",
-                                         "asset_sequence_?_collection");
-  if (!cols) throw errs::Panic{"failed to get dated asset sequence collections in scope"};
   int64_t totalAssetSeqCount = 0;
-  for (const auto& name : *cols) {
+  for (const auto& name : ctx.deployment.AssetSequences()) {
     auto n = ctx.client.collection("entity_sequence_db", name).CountDocuments(Doc());
     if (!n) return std::unexpected(PlainFatal(errs::GetDBQueryError("timeline.loadCount", n.error())));
     totalAssetSeqCount += *n;
   }
-  auto sessionCount = GetSessionCount(ctx, std::nullopt);
+  auto sessionCount = GetSessionCount(ctx);
   if (!sessionCount) {
     return std::unexpected(PlainFatal(errs::GetError("timeline.loadCount", "", sessionCount.error())));
   }

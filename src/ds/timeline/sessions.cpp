@@ -4,24 +4,14 @@
 
 namespace ds::timeline {
 
-Doc GetSessionFilter(const scope::Window& window, std::optional<int64_t> minRiskScore) {
-  Doc filter;
-  filter.Append("sequence_type", "session");
-  if (minRiskScore) filter.Append("risk_score", Doc().Append("$gte", *minRiskScore));
-  // Whole milliseconds, as 64-bit integers: start inclusive, end exclusive.
-  filter.Append("login_time", Doc()
-                                  .Append("$gte", int64_t{scope::ToMS(window.From)})
-                                  .Append("$lt", int64_t{scope::ToMS(window.To)}));
-  return filter;
+Doc GetSessionFilter(const scope::Window& window) {
+  return Doc().Append("sequence_type", "session").Append("login_time", WindowFilter(window));
 }
 
-errs::Result<int64_t> GetSessionCount(Context& ctx, std::optional<int64_t> minRiskScore) {
-  Doc filter = GetSessionFilter(ctx.window, minRiskScore);
-  auto cols = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                         "container_?_collection");
-  if (!cols) throw errs::Panic{"failed to get dated container collections in scope"};
+errs::Result<int64_t> GetSessionCount(Context& ctx) {
+  const Doc filter = GetSessionFilter(ctx.window);
   int64_t total = 0;
-  for (const auto& name : *cols) {
+  for (const auto& name : ctx.deployment.Sessions()) {
     auto n = ctx.client.collection("container_db", name).CountDocuments(filter);
     if (!n) return std::unexpected(errs::GetDBQueryError("timeline.GetSessionCount", n.error()));
     total += *n;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "ds/bson.h"
 #include "ds/context.h"
@@ -14,8 +13,9 @@ struct Results {
   int64_t Count = 0;
 };
 
-Doc GetSessionFilter(const scope::Window& window, std::optional<int64_t> minRiskScore);
-errs::Result<int64_t> GetSessionCount(Context& ctx, std::optional<int64_t> minRiskScore);
+// The window's sessions, and how many the window's collections hold.
+Doc GetSessionFilter(const scope::Window& window);
+errs::Result<int64_t> GetSessionCount(Context& ctx);
 
 // Fatal failures come back with plainStderr set.
 errs::StageResult<Results> Load(Context& ctx);

@@ -12,8 +12,6 @@ namespace {
 constexpr const char* kLabel = "users.loadApplicationUsers";
 constexpr size_t kMaxEventCollections = 4;
 
-errs::Fatal fatal(const errs::Error& e) { return errs::Fatal{e.text}; }
-
 // One row per (application, user) pair. The pairs are combined on our side:
 // a server document listing every user of a large application could pass the
 // 16 MiB a reply document may hold.
@@ -63,7 +61,7 @@ errs::StageResult<void> addPairs(Context& ctx, const Collection& coll,
 // chunk and collection meet in one set per application.
 errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
                                                              const std::vector<std::string>& adUsers) {
-  auto collections = GetEventDBCollectionsInScope(ctx, "event_db");
+  auto collections = ctx.deployment.Events();
   if (!collections) return std::unexpected(fatal(errs::GetError(kLabel, "", collections.error())));
   const auto chunks = ChunkNames(adUsers);
   UsersPerApplication table;

@@ -7,8 +7,6 @@
 namespace ds::users {
 namespace {
 
-errs::Fatal fatal(const errs::Error& e) { return errs::Fatal{e.text}; }
-
 // The most recent access status of each lower-cased name of the chunk, kept
 // when it is "Account is active".
 std::vector<Doc> activePipeline(const std::vector<std::string>& names) {

@@ -1,5 +1,4 @@
 // Users by context (label, peer group, department) and by watchlist.
-#include "ds/distinct.h"
 #include "ds/ds.h"
 #include "ds/users/steps.h"
 #include "ds/watchlists/watchlists.h"
@@ -8,11 +7,6 @@ namespace ds::users {
 namespace {
 
 using Names = errs::Result<std::vector<std::string>>;
-
-Names wrapped(Names r, const char* label) {
-  if (!r) return std::unexpected(errs::GetError(label, "", r.error()));
-  return r;
-}
 
 errs::Result<watchlists::Watchlist> findWatchlist(Context& ctx, const std::string& title) {
   auto doc = ctx.client.collection("watchlist_db", "watchlist_collection")
@@ -24,27 +18,22 @@ errs::Result<watchlists::Watchlist> findWatchlist(Context& ctx, const std::strin
 }  // namespace
 
 Names GetUsersWithCriteria(Context& ctx, const std::string& collectionName, const std::string& criteria) {
-  constexpr const char* kLabel = "users.GetUsersWithCriteria";
-  auto values = DistinctByAggregation(ctx, ctx.client.collection("context_db", collectionName),
-                                      "key", Doc().Append("value", criteria));
-  if (!values) return std::unexpected(errs::GetDBQueryError(kLabel, values.error()));
-  auto names = ConvertToStringSlice(ctx, *values);
-  if (!names) return std::unexpected(errs::GetStringSliceConversionError(kLabel, names.error()));
-  return names;
+  return ContextKeys(ctx, collectionName, Doc().Append("value", criteria),
+                     "users.GetUsersWithCriteria");
 }
 
 Names GetUsersWithLabel(Context& ctx, const std::string& label) {
-  return wrapped(GetUsersWithCriteria(ctx, "user_label_ctx_collection", label),
+  return errs::Wrapped(GetUsersWithCriteria(ctx, "user_label_ctx_collection", label),
                  "users.GetUsersWithLabel");
 }
 
 Names GetUsersWithPeerGroup(Context& ctx, const std::string& peerGroup) {
-  return wrapped(GetUsersWithCriteria(ctx, "peers_ctx_collection", peerGroup),
+  return errs::Wrapped(GetUsersWithCriteria(ctx, "peers_ctx_collection", peerGroup),
                  "users.GetUsersWithPeerGroup");
 }
 
 Names GetUsersWithDepartment(Context& ctx, const std::string& department) {
-  return wrapped(GetUsersWithCriteria(ctx, "user_department_ctx_collection", department),
+  return errs::Wrapped(GetUsersWithCriteria(ctx, "user_department_ctx_collection", department),
                  "users.GetUsersWithDepartment");
 }
 
@@ -55,10 +44,10 @@ Names GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName) {
   auto w = findWatchlist(ctx, watchlistName);
   if (!w) return std::unexpected(errs::GetDBQueryError(kLabel, w.error()));
   if (w->Category == "UserLabels" && !w->Criteria.empty()) {
-    return wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), kLabel);
+    return errs::Wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), kLabel);
   }
   if (w->Category == "PeerGroups" && !w->Criteria.empty()) {
-    return wrapped(GetUsersWithPeerGroup(ctx, w->Criteria.front()), kLabel);
+    return errs::Wrapped(GetUsersWithPeerGroup(ctx, w->Criteria.front()), kLabel);
   }
   std::vector<std::string> users;
   if (w->Category == "Users") {

@@ -11,10 +11,8 @@ namespace {
 constexpr const char* kLabel = "users.GetMonitoredUsers";
 
 std::vector<Doc> monitoredPipeline(Context& ctx, std::optional<Doc> members) {
-  Doc loginTime;
-  loginTime.Append("$gte", scope::ToMS(ctx.window.From)).Append("$lt", scope::ToMS(ctx.window.To));
   Doc match = members ? std::move(*members) : Doc();
-  match.Append("login_time", loginTime);
+  match.Append("login_time", ctx.deployment.WindowFilter());
   return {Doc().Append("$sort", Doc().Append("login_time", int32_t{-1})),
           Doc().Append("$match", match)};
 }
@@ -51,11 +49,9 @@ errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx,
                                                          const std::vector<std::string>& userList) {
   if (userList.empty()) return std::vector<std::string>{};
-  auto collections = GetDatedCollectionsInScope(ctx, "container_db", "container_collection",
-                                                "container_?_collection");
-  if (!collections) throw errs::Panic{"failed to get dated container collections in scope"};
+  const auto collections = ctx.deployment.Sessions();
   ctx.log.Info("Getting monitored users");
-  return GetMonitoredUsersAmong(ctx, *collections, userList);
+  return GetMonitoredUsersAmong(ctx, collections, userList);
 }
 
 errs::StageResult<std::vector<std::string>> loadMonitoredUsers(

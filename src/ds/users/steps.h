@@ -14,6 +14,9 @@
 
 namespace ds::users {
 
+// A step's failure as the stage's fatal end.
+inline errs::Fatal fatal(const errs::Error& e) { return errs::Fatal{e.text}; }
+
 errs::StageResult<std::vector<std::string>> loadADUsers(Context& ctx);
 errs::StageResult<std::vector<std::string>> loadActiveUsers(Context& ctx,
                                                            const std::vector<std::string>& adUsers);

@@ -26,7 +26,8 @@ struct Results {
 
 errs::StageResult<Results> Load(ds::Context& ctx);
 
-// Lookups used by the populations of interest; on error the list is empty.
+// Lookups used by the populations of interest; a failure comes back as the
+// composed error, never as an empty list.
 errs::Result<std::vector<std::string>> GetUsersWithLabel(Context& ctx, const std::string& label);
 errs::Result<std::vector<std::string>> GetUsersWithPeerGroup(Context& ctx, const std::string& peerGroup);
 errs::Result<std::vector<std::string>> GetUsersWithDepartment(Context& ctx, const std::string& department);

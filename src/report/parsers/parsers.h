@@ -1,12 +1,13 @@
 // The raw log volume estimate.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "config/config.h"
-#include "ds/activities/activities.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
+#include "records/activities.h"
 
 namespace report::parsers {
 
@@ -20,7 +21,7 @@ struct Results {
 };
 
 errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log,
-                                const ds::activities::Results& observed);
+                                const std::map<std::string, records::ObservedActivity>& observed);
 VolumeDisplay GetVolumeDisplay(double volume, logging::Logger& log);
 
 }  // namespace report::parsers

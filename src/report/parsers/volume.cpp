@@ -62,7 +62,7 @@ std::map<std::string, double> eventAverages(const EventToParserMap& events, cons
   return averages;
 }
 
-double totalVolume(const std::map<std::string, ds::activities::ObservedActivity>& observed,
+double totalVolume(const std::map<std::string, records::ObservedActivity>& observed,
                    const std::map<std::string, double>& averages, double defaultSize,
                    logging::Logger& log) {
   double total = 0;
@@ -88,7 +88,7 @@ double totalVolume(const std::map<std::string, ds::activities::ObservedActivity>
 }
 
 errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log,
-                                const ds::activities::Results& observed) {
+                                const std::map<std::string, records::ObservedActivity>& observed) {
   auto events = loadEventTable(log);
   if (!events) return std::unexpected(errs::Fatal{events.error().text});
   auto sizes = loadParserSizes(config::HomePath("config/brevant-parser-sizes.conf"));
@@ -97,12 +97,11 @@ errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log
   double defaultSize = defaultParserSize(*sizes);
   log.Debugf("Default parser size calculated at {:f}", defaultSize);
   auto averages = eventAverages(*events, *sizes, defaultSize, log);
-  double total = totalVolume(observed.ObservedActivities, averages, defaultSize, log);
+  double total = totalVolume(observed, averages, defaultSize, log);
   log.Debugf("Total volume calculated as: {:f}", total);
 
-  // A ratio of 0 means no compression, as the configuration loader reads it.
-  int32_t ratio = conf.Environment.CompressionRatio == 0 ? 1 : conf.Environment.CompressionRatio;
-  Results results{total / double(ratio)};
+  // The configuration loader reads a ratio of 0 as 1 (no compression).
+  Results results{total / double(conf.Environment.CompressionRatio)};
   log.Debugf("Total volume after compression ratio applied: {:f}", results.Volume);
   return results;
 }

@@ -8,13 +8,14 @@
 
 #include "ds/context.h"
 #include "errs/errs.h"
+#include "records/activities.h"
+#include "records/catalogue.h"
 
 namespace report::risk {
 
-struct Activity {
-  std::string Name;
-  std::vector<std::string> Events;
-};
+// The stage's results are the catalogue every later stage reads.
+using records::Activity;
+using Results = records::Catalogue;
 
 struct RiskStatEvent {
   std::string ID;
@@ -30,16 +31,12 @@ struct RiskStat {
   std::vector<RiskStatEvent> Events;
 };
 
-struct Results {
-  std::map<std::string, std::vector<std::string>> UseCases;
-  std::map<std::string, std::vector<std::string>> UseCaseRules;
-  std::vector<Activity> Activities;
-  std::vector<std::string> FilteredOutActivities;
-  std::map<std::string, std::vector<std::string>> UseCaseToActivity;
-};
-
 // The stage: the catalogue from the run configuration file and the parsed
 // rule file (model-based rules ask modeldef_db).
 errs::StageResult<Results> Load(ds::Context& ctx);
+
+// One row per use case (in the order of their names), each with its
+// activities in catalogue order, checked when found in the window.
+std::vector<RiskStat> Statistics(const std::map<std::string, records::Coverage>& coverages);
 
 }  // namespace report::risk

@@ -351,6 +351,40 @@ TEST(Include, MergesIntoTheObjectHoldingTheDirective) {
   }
 }
 
+// An included file's substitutions keep what they resolved to in that file's
+// own parse until the including parse ends, so the merges that run while it
+// goes on read through them, cycle checks and all. A merge reads left to
+// right: the value merged in is asked only when the present one holds an
+// object; and an object merged into itself still asks each of its fields.
+TEST(Include, MergesReadThroughTheIncludedSubstitutions) {
+  const std::map<std::string, std::string> files = {
+      {"self", "a = ${a}"},                // a refers to itself
+      {"deep", "a { x { z += [1] } }"},    // z refers to itself
+  };
+  IncludeCallback cb = [&](const std::string& name) -> HoconRoot { return Parse(files.at(name), cb); };
+  struct Case {
+    const char* text;
+    const char* error;  // nullptr: the parse ends well
+  } cases[] = {
+      // Present text: the included value is never asked, nor read.
+      {"a = 1\ninclude \"self\"", nullptr},
+      // Present object: the included value is asked and fails its cycle check.
+      {"a { x = 1 }\ninclude \"self\"", "cycle reference in path of .a"},
+      // Two redefinitions merge the included x into itself: z is asked.
+      {"include \"deep\"\na { }\na { }", "cycle reference in path of .a.x.z"},
+      {"k { include \"deep\"\na { }\na { } }", "cycle reference in path of k.a.x.z"},
+      // One redefinition only adds x: nothing is asked.
+      {"include \"deep\"\na { }", nullptr},
+      // Written in one document, z is not resolved while the parse runs.
+      {"a { x { z += [1] } }\na { }\na { }", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf(c.text, cb), c.error ? c.error : "(no error)") << c.text;
+  }
+  EXPECT_EQ(at(Parse("a = 1\ninclude \"self\"", cb), "a")->GetString(), "1");
+  EXPECT_THROW(at(Parse("a { x { z += [1] } }\na { }\na { }", cb), "a.x.z")->GetString(), Error);
+}
+
 TEST(Include, SameSelfReferringFileTwiceEnds) {
   IncludeCallback cb = [&](const std::string&) -> HoconRoot { return Parse("a { b = ${a}, c = 1 }", cb); };
   HoconRoot r = Parse("include \"f\"\ninclude \"f\"", cb);

@@ -53,8 +53,8 @@ const char* kFixture = R"({
   ]}
 })";
 
-report::risk::Results catalogue() {
-  report::risk::Results r;
+records::Catalogue catalogue() {
+  records::Catalogue r;
   r.Activities = {{"Logons", {"logon"}},
                   {"Remote Access", {"vpn"}},
                   {"File_Activity", {"file-read", "noise"}}};

@@ -14,8 +14,8 @@ namespace {
 using namespace ds::activities;
 using Names = std::vector<std::string>;
 
-report::risk::Results catalogue() {
-  report::risk::Results r;
+records::Catalogue catalogue() {
+  records::Catalogue r;
   r.Activities = {{"Logons", {"logon", "shared"}},
                   {"Remote Access", {"shared", "vpn"}},
                   {"File_Activity", {"file-read", "file-write", "noise"}}};

@@ -100,16 +100,13 @@ TEST(AssetsLoad, FailuresAreFatal) {
   }
 }
 
-TEST(GetMonitoredAssets, InSelectsTheListAndNinTheRest) {
+TEST(GetMonitoredAssets, SelectsTheListedHostsSeenInTheWindow) {
   TestDb db(kAssets);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto in = GetMonitoredAssets(ctx, {"web01", "db01"}, true);
+  auto in = GetMonitoredAssets(ctx, {"web01", "db01"});
   ASSERT_TRUE(in) << in.error().text;
   EXPECT_EQ(*in, (List{"web01"}));
-  auto nin = GetMonitoredAssets(ctx, {"web01"}, false);
-  ASSERT_TRUE(nin) << nin.error().text;
-  EXPECT_EQ(*nin, (List{"other"}));
 }
 
 TEST(GetMonitoredAssets, MoreThanTheCapFailsBeforeAnyQuery) {
@@ -117,7 +114,7 @@ TEST(GetMonitoredAssets, MoreThanTheCapFailsBeforeAnyQuery) {
   Env env(db, kWindow);
   auto ctx = env.ctx();
   List many(kMaxMonitoredHosts + 1, "h");
-  auto r = GetMonitoredAssets(ctx, many, true);
+  auto r = GetMonitoredAssets(ctx, many);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Error: assets.GetMonitoredAssets - Cannot process this many hosts");
   if (!db.real()) {
@@ -134,7 +131,7 @@ TEST(GetMonitoredAssets, UnlistableCollectionsAbort) {
   db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                    "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})");
   try {
-    (void)GetMonitoredAssets(ctx, {"web01"}, true);
+    (void)GetMonitoredAssets(ctx, {"web01"});
     FAIL() << "no abort";
   } catch (const errs::Panic& p) {
     EXPECT_EQ(p.text, "failed to get dated asset sequence collections in scope");

@@ -57,8 +57,8 @@ const char* kFixture = R"({
   }
 })";
 
-report::risk::Results catalogue() {
-  report::risk::Results r;
+records::Catalogue catalogue() {
+  records::Catalogue r;
   r.UseCaseRules = {{"Data Exfiltration", {"DX-1", "DX-2", "DX-3"}},
                     {"Lateral Movement", {"LM-1", "LM-2"}},
                     {"Not Observed", {"DX-1"}}};
@@ -74,7 +74,7 @@ activities::Results observed() {
   return o;
 }
 
-TEST(NotablesLoad, NotablesRulesAcrossDaysAndRiskStatistics) {
+TEST(NotablesLoad, NotablesRulesAcrossDaysAndUseCaseCoverage) {
   TestDb db(kFixture);
   Env env(db, kWindow);
   auto ctx = env.ctx();
@@ -101,16 +101,6 @@ TEST(NotablesLoad, NotablesRulesAcrossDaysAndRiskStatistics) {
   EXPECT_EQ(r->UseCaseCoverages.at("Lateral Movement").Value, 0);
   EXPECT_NE(env.logText.find("Warning: coverage.Calculate - The whole value was 0, so returning 0 for coverage."),
             std::string::npos);
-
-  ASSERT_EQ(r->RiskStats.size(), 2u);
-  const auto& dx = *std::find_if(r->RiskStats.begin(), r->RiskStats.end(),
-                                 [](const auto& s) { return s.Display == "Data Exfiltration"; });
-  EXPECT_EQ(dx.ID, "data-exfiltration");
-  EXPECT_EQ(dx.Count, 2);
-  ASSERT_EQ(dx.Events.size(), 4u);
-  EXPECT_EQ(dx.Events[0].ID, "file-activity");
-  EXPECT_TRUE(dx.Events[0].Checked);
-  EXPECT_FALSE(dx.Events[1].Checked);
 
   if (!db.real()) {
     // Only the Notable fields are asked for.

@@ -26,7 +26,7 @@ TEST(CountPerUseCase, ANotableAddsAtMostOnePerUseCase) {
   EXPECT_EQ(counts, (std::map<std::string, int64_t>{{"Data Exfiltration", 2}, {"Lateral Movement", 1}}));
 }
 
-TEST(UseCaseCoverages, RatioCountAndTheRows) {
+TEST(UseCaseCoverages, RatioAndCount) {
   std::vector<activities::Coverage> stats{
       {"Data Exfiltration", {"File_Activity"}, {"File_Activity", "Usb", "Mail", "Print"}, 0, 0},
       {"Lonely", {}, {}, 0, 0},
@@ -42,24 +42,6 @@ TEST(UseCaseCoverages, RatioCountAndTheRows) {
   EXPECT_EQ(coverages["Lonely"].Value, 0);
   EXPECT_EQ(coverages["Lonely"].Count, 0);
   EXPECT_NE(text.find("The whole value was 0, so returning 0 for coverage."), std::string::npos);
-
-  auto rows = loadRiskStats(coverages);
-  ASSERT_EQ(rows.size(), 2u);
-  const report::risk::RiskStat& dx = rows[0];
-  EXPECT_EQ(dx.ID, "data-exfiltration");
-  EXPECT_EQ(dx.Display, "Data Exfiltration");
-  EXPECT_DOUBLE_EQ(dx.Coverage, 0.25);
-  EXPECT_EQ(dx.Count, 3);
-  ASSERT_EQ(dx.Events.size(), 4u);  // catalogue order, one checked
-  EXPECT_EQ(dx.Events[0].ID, "file-activity");
-  EXPECT_EQ(dx.Events[0].Display, "File_Activity");
-  EXPECT_TRUE(dx.Events[0].Checked);
-  for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(dx.Events[i].Checked) << i;
-  EXPECT_TRUE(rows[1].Events.empty());
-}
-
-TEST(LoadRiskStats, NoUseCaseGivesAnEmptyList) {
-  EXPECT_TRUE(loadRiskStats({}).empty());
 }
 
 TEST(DecodeTriggeredRule, BadRowsGiveTheComposedError) {

@@ -64,8 +64,8 @@ const char* kFixture = R"({
   ]}
 })";
 
-report::risk::Results catalogue() {
-  report::risk::Results r;
+records::Catalogue catalogue() {
+  records::Catalogue r;
   r.Activities = {{"Logons", {"logon"}}, {"Remote Access", {"vpn"}}, {"Files", {"file-read"}}};
   r.UseCaseToActivity = {{"Access", {"Logons", "Remote Access"}}, {"Exfiltration", {"Files"}}};
   r.UseCases = {{"Access", {}}, {"Exfiltration", {}}};
@@ -75,12 +75,7 @@ report::risk::Results catalogue() {
 struct Stage {
   TestDb db{kFixture};
   Env env{db, kWindow};
-  report::risk::Results risk = catalogue();
-  activities::Results activities;
-  notables::Results notables;
-  hosts::Results hosts;
-  assets::Results assets;
-  users::Results users;
+  records::Catalogue risk = catalogue();
 
   void Add(std::string type, std::string displayName, Names searchTerms, Names items = {}) {
     env.conf.Customer.PopulationsOfInterest.push_back(
@@ -88,7 +83,7 @@ struct Stage {
   }
   errs::StageResult<Results> Run() {
     auto ctx = env.ctx();
-    return Load(ctx, Inputs{risk, activities, notables, hosts, assets, users});
+    return Load(ctx, risk);
   }
   bool Logged(const std::string& level, const std::string& text) const {
     return env.logText.find("[" + level + "] " + text + "\n") != std::string::npos;

@@ -154,8 +154,9 @@ struct FakeRun {
   logging::Logger log;
   std::string logText;
   std::unique_ptr<Client> client;
+  std::unique_ptr<Deployment> deployment;
   State state;
-  report::risk::Results risk;
+  records::Catalogue risk;
   Fake fake;
 
   FakeRun() {
@@ -163,6 +164,7 @@ struct FakeRun {
     log.CaptureTo(&logText);
     log.SetLevel(logging::Level::Debug);
     client = std::move(*Client::Make("mongodb://127.0.0.1:1/"));
+    deployment = std::make_unique<Deployment>(*client, window, log);
   }
   FakeRun(const FakeRun&) = delete;
 
@@ -172,7 +174,7 @@ struct FakeRun {
   }
 
   errs::StageResult<Results> Run() {
-    Context ctx{conf, window, *client, log, state};
+    Context ctx{conf, window, *client, log, state, *deployment};
     Lookups lookups = fake.Make();
     Walk walk = newWalk(ctx, risk, lookups);
     auto r = load(walk);

@@ -21,14 +21,12 @@ std::string Session(int64_t loginTime, const char* type = "session") {
 }
 
 TEST(GetSessionFilter, MembersInOrderWithLongBounds) {
-  EXPECT_EQ(ds::timeline::GetSessionFilter(kWindow, std::nullopt).ToJson(),
+  ds::Doc filter = ds::timeline::GetSessionFilter(kWindow);
+  EXPECT_EQ(filter.ToJson(),
             fmt::format(R"({{ "sequence_type" : "session", "login_time" : {{ "$gte" : {}, "$lt" : {} }} }})",
                         kFrom, kTo));
-  ds::Doc withRisk = ds::timeline::GetSessionFilter(kWindow, 90);
-  EXPECT_TRUE(withRisk.ToJson().starts_with(
-      R"({ "sequence_type" : "session", "risk_score" : { "$gte" : 90 }, "login_time")"));
   bson_iter_t it, bound;
-  ASSERT_TRUE(bson_iter_init_find(&it, withRisk.get(), "login_time") &&
+  ASSERT_TRUE(bson_iter_init_find(&it, filter.get(), "login_time") &&
               bson_iter_recurse(&it, &bound) && bson_iter_next(&bound));
   EXPECT_EQ(bson_iter_type(&bound), BSON_TYPE_INT64);
 }
@@ -52,7 +50,7 @@ TEST(TimelineLoad, FallbackCollectionsAndWindowBoundaries) {
   TestDb db(fixture);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto count = ds::timeline::GetSessionCount(ctx, std::nullopt);
+  auto count = ds::timeline::GetSessionCount(ctx);
   ASSERT_TRUE(count) << count.error().text;
   EXPECT_EQ(*count, 3);  // one day-named, From and To - 1 undated
   auto r = ds::timeline::Load(ctx);

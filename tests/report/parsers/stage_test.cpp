@@ -26,10 +26,10 @@ struct QuietLog {
   bool Has(const std::string& part) const { return text.find(part) != std::string::npos; }
 };
 
-ds::activities::Results Observed(std::map<std::string, int64_t> eventToCount) {
-  ds::activities::Results r;
-  r.ObservedActivities["activity"].ID = "activity";
-  r.ObservedActivities["activity"].EventToCount = std::move(eventToCount);
+std::map<std::string, records::ObservedActivity> Observed(std::map<std::string, int64_t> eventToCount) {
+  std::map<std::string, records::ObservedActivity> r;
+  r["activity"].ID = "activity";
+  r["activity"].EventToCount = std::move(eventToCount);
   return r;
 }
 
@@ -133,7 +133,7 @@ TEST(Load, WithoutACustomFileUsesTheDefaultsAndWarns) {
   TempHome home;
   WriteStandardFiles(home, false);
   config::config conf;
-  conf.Environment.CompressionRatio = 0;  // read as no compression
+  conf.Environment.CompressionRatio = 1;
   QuietLog q;
   auto r = Load(conf, q.log, Observed({{"login", 2}}));
   ASSERT_TRUE(r) << r.error().text;

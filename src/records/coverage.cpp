@@ -1,7 +1,7 @@
 #include "errs/errs.h"
-#include "report/coverage/coverage.h"
+#include "records/coverage.h"
 
-namespace report::coverage {
+namespace records::coverage {
 
 namespace {
 double zeroWithWarning(logging::Logger& log, const char* why) {
@@ -21,4 +21,4 @@ double Calculate(int64_t part, int64_t whole, logging::Logger& log) {
   return static_cast<double>(part) / static_cast<double>(whole);
 }
 
-}  // namespace report::coverage
+}  // namespace records::coverage

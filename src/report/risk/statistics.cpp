@@ -1,0 +1,24 @@
+// The risk-statistics rows of the report, from the coverage of each use case.
+#include <algorithm>
+
+#include "ds/ds.h"
+#include "report/risk/risk.h"
+
+namespace report::risk {
+
+std::vector<RiskStat> Statistics(const std::map<std::string, records::Coverage>& coverages) {
+  std::vector<RiskStat> stats;
+  stats.reserve(coverages.size());
+  for (const auto& [useCase, c] : coverages) {
+    RiskStat row{ds::GenerateIDFromDisplayName(useCase), useCase, c.Value, c.Count, {}};
+    for (const std::string& name : c.Activities) {
+      bool found = std::find(c.ActivitiesFound.begin(), c.ActivitiesFound.end(), name) !=
+                   c.ActivitiesFound.end();
+      row.Events.push_back({ds::GenerateIDFromDisplayName(name), name, found});
+    }
+    stats.push_back(std::move(row));
+  }
+  return stats;
+}
+
+}  // namespace report::risk

@@ -1,0 +1,46 @@
+// How figures read on the page and in the terminal summary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "view/report.h"
+
+namespace view {
+
+// 1234567 as "1,234,567".
+std::string Thousands(int64_t n);
+
+// A change with its sign: "+1,204", "-37", "0".
+std::string SignedThousands(int64_t delta);
+
+// `after - before` without overflow (saturating: counts never come near it).
+int64_t Difference(int64_t after, int64_t before);
+
+// A share 0..1 as a whole percentage, "71%". Never "100%" for less than all
+// nor "0%" for more than none, so a gap or a full row is never misread.
+std::string Percent(double share);
+
+// A change of share in percentage points: "+12 pts", "-3 pts", "0 pts".
+std::string Points(double before, double after);
+
+// The share `part/whole`, 0 when `whole` is not positive.
+double Share(int64_t part, int64_t whole);
+
+// The width of a bar for `share`, clamped to 0..100, as SVG takes it: "70.7".
+std::string BarWidth(double share);
+
+// A volume in its unit: "12.34 GB".
+std::string VolumeText(const Volume& volume);
+
+// Bytes in the given unit, with its sign when `sign` is set: "+1.20 GB".
+std::string BytesIn(double bytes, const std::string& unit, bool sign);
+
+enum class Direction { Up, Down, Same };
+Direction DirectionOf(double before, double after);
+// "up", "down" or "same" (the page's class names and the summary's words).
+const char* DirectionName(Direction d);
+// "▲", "▼" or "" (unchanged figures say so in words).
+const char* Arrow(Direction d);
+
+}  // namespace view

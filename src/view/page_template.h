@@ -1,0 +1,229 @@
+// The page's template. Every {{name}} is HTML-escaped by the template engine;
+// the page never uses the unescaped forms, so a name from a report can only
+// ever be text. Numbers and bar widths come formatted from page.cpp.
+#pragma once
+
+namespace view {
+
+// A bar of `width` (0..100) in the colour class `level`.
+inline constexpr const char* kBarPartial =
+    R"(<svg class="bar" viewBox="0 0 100 10" preserveAspectRatio="none" aria-hidden="true">)"
+    R"(<rect class="track" width="100" height="10"/><rect class="fill {{level}}" width="{{width}}" height="10"/></svg>)";
+
+inline constexpr const char* kPageTemplate = R"PAGE(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>{{customer}} · coverage {{from}} – {{to}}</title>
+<style>
+:root { --ink: #0f172a; --muted: #64748b; --line: #e2e8f0; --paper: #ffffff; --ground: #f1f5f9;
+  --high: #15803d; --mid: #d97706; --low: #dc2626; --none: #cbd5e1; --accent: #1d4ed8; }
+* { box-sizing: border-box; }
+html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+body { margin: 0; background: var(--ground); color: var(--ink);
+  font: 15px/1.45 "DejaVu Sans", "Liberation Sans", "Helvetica Neue", Arial, sans-serif; }
+main { max-width: 1180px; margin: 0 auto; padding: 0 28px 40px; }
+header.top { background: var(--ink); color: #fff; padding: 30px 0 26px; margin-bottom: 26px; }
+header.top .inner { max-width: 1180px; margin: 0 auto; padding: 0 28px; }
+.eyebrow { text-transform: uppercase; letter-spacing: .14em; font-size: 12px; color: #93c5fd; }
+h1 { font-size: 34px; margin: 6px 0 2px; font-weight: 700; overflow-wrap: anywhere; }
+.window { font-size: 18px; color: #cbd5e1; }
+.compared { margin-top: 8px; font-size: 14px; color: #fde68a; }
+section { background: var(--paper); border-radius: 10px; padding: 22px 26px; margin: 0 0 22px;
+  box-shadow: 0 1px 2px rgba(15,23,42,.08); break-inside: avoid-page; }
+h2 { font-size: 20px; margin: 0 0 4px; }
+h3 { font-size: 15px; margin: 18px 0 6px; }
+p.note { margin: 0 0 14px; color: var(--muted); font-size: 13.5px; }
+.cards { display: grid; grid-template-columns: repeat(4, 1fr); gap: 14px; }
+.card { border: 1px solid var(--line); border-radius: 8px; padding: 12px 14px; display: flex; flex-direction: column; }
+.card .value { margin-top: auto; }
+.card .label { color: var(--muted); font-size: 12.5px; text-transform: uppercase; letter-spacing: .06em; }
+.card .value { font-size: 30px; font-weight: 700; line-height: 1.2; padding-top: 2px; font-variant-numeric: tabular-nums; }
+.card .value .unit { font-size: 17px; font-weight: 600; color: var(--muted); }
+.delta { font-size: 12.5px; margin-top: 3px; color: var(--muted); font-variant-numeric: tabular-nums; }
+.delta b { font-weight: 700; }
+.delta.same b { font-weight: 400; }
+.delta.up b, .chg.up { color: var(--accent); }
+.delta.down b, .chg.down { color: #9a3412; }
+.cov.up { color: var(--high); } .cov.down { color: var(--low); } .cov.same { color: var(--muted); font-size: 12.5px; }
+.cov.new { color: var(--accent); font-weight: 700; font-size: 12.5px; }
+.shares { display: grid; grid-template-columns: 1fr 1fr; gap: 26px; margin-top: 20px; }
+.share .head { display: flex; justify-content: space-between; align-items: baseline; }
+.share .head b { font-size: 22px; }
+.share .sub { color: var(--muted); font-size: 13px; margin-top: 3px; }
+svg.bar { display: block; width: 100%; height: 10px; border-radius: 3px; }
+.share svg.bar { height: 14px; }
+rect.track { fill: #e2e8f0; }
+rect.fill.high { fill: var(--high); } rect.fill.mid { fill: var(--mid); }
+rect.fill.low { fill: var(--low); } rect.fill.share { fill: var(--accent); } rect.fill.count { fill: #475569; }
+.callouts { display: grid; gap: 12px; margin-top: 20px; }
+.callout { border-left: 5px solid var(--low); background: #fef2f2; padding: 10px 14px; border-radius: 0 6px 6px 0; }
+.callout.ok { border-color: var(--high); background: #f0fdf4; }
+.callout b { display: block; margin-bottom: 4px; }
+.callout span.tag { display: inline-block; background: #fff; border: 1px solid #fecaca; border-radius: 4px;
+  padding: 1px 7px; margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; }
+table { width: 100%; border-collapse: collapse; font-size: 14px; }
+th { text-align: left; font-size: 12px; text-transform: uppercase; letter-spacing: .05em; color: var(--muted);
+  border-bottom: 2px solid var(--line); padding: 6px 8px; font-weight: 600; }
+td { border-bottom: 1px solid var(--line); padding: 8px; vertical-align: top; overflow-wrap: anywhere; }
+tr { break-inside: avoid; }
+td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.barcell { width: 190px; }
+td.barcell .pct { font-weight: 700; font-size: 13.5px; font-variant-numeric: tabular-nums; }
+td.barcell .pct small { font-weight: 400; color: var(--muted); }
+td.name { font-weight: 600; }
+tr.gap td.name::after { content: "gap"; margin-left: 8px; font-size: 11px; font-weight: 700; color: #fff;
+  background: var(--low); border-radius: 3px; padding: 1px 5px; vertical-align: 1px; }
+ul.acts { list-style: none; margin: 0; padding: 0; display: flex; flex-wrap: wrap; gap: 4px; }
+ul.acts li { font-size: 12px; border-radius: 4px; padding: 1px 7px; overflow-wrap: anywhere; }
+ul.acts li.on { background: #dcfce7; color: #14532d; }
+ul.acts li.off { background: #fff; color: #64748b; border: 1px dashed #cbd5e1; }
+ul.acts li.on::before { content: "\2713  "; }
+ul.acts li.off::before { content: "\2715  "; }
+.legend { font-size: 12.5px; color: var(--muted); }
+.charts { display: grid; grid-template-columns: 1fr 1fr; gap: 22px; }
+.chart { display: grid; grid-template-columns: minmax(0, 38%) 1fr auto; gap: 6px 10px; align-items: center; font-size: 13.5px; }
+.chart .lbl { overflow-wrap: anywhere; }
+.chart .val { text-align: right; font-variant-numeric: tabular-nums; font-weight: 600; }
+.empty { color: var(--muted); font-style: italic; margin: 6px 0 0; }
+.cmp td.was { color: var(--muted); }
+.list-inline span { display: inline-block; border: 1px solid var(--line); border-radius: 4px; padding: 1px 7px;
+  margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; }
+footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8px; }
+@media (max-width: 900px) { .cards { grid-template-columns: repeat(2, 1fr); } .shares, .charts { grid-template-columns: 1fr; } }
+@media print {
+  body { background: #fff; font-size: 12px; }
+  main { max-width: none; padding: 0; }
+  header.top { margin-bottom: 14px; padding: 18px 0; }
+  section { box-shadow: none; border: 1px solid var(--line); padding: 14px 16px; margin-bottom: 12px; }
+  .cards { grid-template-columns: repeat(4, 1fr); gap: 8px; }
+  .shares { grid-template-columns: 1fr 1fr; }
+  .card .value { font-size: 20px; }
+  .card .label { font-size: 10px; }
+  td.barcell { width: 120px; }
+  h2 { break-after: avoid; }
+}
+@page { margin: 12mm; }
+</style>
+</head>
+<body>
+<header class="top"><div class="inner">
+<div class="eyebrow">Behaviour analytics coverage</div>
+<h1>{{customer}}</h1>
+<div class="window">{{from}} – {{to}}</div>
+{{#trend}}<div class="compared">Change since the earlier report: {{earlierFrom}} – {{earlierTo}}{{#otherCustomer}}, of {{earlierCustomer}}{{/otherCustomer}}</div>{{/trend}}
+</div></header>
+<main>
+
+<section id="figures">
+<h2>General figures</h2>
+<p class="note">Counted over the window{{#trend}}; each figure with its change since {{earlierFrom}} – {{earlierTo}}{{/trend}}.</p>
+<div class="cards">
+{{#figures}}<div class="card"><div class="label">{{label}}</div><div class="value">{{value}}{{#hasUnit}}<span class="unit"> {{unit}}</span>{{/hasUnit}}</div>{{#hasChange}}<div class="delta {{dir}}"><b>{{arrow}} {{delta}}</b>{{#moved}} from {{before}}{{/moved}}</div>{{/hasChange}}</div>
+{{/figures}}
+</div>
+<div class="shares">
+{{#shares}}<div class="share"><div class="head"><span>{{label}}</span><b>{{pct}}</b></div>{{> bar}}<div class="sub">{{part}} of {{whole}} monitored{{#hasChange}} · was {{before}}{{/hasChange}}</div></div>
+{{/shares}}
+</div>
+<div class="callouts">
+{{#gapUseCases}}<div class="callout"><b>{{gapUseCaseTitle}}</b>{{#items}}<span class="tag">{{name}}</span>{{/items}}</div>{{/gapUseCases}}
+{{#gapPopulations}}<div class="callout"><b>{{gapPopulationTitle}}</b>{{#items}}<span class="tag">{{name}} ({{type}})</span>{{/items}}</div>{{/gapPopulations}}
+{{#noGaps}}<div class="callout ok"><b>No gaps</b>Every use case has observed activity and every population with members is monitored.</div>{{/noGaps}}
+</div>
+</section>
+
+<section id="coverage">
+<h2>Use-case coverage</h2>
+{{#hasUseCases}}<p class="note">{{useCaseSummary}} Weakest first; coverage is the share of a use case's activities observed in the window.
+<span class="legend">Activities: ✓ observed, ✕ not observed.</span></p>
+<table>
+<thead><tr><th>Use case</th><th>Coverage</th>{{#hasTrend}}<th class="num">Change</th>{{/hasTrend}}<th class="num">Notables</th><th>Activities</th></tr></thead>
+<tbody>
+{{#useCases}}<tr{{#gap}} class="gap"{{/gap}}><td class="name">{{name}}</td><td class="barcell"><div class="pct">{{pct}} <small>{{observed}} of {{activityCount}}</small></div>{{> bar}}</td>{{#hasTrend}}<td class="num cov {{dir}}">{{change}}</td>{{/hasTrend}}<td class="num">{{notables}}</td><td><ul class="acts">{{#activities}}<li class="{{state}}">{{name}}</li>{{/activities}}</ul></td></tr>
+{{/useCases}}
+</tbody>
+</table>{{/hasUseCases}}
+{{^hasUseCases}}<p class="empty">The report lists no use cases.</p>{{/hasUseCases}}
+</section>
+
+<section id="populations">
+<h2>Populations of interest</h2>
+{{#hasPopulations}}<p class="note">Monitored: members seen in the window. Coverage: the share of use cases their observed activities touch.</p>
+<table>
+<thead><tr><th>Category</th><th>Population</th><th class="num">Members</th><th>Monitored</th><th class="num">Notables</th><th>Coverage</th></tr></thead>
+<tbody>
+{{#populations}}<tr{{#gap}} class="gap"{{/gap}}><td>{{type}}</td><td class="name">{{name}}</td><td class="num">{{members}}</td><td class="barcell">{{#monitoredBar}}<div class="pct">{{pct}} <small>{{part}} of {{whole}}</small></div>{{> bar}}{{/monitoredBar}}</td><td class="num">{{notables}}</td><td class="barcell">{{#coverageBar}}<div class="pct">{{pct}}</div>{{> bar}}{{/coverageBar}}</td></tr>
+{{/populations}}
+</tbody>
+</table>{{/hasPopulations}}
+{{^hasPopulations}}<p class="empty">The report lists no populations of interest.</p>{{/hasPopulations}}
+</section>
+
+<div class="charts">
+<section id="applications">
+<h2>Application users</h2>
+<p class="note">Distinct directory users per application.</p>
+{{#hasApplications}}<div class="chart">{{#applications}}<div class="lbl">{{name}}</div>{{> bar}}<div class="val">{{value}}</div>{{/applications}}</div>{{/hasApplications}}
+{{^hasApplications}}<p class="empty">The report lists no applications.</p>{{/hasApplications}}
+</section>
+
+<section id="activities">
+<h2>Activity events</h2>
+<p class="note">Events of each observed activity, most first.</p>
+{{#hasActivities}}<div class="chart">{{#activities}}<div class="lbl">{{name}}</div>{{> bar}}<div class="val">{{value}}</div>{{/activities}}</div>{{/hasActivities}}
+{{^hasActivities}}<p class="empty">The report lists no activity events.</p>{{/hasActivities}}
+</section>
+</div>
+
+{{#trend}}<section id="trend">
+<h2>Since the earlier report</h2>
+<p class="note">{{comparedText}} {{relationText}}</p>
+<table class="cmp">
+<thead><tr><th>Figure</th><th class="num">{{earlierFrom}} – {{earlierTo}}</th><th class="num">{{from}} – {{to}}</th><th class="num">Change</th></tr></thead>
+<tbody>
+{{#rows}}<tr><td>{{label}}</td><td class="num was">{{before}}</td><td class="num">{{after}}</td><td class="num chg {{dir}}">{{arrow}} {{delta}}</td></tr>
+{{/rows}}
+</tbody>
+</table>
+{{#hasUseCaseChanges}}<h3>Use-case coverage</h3>
+{{#hasUseCaseRows}}<table class="cmp">
+<thead><tr><th>Use case</th><th class="num">Before</th><th class="num">Now</th><th class="num">Change</th><th>Activities</th></tr></thead>
+<tbody>
+{{#useCaseChanges}}<tr><td class="name">{{name}}</td><td class="num was">{{before}}</td><td class="num">{{after}}</td><td class="num cov {{dir}}">{{change}}</td><td>{{#nowObserved}}<div>Now observed: {{list}}</div>{{/nowObserved}}{{#noLonger}}<div>No longer observed: {{list}}</div>{{/noLonger}}</td></tr>
+{{/useCaseChanges}}
+</tbody>
+</table>{{/hasUseCaseRows}}
+<p class="empty">{{useCasesUnchanged}}</p>{{/hasUseCaseChanges}}
+{{#hasPopulationChanges}}<h3>Populations of interest</h3>
+{{#hasPopulationRows}}<table class="cmp">
+<thead><tr><th>Population</th><th class="num">Members</th><th class="num">Monitored</th><th class="num">Notables</th><th class="num">Coverage</th></tr></thead>
+<tbody>
+{{#populationChanges}}<tr><td class="name">{{name}} <small>({{type}})</small></td><td class="num">{{members}}</td><td class="num">{{monitored}}</td><td class="num">{{notables}}</td><td class="num">{{coverage}}</td></tr>
+{{/populationChanges}}
+</tbody>
+</table>{{/hasPopulationRows}}
+<p class="empty">{{populationsUnchanged}}</p>{{/hasPopulationChanges}}
+{{#countTables}}<h3>{{title}}</h3>
+{{#hasRows}}<table class="cmp">
+<thead><tr><th>{{what}}</th><th class="num">Before</th><th class="num">Now</th><th class="num">Change</th></tr></thead>
+<tbody>
+{{#rows}}<tr><td>{{name}}</td><td class="num was">{{before}}</td><td class="num">{{after}}</td><td class="num chg {{dir}}">{{arrow}} {{delta}}</td></tr>
+{{/rows}}
+</tbody>
+</table>{{/hasRows}}
+<p class="empty">{{unchanged}}</p>{{/countTables}}
+<h3>New and gone</h3>
+{{#comings}}<p class="list-inline"><b>{{title}}:</b> {{#items}}<span>{{name}}</span>{{/items}}</p>
+{{/comings}}
+{{^comings}}<p class="empty">No use case, population, application or activity came or went.</p>{{/comings}}
+</section>{{/trend}}
+
+<footer>brevant-view · {{customer}} · {{from}} – {{to}}</footer>
+</main>
+</body>
+</html>
+)PAGE";
+
+}  // namespace view

@@ -1,0 +1,230 @@
+// Reading a report file. The JSON library parses; this file only walks the
+// document and says where it does not fit, by the path of the field.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "view/report.h"
+
+namespace view {
+
+namespace {
+
+using nlohmann::json;
+
+// Thrown while walking: the path of the field and what it should have been.
+struct Refusal {
+  std::string text;
+};
+
+[[noreturn]] void Refuse(const std::string& path, std::string_view what) {
+  throw Refusal{path.empty() ? std::string(what) : fmt::format("{}: {}", path, what)};
+}
+
+std::string Member(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : fmt::format("{}.{}", path, key);
+}
+
+std::string Element(const std::string& path, size_t i) { return fmt::format("{}[{}]", path, i); }
+
+const json& Object(const json& v, const std::string& path) {
+  if (!v.is_object()) Refuse(path, "expected an object");
+  return v;
+}
+
+const json& Field(const json& obj, std::string_view key, const std::string& path) {
+  auto it = obj.find(key);
+  if (it == obj.end()) Refuse(Member(path, key), "missing");
+  return *it;
+}
+
+std::string Text(const json& obj, std::string_view key, const std::string& path) {
+  const json& v = Field(obj, key, path);
+  if (!v.is_string()) Refuse(Member(path, key), "expected a text");
+  return v.get<std::string>();
+}
+
+bool Flag(const json& obj, std::string_view key, const std::string& path) {
+  const json& v = Field(obj, key, path);
+  if (!v.is_boolean()) Refuse(Member(path, key), "expected true or false");
+  return v.get<bool>();
+}
+
+double Number(const json& obj, std::string_view key, const std::string& path) {
+  const json& v = Field(obj, key, path);
+  if (!v.is_number()) Refuse(Member(path, key), "expected a number");
+  return v.get<double>();
+}
+
+// Counts: any JSON number that is whole (3, 3.0, 3e0) and fits 64 bits.
+int64_t Count(const json& obj, std::string_view key, const std::string& path) {
+  const json& v = Field(obj, key, path);
+  if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+      Refuse(Member(path, key), "number out of range");
+    return int64_t(v.get<uint64_t>());
+  }
+  if (!v.is_number()) Refuse(Member(path, key), "expected a number");
+  const double d = v.get<double>();
+  if (d != std::trunc(d)) Refuse(Member(path, key), "expected a whole number");
+  // 2^63 is exactly representable; everything below it converts exactly.
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+    Refuse(Member(path, key), "number out of range");
+  return int64_t(d);
+}
+
+template <class F>
+auto List(const json& obj, std::string_view key, const std::string& path, F readRow) {
+  const json& v = Field(obj, key, path);
+  const std::string at = Member(path, key);
+  if (!v.is_array()) Refuse(at, "expected a list");
+  std::vector<decltype(readRow(v, at))> rows;
+  rows.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string p = Element(at, i);
+    rows.push_back(readRow(Object(v[i], p), p));
+  }
+  return rows;
+}
+
+// The units brevant writes, and the smaller and larger ones of the same
+// decimal family, in bytes.
+constexpr struct {
+  std::string_view unit;
+  double bytes;
+} kUnits[] = {{"B", 1}, {"kB", 1e3}, {"MB", 1e6}, {"GB", 1e9}, {"TB", 1e12}, {"PB", 1e15}};
+
+const double* UnitBytes(std::string_view unit) {
+  for (const auto& u : kUnits)
+    if (u.unit == unit) return &u.bytes;
+  return nullptr;
+}
+
+Stats ReadStats(const json& g, const std::string& p) {
+  Stats s;
+  s.TotalEvents = Count(g, "totalEvents", p);
+  s.TotalUsers = Count(g, "totalUsers", p);
+  s.MonitoredUsers = Count(g, "monitoredUsers", p);
+  s.TimelineCount = Count(g, "timelineCount", p);
+  s.Notables = Count(g, "notables", p);
+  s.TotalEntities = Count(g, "totalEntities", p);
+  s.MonitoredEntities = Count(g, "monitoredEntities", p);
+  const std::string vp = Member(p, "totalVolume");
+  const json& v = Object(Field(g, "totalVolume", p), vp);
+  s.TotalVolume.Unit = Text(v, "unit", vp);
+  if (!UnitBytes(s.TotalVolume.Unit))
+    Refuse(Member(vp, "unit"), fmt::format("unknown unit \"{}\"", s.TotalVolume.Unit));
+  s.TotalVolume.Value = Number(v, "value", vp);
+  return s;
+}
+
+Metadata ReadMetadata(const json& m, const std::string& p) {
+  Metadata md;
+  const std::string tp = Member(p, "timeRange");
+  const json& range = Field(m, "timeRange", p);
+  if (!range.is_array() || range.size() != 2) Refuse(tp, "expected a list of two dates");
+  for (size_t i = 0; i < 2; ++i)
+    if (!range[i].is_string()) Refuse(Element(tp, i), "expected a text");
+  md.From = range[0].get<std::string>();
+  md.To = range[1].get<std::string>();
+  md.CustomerName = Text(m, "customerName", p);
+  return md;
+}
+
+Population ReadPopulation(const json& r, const std::string& p) {
+  return Population{Text(r, "popType", p), Text(r, "name", p),     Count(r, "active", p),
+                    Count(r, "monitored", p), Count(r, "count", p), Number(r, "coverage", p)};
+}
+
+AppUsers ReadAppUsers(const json& r, const std::string& p) {
+  return AppUsers{Text(r, "name", p), Count(r, "count", p)};
+}
+
+ActivityMetric ReadMetric(const json& r, const std::string& p) {
+  return ActivityMetric{Text(r, "id", p), Count(r, "count", p), Text(r, "name", p)};
+}
+
+RiskEvent ReadRiskEvent(const json& r, const std::string& p) {
+  return RiskEvent{Text(r, "id", p), Text(r, "display", p), Flag(r, "checked", p)};
+}
+
+RiskStat ReadRiskStat(const json& r, const std::string& p) {
+  RiskStat s{Text(r, "id", p), Text(r, "display", p), Number(r, "coverage", p),
+             Count(r, "count", p), {}};
+  s.Events = List(r, "events", p, ReadRiskEvent);
+  return s;
+}
+
+Report ReadDocument(const json& doc) {
+  Object(doc, "");
+  Report r;
+  r.Stats = ReadStats(Object(Field(doc, "generalStatistics", ""), "generalStatistics"),
+                      "generalStatistics");
+  r.Metadata = ReadMetadata(Object(Field(doc, "metadata", ""), "metadata"), "metadata");
+  r.Populations = List(doc, "populationsOfInterest", "", ReadPopulation);
+  r.Applications = List(doc, "applicationUserCounts", "", ReadAppUsers);
+  r.Activities = List(doc, "activityUseCaseMetrics", "", ReadMetric);
+  r.RiskStatistics = List(doc, "riskStatistics", "", ReadRiskStat);
+  return r;
+}
+
+// The library's message without its "[json.exception.parse_error.101] " tag.
+std::string ParseMessage(const json::exception& e) {
+  std::string_view what = e.what();
+  if (auto close = what.find("] "); what.starts_with("[") && close != std::string_view::npos)
+    what.remove_prefix(close + 2);
+  return std::string(what);
+}
+
+// The whole file, or the system's reason (a directory opens but does not read).
+std::expected<std::string, std::string> ReadFile(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return std::unexpected(std::strerror(errno));
+  std::string text;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+  if (std::ferror(f.get())) return std::unexpected(std::strerror(errno));
+  return text;
+}
+
+}  // namespace
+
+std::expected<Report, std::string> Parse(std::string_view text) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return std::unexpected("not JSON: " + ParseMessage(e));
+  } catch (const json::exception& e) {
+    // Valid JSON the library cannot hold, such as 1e400.
+    return std::unexpected("unreadable JSON: " + ParseMessage(e));
+  }
+  try {
+    return ReadDocument(doc);
+  } catch (const Refusal& r) {
+    return std::unexpected("not a report: " + r.text);
+  }
+}
+
+std::expected<Report, std::string> ReadReport(const std::string& path) {
+  auto text = ReadFile(path);
+  if (!text) return std::unexpected(fmt::format("{}: cannot read: {}", path, text.error()));
+  auto report = Parse(*text);
+  if (!report) return std::unexpected(fmt::format("{}: {}", path, report.error()));
+  return report;
+}
+
+double VolumeBytes(const Volume& volume) {
+  const double* bytes = UnitBytes(volume.Unit);
+  return bytes ? volume.Value * *bytes : 0;
+}
+
+}  // namespace view

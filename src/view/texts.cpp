@@ -1,0 +1,71 @@
+// Texts the page and the summary share.
+#include <algorithm>
+#include <tuple>
+
+#include <fmt/core.h>
+
+#include "view/view.h"
+
+namespace view {
+
+const char* FigureLabel(const std::string& key) {
+  static constexpr std::pair<const char*, const char*> kLabels[] = {
+      {"totalEvents", "Events"},
+      {"totalUsers", "Users"},
+      {"monitoredUsers", "Monitored users"},
+      {"timelineCount", "Sessions and asset sequences"},
+      {"notables", "Notables"},
+      {"totalEntities", "Entities"},
+      {"monitoredEntities", "Monitored entities"},
+      {"totalVolume", "Raw log volume"}};
+  for (const auto& [k, label] : kLabels)
+    if (key == k) return label;
+  return "";
+}
+
+std::string ComparedText(const Trend& t, const Report& now) {
+  std::string text = fmt::format("Compared with the report for {} – {}.", t.EarlierFrom, t.EarlierTo);
+  if (!t.SameCustomer)
+    text += fmt::format(" That report is of another deployment: \"{}\", this one of \"{}\".",
+                        t.EarlierCustomer, now.Metadata.CustomerName);
+  return text;
+}
+
+std::string RelationText(const Trend& t) {
+  switch (t.Window) {
+    case WindowRelation::Before:
+      return "";
+    case WindowRelation::Same:
+      return "Both reports cover the same window.";
+    case WindowRelation::Overlapping:
+      return "The two windows overlap: the days they share are counted in both.";
+    case WindowRelation::After:
+      return "The earlier report's window starts after this one's: the changes run backwards in time.";
+    case WindowRelation::Unknown:
+      break;
+  }
+  return "The windows' dates could not be read, so whether they overlap is not known.";
+}
+
+bool NameBefore(const std::string& a, const std::string& b) {
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  const bool less = std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&](char x, char y) { return lower(x) < lower(y); });
+  const bool greater = std::lexicographical_compare(
+      b.begin(), b.end(), a.begin(), a.end(),
+      [&](char x, char y) { return lower(x) < lower(y); });
+  return less || (!greater && a < b);
+}
+
+std::vector<const RiskStat*> WeakestFirst(const Report& report) {
+  std::vector<const RiskStat*> sorted;
+  for (const auto& r : report.RiskStatistics) sorted.push_back(&r);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const RiskStat* a, const RiskStat* b) {
+    if (a->Coverage != b->Coverage) return a->Coverage < b->Coverage;
+    return NameBefore(a->Display, b->Display);
+  });
+  return sorted;
+}
+
+}  // namespace view

@@ -1,0 +1,156 @@
+// Matching the rows of two reports and the relation of their windows.
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "view/trend.h"
+
+namespace view {
+
+namespace {
+
+// Index of each row by its key; a key that repeats keeps its first row.
+template <class T, class KeyOf>
+std::map<std::string, const T*> Index(const std::vector<T>& rows, KeyOf key) {
+  std::map<std::string, const T*> index;
+  for (const auto& r : rows) index.emplace(key(r), &r);
+  return index;
+}
+
+// Walks this report's rows against the earlier ones: `matched` for rows in
+// both, the others into `fresh` and `gone` (in their own report's order).
+template <class T, class KeyOf, class Matched, class RowOf>
+void Match(const std::vector<T>& now, const std::vector<T>& before, KeyOf key,
+           Matched matched, RowOf row, std::vector<Row>& fresh, std::vector<Row>& gone) {
+  const auto earlier = Index(before, key);
+  const auto current = Index(now, key);
+  std::set<std::string> seen;  // a key that repeats counts once
+  for (const auto& r : now) {
+    const std::string k = key(r);
+    if (!seen.insert(k).second) continue;
+    auto it = earlier.find(k);
+    if (it == earlier.end())
+      fresh.push_back(row(r));
+    else
+      matched(r, *it->second);
+  }
+  seen.clear();
+  for (const auto& r : before) {
+    const std::string k = key(r);
+    if (seen.insert(k).second && !current.contains(k)) gone.push_back(row(r));
+  }
+}
+
+// Activity names observed in `now` and not in `before` (matched by id).
+std::vector<std::string> ObservedOnlyIn(const RiskStat& now, const RiskStat& before) {
+  const auto earlier = Index(before.Events, [](const RiskEvent& e) { return e.ID; });
+  std::vector<std::string> names;
+  for (const auto& e : now.Events) {
+    auto it = earlier.find(e.ID);
+    if (e.Checked && it != earlier.end() && !it->second->Checked) names.push_back(e.Display);
+  }
+  return names;
+}
+
+WindowRelation Relation(const Metadata& now, const Metadata& earlier) {
+  int64_t nf, nt, ef, et;
+  if (!ReportDay(now.From, nf) || !ReportDay(now.To, nt) || !ReportDay(earlier.From, ef) ||
+      !ReportDay(earlier.To, et))
+    return WindowRelation::Unknown;
+  if (ef == nf && et == nt) return WindowRelation::Same;
+  if (ef > nf) return WindowRelation::After;
+  if (et <= nf) return WindowRelation::Before;
+  return WindowRelation::Overlapping;
+}
+
+}  // namespace
+
+std::vector<Figure> Figures(const Stats& s) {
+  return {{"totalEvents", s.TotalEvents},     {"totalUsers", s.TotalUsers},
+          {"monitoredUsers", s.MonitoredUsers}, {"timelineCount", s.TimelineCount},
+          {"notables", s.Notables},           {"totalEntities", s.TotalEntities},
+          {"monitoredEntities", s.MonitoredEntities}};
+}
+
+const FigureChange* FindFigure(const Trend& trend, std::string_view key) {
+  for (const auto& f : trend.Figures)
+    if (f.Key == key) return &f;
+  return nullptr;
+}
+
+bool ReportDay(const std::string& date, int64_t& day) {
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char month[4] = {};
+  unsigned d = 0;
+  int y = 0;
+  int used = 0;
+  if (std::sscanf(date.c_str(), "%3[A-Za-z] %2u, %4d%n", month, &d, &y, &used) != 3 ||
+      size_t(used) != date.size())
+    return false;
+  for (unsigned m = 0; m < 12; ++m) {
+    if (kMonths[m] != month) continue;
+    const std::chrono::year_month_day ymd{std::chrono::year(y), std::chrono::month(m + 1),
+                                          std::chrono::day(d)};
+    if (!ymd.ok()) return false;
+    day = std::chrono::sys_days(ymd).time_since_epoch().count();
+    return true;
+  }
+  return false;
+}
+
+Trend Compare(const Report& now, const Report& earlier) {
+  Trend t;
+  t.EarlierFrom = earlier.Metadata.From;
+  t.EarlierTo = earlier.Metadata.To;
+  t.EarlierCustomer = earlier.Metadata.CustomerName;
+  t.SameCustomer = earlier.Metadata.CustomerName == now.Metadata.CustomerName;
+  t.Window = Relation(now.Metadata, earlier.Metadata);
+  const auto before = Figures(earlier.Stats);
+  const auto after = Figures(now.Stats);
+  for (size_t i = 0; i < after.size(); ++i)
+    t.Figures.push_back({after[i].Key, before[i].Value, after[i].Value});
+  t.VolumeBytesBefore = VolumeBytes(earlier.Stats.TotalVolume);
+  t.VolumeBytesAfter = VolumeBytes(now.Stats.TotalVolume);
+
+  Match(
+      now.RiskStatistics, earlier.RiskStatistics, [](const RiskStat& r) { return r.ID; },
+      [&](const RiskStat& n, const RiskStat& b) {
+        t.UseCases.push_back({n.ID, n.Display, b.Coverage, n.Coverage, b.Count, n.Count,
+                              ObservedOnlyIn(n, b), ObservedOnlyIn(b, n)});
+      },
+      [](const RiskStat& r) { return Row{r.ID, r.Display, ""}; }, t.NewUseCases,
+      t.GoneUseCases);
+
+  // A population is its name within its kind: "Admins" may be users and entities.
+  Match(
+      now.Populations, earlier.Populations,
+      [](const Population& p) { return p.Type + '\0' + p.Name; },
+      [&](const Population& n, const Population& b) {
+        t.Populations.push_back({n.Type, n.Name, b, n});
+      },
+      [](const Population& p) { return Row{p.Name, p.Name, p.Type}; }, t.NewPopulations,
+      t.GonePopulations);
+
+  Match(
+      now.Applications, earlier.Applications, [](const AppUsers& a) { return a.Name; },
+      [&](const AppUsers& n, const AppUsers& b) {
+        t.Applications.push_back({n.Name, n.Name, b.Count, n.Count});
+      },
+      [](const AppUsers& a) { return Row{a.Name, a.Name, ""}; }, t.NewApplications,
+      t.GoneApplications);
+
+  Match(
+      now.Activities, earlier.Activities, [](const ActivityMetric& a) { return a.ID; },
+      [&](const ActivityMetric& n, const ActivityMetric& b) {
+        t.Activities.push_back({n.ID, n.Name, b.Count, n.Count});
+      },
+      [](const ActivityMetric& a) { return Row{a.ID, a.Name, ""}; }, t.NewActivities,
+      t.GoneActivities);
+  return t;
+}
+
+}  // namespace view

@@ -1,0 +1,101 @@
+// What changed between an earlier report and this one. Rows are matched by
+// what names them: use cases and activities by "id", populations by "name"
+// and "popType", applications by name. Reports of different deployments or
+// overlapping windows are compared all the same; `Window` and
+// `SameCustomer` say what was compared.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "view/report.h"
+
+namespace view {
+
+// One integer figure before and after.
+struct FigureChange {
+  std::string Key;  // "totalEvents", ...
+  int64_t Before = 0;
+  int64_t After = 0;
+};
+
+struct CoverageChange {
+  std::string ID;
+  std::string Display;
+  double Before = 0;
+  double After = 0;
+  int64_t NotablesBefore = 0;
+  int64_t NotablesAfter = 0;
+  std::vector<std::string> NowObserved;  // activity names observed now, not before
+  std::vector<std::string> NoLongerObserved;
+};
+
+struct PopulationChange {
+  std::string Type;
+  std::string Name;
+  Population Before;
+  Population After;
+};
+
+struct CountChange {
+  std::string Key;  // the activity's id or the application's name
+  std::string Name;
+  int64_t Before = 0;
+  int64_t After = 0;
+};
+
+// A row present in only one of the two reports.
+struct Row {
+  std::string Key;
+  std::string Name;
+  std::string Type;  // populations only
+};
+
+// How the earlier report's window lies against this one's.
+enum class WindowRelation {
+  Before,       // ends when or before this one starts
+  Overlapping,  // shares days with this one
+  Same,         // the same two dates
+  After,        // starts after this one starts: the "earlier" report is newer
+  Unknown,      // a date that is not "Mar 05, 2024"
+};
+
+struct Trend {
+  std::string EarlierFrom;
+  std::string EarlierTo;
+  std::string EarlierCustomer;
+  bool SameCustomer = true;
+  WindowRelation Window = WindowRelation::Unknown;
+
+  std::vector<FigureChange> Figures;  // the seven integer figures, in report order
+  double VolumeBytesBefore = 0;
+  double VolumeBytesAfter = 0;
+
+  std::vector<CoverageChange> UseCases;  // in this report's order
+  std::vector<Row> NewUseCases, GoneUseCases;
+  std::vector<PopulationChange> Populations;
+  std::vector<Row> NewPopulations, GonePopulations;
+  std::vector<CountChange> Applications;
+  std::vector<Row> NewApplications, GoneApplications;
+  std::vector<CountChange> Activities;
+  std::vector<Row> NewActivities, GoneActivities;
+};
+
+Trend Compare(const Report& now, const Report& earlier);
+
+// The seven integer figures by their report keys, in report order.
+struct Figure {
+  const char* Key;
+  int64_t Value;
+};
+std::vector<Figure> Figures(const Stats& stats);
+
+// The change of the figure with this report key, or null.
+const FigureChange* FindFigure(const Trend& trend, std::string_view key);
+
+// Days since 1970-01-01 of a report date ("Mar 05, 2024"), or false.
+bool ReportDay(const std::string& date, int64_t& day);
+
+}  // namespace view

@@ -1,0 +1,38 @@
+// brevant-view's two outputs: the page and the terminal summary of a report,
+// each with the change since an earlier report when one is given.
+#pragma once
+
+#include <string>
+
+#include "view/report.h"
+#include "view/trend.h"
+
+namespace view {
+
+// One self-contained HTML page: inline CSS and SVG, no script, nothing
+// fetched. Every text from the report is escaped.
+std::string Page(const Report& report, const Trend* trend);
+
+// The terminal summary.
+std::string Summary(const Report& report, const Trend* trend);
+
+// The general figures' names on the page and in the summary, by report key.
+const char* FigureLabel(const std::string& key);
+
+// "Compared with the report for Feb 04, 2024 – Mar 05, 2024." and, when the
+// customers differ, whose it was.
+std::string ComparedText(const Trend& trend, const Report& now);
+
+// What the relation of the two windows means for the figures ("" when the
+// earlier window simply comes before this one).
+std::string RelationText(const Trend& trend);
+
+// Names in reading order: letter case aside ("branch offices" between
+// "Admins" and "Contractors"), then as written.
+bool NameBefore(const std::string& a, const std::string& b);
+
+// Use cases in the order the page and summary give them: weakest coverage
+// first, then by name.
+std::vector<const RiskStat*> WeakestFirst(const Report& report);
+
+}  // namespace view

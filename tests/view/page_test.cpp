@@ -1,0 +1,193 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "reports.h"
+#include "view/format.h"
+#include "view/trend.h"
+#include "view/view.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string PageOf(const std::string& name, const std::string& earlier = "") {
+  const view::Report r = viewtest::Load(name);
+  if (earlier.empty()) return view::Page(r, nullptr);
+  const view::Trend t = view::Compare(r, viewtest::Load(earlier));
+  return view::Page(r, &t);
+}
+
+// The part of the page from the section's start to the next section's.
+std::string Section(const std::string& page, const std::string& id) {
+  const size_t start = page.find("<section id=\"" + id + "\"");
+  if (start == std::string::npos) return "";
+  return page.substr(start, page.find("</section>", start) - start);
+}
+
+// Where each text first appears in `text`, in the order given: all found
+// and in increasing order means they appear in that order.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const auto& p : parts) {
+    const size_t found = text.find(p, at);
+    ASSERT_NE(found, std::string::npos) << p << " missing or out of order";
+    at = found + p.size();
+  }
+}
+
+// Every page stands alone: nothing fetched, no script, printable, every
+// section there whatever the lists hold.
+TEST(ViewPage, SelfContainedWithEverySection) {
+  struct Case {
+    const char* report;
+    const char* earlier;
+  };
+  const Case cases[] = {{"demo", ""}, {"empty", ""}, {"markup", ""}, {"demo", "earlier"}, {"empty", "demo"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " " + c.earlier);
+    const std::string page = PageOf(c.report, c.earlier);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("@media print"), std::string::npos);
+    for (const char* outside : {"<script", "://", "@import", "url(", "<link", "<img", "<iframe", "<object", "<embed"})
+      EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+    for (const char* id : {"figures", "coverage", "populations", "applications", "activities"})
+      EXPECT_FALSE(Section(page, id).empty()) << id;
+    EXPECT_EQ(Section(page, "trend").empty(), *c.earlier == '\0');
+  }
+}
+
+// Names carry markup, quotes, ampersands and template braces: each comes
+// out as text, escaped, and never as markup or as a template tag.
+TEST(ViewPage, ReportTextsAreEscaped) {
+  const std::string page = PageOf("markup");
+  const json doc = viewtest::Fixture("markup");
+  const std::vector<std::string> texts = {
+      doc["metadata"]["customerName"],
+      doc["riskStatistics"][0]["display"],
+      doc["riskStatistics"][0]["events"][0]["display"],
+      doc["riskStatistics"][0]["events"][1]["display"],
+      doc["populationsOfInterest"][0]["name"],
+      doc["populationsOfInterest"][0]["popType"],
+      doc["applicationUserCounts"][0]["name"],
+      doc["activityUseCaseMetrics"][0]["name"],
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(page.find(text), std::string::npos);
+    std::string escaped;
+    for (char c : text) {
+      switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&apos;"; break;
+        default: escaped += c;
+      }
+    }
+    EXPECT_NE(page.find(escaped), std::string::npos);
+  }
+  // The customer's "{{customer}}" is text, not expanded again.
+  EXPECT_NE(page.find("Sons&apos; {{customer}}"), std::string::npos);
+}
+
+TEST(ViewPage, UseCasesWeakestFirstWithTheirGapsCalledOut) {
+  const std::string page = PageOf("demo");
+  const std::string coverage = Section(page, "coverage");
+  ExpectInOrder(coverage, {"Physical Access", "Data Exfiltration", "Insider Threat", "Account Manipulation",
+                           "Brute Force", "Web Threats"});
+  EXPECT_NE(coverage.find("14 use cases: 11 fully covered, 2 partly, 1 with no observed activity."),
+            std::string::npos);
+  EXPECT_NE(coverage.find("<tr class=\"gap\"><td class=\"name\">Physical Access</td>"), std::string::npos);
+  // Observed activities and the one that is not.
+  ExpectInOrder(coverage, {"Data Exfiltration", "<li class=\"on\">File Activity</li>",
+                           "<li class=\"on\">Removable Media</li>", "<li class=\"off\">Email</li>"});
+
+  const std::string figures = Section(page, "figures");
+  ExpectInOrder(figures, {"1 of 14 use cases has no observed activity", "Physical Access",
+                          "1 population has members but none monitored", "contractors (users)"});
+  EXPECT_EQ(figures.find("No gaps"), std::string::npos);
+  // Monitored shares: 267 of 288 users, 180 of 195 entities.
+  ExpectInOrder(figures, {"Users monitored", "93%", "267 of 288 monitored", "Entities monitored", "92%",
+                          "180 of 195 monitored"});
+  // Populations with members and none monitored, and those with no members.
+  const std::string pops = Section(page, "populations");
+  EXPECT_NE(pops.find("<tr class=\"gap\"><td>users</td><td class=\"name\">contractors</td>"), std::string::npos);
+  // By category, then by name whatever its letter case.
+  ExpectInOrder(pops, {"branch offices", "crown jewels", "data center", "Domain Controllers", "PCI Servers",
+                       "contractors", "Departing Employees", "executives", "finance peers", "Finance Team",
+                       "privileged accounts", "Privileged Users", "research", "Service Accounts"});
+  // No members: nothing to monitor, so no gap.
+  EXPECT_NE(pops.find("<tr><td>users</td><td class=\"name\">Service Accounts</td>"), std::string::npos);
+}
+
+TEST(ViewPage, ChartsScaleToTheLargestValue) {
+  const std::string page = PageOf("demo");
+  // File Activity (47,416 events) is the longest bar, Removable Media 114.
+  ExpectInOrder(Section(page, "activities"),
+                {"File Activity", "width=\"100.0\"", "47,416", "Process Execution", "Removable Media",
+                 "width=\"0.2\"", "114"});
+  ExpectInOrder(Section(page, "applications"),
+                {"Office 365", "width=\"100.0\"", "101", "4 Other Applications", "width=\"20.8\"", "21"});
+}
+
+TEST(ViewPage, EmptyListsSaySo) {
+  const std::string page = PageOf("empty");
+  EXPECT_NE(Section(page, "coverage").find("The report lists no use cases."), std::string::npos);
+  EXPECT_NE(Section(page, "populations").find("The report lists no populations of interest."), std::string::npos);
+  EXPECT_NE(Section(page, "applications").find("The report lists no applications."), std::string::npos);
+  EXPECT_NE(Section(page, "activities").find("The report lists no activity events."), std::string::npos);
+  // Nothing listed is neither a gap nor the absence of one; no share of nothing.
+  const std::string figures = Section(page, "figures");
+  EXPECT_EQ(figures.find("class=\"callout\""), std::string::npos);
+  EXPECT_EQ(figures.find("class=\"callout ok\""), std::string::npos);
+  EXPECT_NE(figures.find("<b>–</b>"), std::string::npos);
+  EXPECT_EQ(page.find("<table"), std::string::npos);
+}
+
+TEST(ViewPage, TrendShowsEachChangeAndWhatWasCompared) {
+  const std::string page = PageOf("demo", "earlier");
+  EXPECT_NE(page.find("Change since the earlier report: Oct 16, 2026 – Nov 15, 2026"), std::string::npos);
+  const std::string figures = Section(page, "figures");
+  ExpectInOrder(figures, {"Events", "129,976", "▲ +11,772</b> from 118,204", "Notables", "197",
+                          "▼ -34</b> from 231", "Raw log volume", "17.31", "▲ +1.51 MB</b> from 15.80 MB",
+                          "Entities", "195", "unchanged</b></div>"});
+  const std::string coverage = Section(page, "coverage");
+  ExpectInOrder(coverage, {"Physical Access", "-100 pts", "Data Exfiltration", "-33 pts", "Insider Threat",
+                           "+34 pts"});
+  EXPECT_NE(coverage.find("<td class=\"num cov new\">new</td>"), std::string::npos);
+
+  const std::string trend = Section(page, "trend");
+  EXPECT_NE(trend.find("Compared with the report for Oct 16, 2026 – Nov 15, 2026."), std::string::npos);
+  ExpectInOrder(trend, {"Notables", "231", "197", "▼ -34", "Raw log volume", "15.80 MB", "17.31 MB", "+1.51 MB"});
+  ExpectInOrder(trend, {"Physical Access", "No longer observed: Physical Security", "Insider Threat",
+                        "Now observed: Database Access", "10 use cases unchanged."});
+  ExpectInOrder(trend, {"Finance Team", "54 → 56", "47 → 51", "15 → 12", "86% → 93%", "contractors", "2 → 0",
+                        "11 populations unchanged."});
+  ExpectInOrder(trend, {"New use cases:", "Cloud Application Misuse", "Gone use cases:", "Legacy VPN Abuse",
+                        "New populations:", "research (users)", "Gone populations:", "interns (users)",
+                        "Gone applications:", "Teams", "Activities counted now, not before:", "Authentication",
+                        "Activities counted before, not now:", "Physical Security"});
+}
+
+TEST(ViewFormat, FiguresReadRight) {
+  const std::pair<int64_t, const char*> thousands[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234567, "-1,234,567"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
+  for (const auto& [n, text] : thousands) EXPECT_EQ(view::Thousands(n), text);
+
+  // No share reads as all or nothing unless it is.
+  const std::pair<double, const char*> percents[] = {
+      {0, "0%"}, {0.001, "1%"}, {0.5, "50%"}, {2.0 / 3, "67%"}, {0.996, "99%"}, {1, "100%"}, {1.5, "150%"}};
+  for (const auto& [share, text] : percents) EXPECT_EQ(view::Percent(share), text) << share;
+
+  EXPECT_EQ(view::BarWidth(-0.2), "0.0");
+  EXPECT_EQ(view::BarWidth(1.7), "100.0");
+  EXPECT_EQ(view::Difference(INT64_MAX, -1), INT64_MAX);
+  EXPECT_EQ(view::BytesIn(-1.5e9, "GB", true), "-1.50 GB");
+  EXPECT_EQ(view::BytesIn(15.8e6, "MB", false), "15.80 MB");
+}
+
+}  // namespace

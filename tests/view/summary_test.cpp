@@ -1,0 +1,94 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "reports.h"
+#include "view/trend.h"
+#include "view/view.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool Has(const std::string& text, const std::string& line) {
+  return text.find(line) != std::string::npos;
+}
+
+// The demo report alone, then against the earlier one: the lines the
+// summary must hold.
+TEST(ViewSummary, FiguresUseCasesGapsAndTheirChanges) {
+  struct Case {
+    const char* earlier;
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {"",
+       {"Example Corp, Nov 15, 2026 to Dec 15, 2026\n  events",
+        "  events            129,976\n",
+        "  users             288 (267 monitored)\n",
+        "  entities          195 (180 monitored)\n",
+        "  timeline          4,073 sessions and asset sequences\n",
+        "  notables          197\n",
+        "  raw log volume    17.31 MB\n",
+        "  use cases         14, coverage, weakest first:\n    Physical Access                0%  0 notables\n",
+        "  gaps              1 use case with no observed activity: Physical Access\n",
+        "    contractors                  users    3 members, 0 monitored, 1 notables, coverage 86%  [none monitored]\n",
+        "  applications      Office 365 101, Okta Dashboard 91, Zoom 72,"}},
+      {"earlier",
+       {"Example Corp, Nov 15, 2026 to Dec 15, 2026\nCompared with the report for Oct 16, 2026 – Nov 15, 2026.\n",
+        "  events            129,976                         +11,772\n",
+        "  entities          195 (180 monitored)             unchanged, monitored +9\n",
+        "  timeline          4,073 sessions and asset sequences  +183\n",
+        "  raw log volume    17.31 MB                        +1.51 MB\n",
+        "    Physical Access                0%  0 notables   -100 pts\n",
+        "    Brute Force                  100%  42 notables  unchanged\n",
+        "    Cloud Application Misuse     100%  14 notables  new\n",
+        "    gone use cases: Legacy VPN Abuse\n",
+        "coverage 93%  (members +2, monitored +4, notables -3, coverage +7 pts)\n",
+        "    research                     users    92 members, 84 monitored, 20 notables, coverage 93%  (new)\n",
+        "    gone populations: interns (users)\n",
+        "Okta Dashboard 91 (-4), Zoom 72 (+8), Slack 70,",
+        "    gone applications: Teams\n"}},
+  };
+  const view::Report now = viewtest::Load("demo");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlier);
+    std::optional<view::Trend> t;
+    if (*c.earlier) t = view::Compare(now, viewtest::Load(c.earlier));
+    const std::string s = view::Summary(now, t ? &*t : nullptr);
+    for (const char* line : c.lines) EXPECT_TRUE(Has(s, line)) << line << "\nin\n" << s;
+  }
+}
+
+// A report against itself (two demo runs in one minute): nothing moved.
+TEST(ViewSummary, NothingMovedReadsUnchanged) {
+  const view::Report now = viewtest::Load("demo");
+  const view::Trend t = view::Compare(now, now);
+  const std::string s = view::Summary(now, &t);
+  EXPECT_TRUE(Has(s, "Compared with the report for Nov 15, 2026 – Dec 15, 2026. Both reports cover the same window.\n"));
+  for (const char* figure : {"events", "users", "entities", "timeline", "notables", "raw log volume"}) {
+    const size_t at = s.find(std::string("  ") + figure + " ");
+    ASSERT_NE(at, std::string::npos) << figure;
+    const std::string line = s.substr(at, s.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with("  unchanged")) << line;
+  }
+  EXPECT_FALSE(Has(s, "pts"));
+  EXPECT_FALSE(Has(s, "new"));
+  EXPECT_FALSE(Has(s, "gone"));
+}
+
+// Texts from a report go to a terminal: control characters are shown, not
+// obeyed (an escape sequence in a name could rewrite the screen).
+TEST(ViewSummary, ControlCharactersAreShown) {
+  json doc = viewtest::Fixture("empty");
+  doc["metadata"]["customerName"] = "\x1b[2JAcme\r\nCorp";
+  doc["applicationUserCounts"] = {{{"name", "Mail\x07"}, {"count", 1}}};
+  const std::string s = view::Summary(viewtest::Read(doc), nullptr);
+  EXPECT_TRUE(s.starts_with("\\x1b[2JAcme\\x0d\\x0aCorp, Nov 15, 2026 to Dec 15, 2026\n")) << s;
+  EXPECT_TRUE(Has(s, "Mail\\x07 1"));
+  EXPECT_EQ(s.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
