@@ -73,6 +73,18 @@ std::vector<std::string> FieldTexts(const View& row, std::string_view key);
 std::optional<Doc> MembersMatch(const std::string& field, const std::vector<std::string>& names,
                                 size_t maxNames);
 
+// The names among `names` that the rows of `pipeline` grouped by `group`
+// hold in "_id" (a text, or an array's texts), over each of `collections` of
+// `db` read once, sorted and each once. Rows of other values are dropped
+// without a warning: read without "$in", any value may come. A paging
+// failure is the composed `label` error.
+errs::Result<std::vector<std::string>> GroupedNamesAmong(Context& ctx, const std::string& db,
+                                                         const std::vector<std::string>& collections,
+                                                         const std::vector<Doc>& pipeline,
+                                                         const Doc& group,
+                                                         const std::vector<std::string>& names,
+                                                         const char* label);
+
 }  // namespace ds
 
 #include "ds/paginate_impl.h"

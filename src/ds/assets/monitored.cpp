@@ -1,6 +1,4 @@
 // Assets with asset sequences inside the window.
-#include <unordered_set>
-
 #include "ds/assets/assets.h"
 #include "ds/chunks.h"
 #include "ds/ds.h"
@@ -42,20 +40,7 @@ errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
   const auto inLimit = static_cast<size_t>(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
   const Doc group = Doc().Append("$group", Doc().Append("_id", "$entity_value"));
   const auto pipeline = monitoredPipeline(ctx, MembersMatch("entity_value", hostList, inLimit));
-  const DecodeFunc<std::vector<std::string>> decode = [](const View& row) {
-    return errs::Result<std::vector<std::string>>(FieldTexts(row, "_id"));
-  };
-  const std::unordered_set<std::string> wanted(hostList.begin(), hostList.end());
-  std::vector<std::string> monitored;
-  for (const std::string& name : collections) {
-    auto rows = Paginate<std::vector<std::string>>(ctx, ctx.client.collection("entity_sequence_db", name),
-                                                   pipeline, group, decode);
-    if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
-    for (const auto& texts : *rows) {
-      for (const std::string& t : texts) if (wanted.count(t)) monitored.push_back(t);
-    }
-  }
-  return Unique(monitored);
+  return GroupedNamesAmong(ctx, "entity_sequence_db", collections, pipeline, group, hostList, kLabel);
 }
 
 }  // namespace ds::assets

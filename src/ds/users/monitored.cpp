@@ -1,6 +1,4 @@
 // Users with a session log-in inside the window.
-#include <unordered_set>
-
 #include "ds/chunks.h"
 #include "ds/ds.h"
 #include "ds/users/steps.h"
@@ -29,21 +27,7 @@ errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
   const auto inLimit = static_cast<size_t>(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
   const Doc group = Doc().Append("$group", Doc().Append("_id", "$user"));
   const auto pipeline = monitoredPipeline(ctx, MembersMatch("user", userList, inLimit));
-  // Any value may come without "$in": only texts can be the list's users.
-  const DecodeFunc<std::vector<std::string>> decode = [](const View& row) {
-    return errs::Result<std::vector<std::string>>(FieldTexts(row, "_id"));
-  };
-  const std::unordered_set<std::string> wanted(userList.begin(), userList.end());
-  std::vector<std::string> users;
-  for (const std::string& name : collections) {
-    auto rows = Paginate<std::vector<std::string>>(ctx, ctx.client.collection("container_db", name),
-                                                   pipeline, group, decode);
-    if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
-    for (const auto& texts : *rows) {
-      for (const std::string& t : texts) if (wanted.count(t)) users.push_back(t);
-    }
-  }
-  return Unique(users);
+  return GroupedNamesAmong(ctx, "container_db", collections, pipeline, group, userList, kLabel);
 }
 
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx,
