@@ -64,6 +64,29 @@ std::string LowerCase(const std::string& text);
 // An IPv4 or IPv6 address in text form.
 bool IsIPAddress(const std::string& text);
 
+// The texts a document's member field holds: the text, or the text elements
+// of an array; nothing for any other value.
+std::vector<std::string> FieldTexts(const View& row, std::string_view key);
+
+// A table over members reads only theirs ("$in") where they fit one query;
+// else it reads every document and the caller drops the non-members, so the
+// window's collections are read once whatever the number of members.
+// Nothing when `names` do not fit one chunk of ChunkNames(names, maxNames).
+std::optional<Doc> MembersMatch(const std::string& field, const std::vector<std::string>& names,
+                                size_t maxNames);
+
+// The names among `names` that the rows of `pipeline` grouped by `group`
+// hold in "_id" (a text, or an array's texts), over each of `collections` of
+// `db` read once, sorted and each once. Rows of other values are dropped
+// without a warning: read without "$in", any value may come. A paging
+// failure is the composed `label` error.
+errs::Result<std::vector<std::string>> GroupedNamesAmong(Context& ctx, const std::string& db,
+                                                         const std::vector<std::string>& collections,
+                                                         const std::vector<Doc>& pipeline,
+                                                         const Doc& group,
+                                                         const std::vector<std::string>& names,
+                                                         const char* label);
+
 }  // namespace ds
 
 #include "ds/paginate_impl.h"

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "ds/chunks.h"
 #include "ds/distinct.h"
 #include "ds/ds.h"
 
@@ -79,6 +80,40 @@ bool IsIPAddress(const std::string& text) {
   unsigned char address[16];
   return inet_pton(AF_INET, text.c_str(), address) == 1 ||
          inet_pton(AF_INET6, text.c_str(), address) == 1;
+}
+
+std::vector<std::string> FieldTexts(const View& row, std::string_view key) {
+  if (auto text = row.String(key)) return {std::move(*text)};
+  if (auto texts = row.Strings(key)) return std::move(*texts);
+  return {};
+}
+
+std::optional<Doc> MembersMatch(const std::string& field, const std::vector<std::string>& names,
+                                size_t maxNames) {
+  if (ChunkNames(names, maxNames).size() > 1) return std::nullopt;
+  return Doc().Append(field, Doc().Append("$in", Arr::Strings(names)));
+}
+
+errs::Result<std::vector<std::string>> GroupedNamesAmong(Context& ctx, const std::string& db,
+                                                         const std::vector<std::string>& collections,
+                                                         const std::vector<Doc>& pipeline,
+                                                         const Doc& group,
+                                                         const std::vector<std::string>& names,
+                                                         const char* label) {
+  const DecodeFunc<std::vector<std::string>> decode = [](const View& row) {
+    return errs::Result<std::vector<std::string>>(FieldTexts(row, "_id"));
+  };
+  const std::set<std::string> wanted(names.begin(), names.end());
+  std::set<std::string> found;
+  for (const std::string& name : collections) {
+    auto rows = Paginate<std::vector<std::string>>(ctx, ctx.client.collection(db, name), pipeline,
+                                                   group, decode);
+    if (!rows) return std::unexpected(errs::GetPaginateError(label, rows.error()));
+    for (const auto& texts : *rows) {
+      for (const std::string& t : texts) if (wanted.count(t)) found.insert(t);
+    }
+  }
+  return std::vector<std::string>(found.begin(), found.end());
 }
 
 }  // namespace ds

@@ -298,12 +298,12 @@ class FullDeployment(common.LayoutChecks, ReportChecks, LogChecks, common.OneRun
     def test_each_database_is_listed_at_most_once(self):
         if self.db.real:
             self.skipTest("needs testdb's command record")
-        # Many populations, each list cut into chunks of InLimit 2 names: the
-        # window's collections are still listed once per database for the run.
-        messages = [m for _, m in common.log_entries(self.out.log)]
-        for what in ["users", "hosts"]:
-            # A second chunk of some list starts at its third name.
-            self.assertIn("Querying %s observed activities for range 2 to 3" % what, messages)
+        # Many stages and tables read the window's collections: they are still
+        # listed once per database for the run.
+        reads = collections.Counter(c["collection"] for c in self.db.commands()
+                                    if c["command"] == "aggregate")
+        for coll in ["container_20240301_collection", "asset_sequence_20240302_collection"]:
+            self.assertGreater(reads[coll], 2, coll)
         listed = collections.Counter(c["db"] for c in self.db.commands()
                                      if c["command"] == "listCollections")
         self.assertEqual(sorted(listed), ["container_db", "entity_sequence_db", "event_db",

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ds/context.h"
@@ -26,10 +29,22 @@ struct Results {
 errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
 
 // Lookups used by the populations of interest.
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
-    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& users);
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
-    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& hosts);
+// A document of a member table: its member field's texts and its counters.
+using MemberCounters = std::function<void(
+    const std::vector<std::string>& fieldTexts,
+    const std::vector<std::pair<std::string_view, int64_t>>& counters)>;
+// The window's sessions ("user", `collections` of container_db) or asset
+// sequences ("entity_value", of entity_sequence_db), each collection read
+// once, every document of the named members (and maybe others: the caller
+// drops them) handed to `row`. A row whose counters cannot be decoded is a
+// warning and is left out.
+errs::Result<void> GetObservedTableByUsers(Context& ctx, const std::vector<std::string>& collections,
+                                           const std::vector<std::string>& users,
+                                           const MemberCounters& row);
+errs::Result<void> GetObservedTableByHosts(Context& ctx, const std::vector<std::string>& collections,
+                                           const std::vector<std::string>& hosts,
+                                           const MemberCounters& row);
+
 std::vector<Coverage> GetCoverageStats(const records::Catalogue& risk,
                                        const std::map<std::string, ObservedActivity>& observed);
 

@@ -29,8 +29,9 @@ Doc firstMatch(const Context& ctx, Source source) {
 
 // Sequences are large documents and only their counters are read, so the
 // rest never crosses the network.
-Doc projection(Source source) {
+Doc projection(Source source, const char* keepField) {
   Doc keep = Doc().Append("_id", int32_t{0});
+  if (keepField) keep.Append(keepField, int32_t{1});
   keep.Append(source == Source::NoSequence ? "b" : "event_types_with_counters", int32_t{1});
   return Doc().Append("$project", keep);
 }
@@ -72,20 +73,26 @@ DecodeFunc<Counted> rowDecoder(Source source, Tally& tally) {
 }
 
 std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
-                                const std::vector<Doc>& extraStages) {
+                                const std::vector<Doc>& extraStages, const char* keepField) {
   std::vector<Doc> pipeline;
   pipeline.reserve(extraStages.size() + 2);
   pipeline.push_back(Doc().Append("$match", firstMatch(ctx, source)));
   pipeline.insert(pipeline.end(), extraStages.begin(), extraStages.end());
-  pipeline.push_back(projection(source));
+  pipeline.push_back(projection(source, keepField));
   return pipeline;
 }
 
 errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
                           Tally& tally) {
-  const std::vector<Doc> pipeline = sourcePipeline(ctx, source, extraStages);
-  const DecodeFunc<Counted> decode = rowDecoder(source, tally);
-  for (const std::string& name : collections(ctx, source)) {
+  return gatherRows(ctx, source, collections(ctx, source), extraStages, nullptr,
+                    rowDecoder(source, tally));
+}
+
+errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<std::string>& collectionNames,
+                              const std::vector<Doc>& extraStages, const char* keepField,
+                              const DecodeFunc<Counted>& decode) {
+  const std::vector<Doc> pipeline = sourcePipeline(ctx, source, extraStages, keepField);
+  for (const std::string& name : collectionNames) {
     auto rows = Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
                                   std::nullopt, decode);
     if (!rows) return std::unexpected(errs::GetPaginateError("activities.getObserved", rows.error()));

@@ -26,7 +26,8 @@ DecodeFunc<Counted> rowDecoder(Source source, Tally& tally);
 // The source's pipeline: its window match, the extra stages, then a
 // projection to the one field a row is decoded from.
 std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
-                                const std::vector<Doc>& extraStages);
+                                const std::vector<Doc>& extraStages,
+                                const char* keepField = nullptr);
 
 // Runs the source's pipeline over each of the window's collections through
 // Paginate and adds every row to `tally`. A paging failure is the composed
@@ -34,5 +35,11 @@ std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
 // throws errs::Panic.
 errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
                           Tally& tally);
+
+// The same over the given collections of the source, with `keepField` kept
+// beside the counters, every row to `decode`.
+errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<std::string>& collectionNames,
+                              const std::vector<Doc>& extraStages, const char* keepField,
+                              const DecodeFunc<Counted>& decode);
 
 }  // namespace ds::activities

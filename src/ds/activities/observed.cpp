@@ -7,7 +7,6 @@
 #include "ds/activities/activities.h"
 #include "ds/activities/gather.h"
 #include "ds/activities/tally.h"
-#include "ds/chunks.h"
 
 namespace ds::activities {
 
@@ -48,22 +47,20 @@ std::map<std::string, ObservedActivity> mergeSources(
   return out;
 }
 
-// The restricted gathering: the list cut into chunks of at most InLimit names
-// (and 4 MiB), each chunk one "$in" over every collection of the source.
-errs::Result<std::map<std::string, ObservedActivity>> observedByList(
-    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& names,
-    Source source, const char* field, const char* what) {
-  if (names.empty()) return std::map<std::string, ObservedActivity>{};
-  Tally tally(risk);
-  size_t start = 0;
-  for (const auto& chunk : ChunkNames(names, size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit)))) {
-    Doc match = Doc().Append("$match", Doc().Append(field, Doc().Append("$in", Arr::Strings(chunk))));
-    ctx.log.Debugf("Querying {} observed activities for range {} to {}", what, start,
-                   start + chunk.size());
-    if (auto ok = gather(ctx, source, {match}, tally); !ok) return std::unexpected(ok.error());
-    start += chunk.size();
-  }
-  return tally.Observed();
+errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& collections,
+                                 const std::vector<std::string>& names, Source source,
+                                 const char* field, const MemberCounters& row) {
+  if (names.empty()) return {};
+  std::vector<Doc> extra;
+  const size_t inLimit = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
+  if (auto match = MembersMatch(field, names, inLimit)) extra.push_back(Doc().Append("$match", *match));
+  std::vector<std::pair<std::string_view, int64_t>> counters;
+  DecodeFunc<Counted> decode = [&](const View& doc) -> errs::Result<Counted> {
+    if (auto ok = DecodeCounters(doc, counters); !ok) return std::unexpected(ok.error());
+    row(FieldTexts(doc, field), counters);
+    return Counted{};
+  };
+  return gatherRows(ctx, source, collections, extra, field, decode);
 }
 
 }  // namespace
@@ -87,14 +84,16 @@ errs::StageResult<Results> Load(Context& ctx, const records::Catalogue& risk) {
   return r;
 }
 
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByUsers(
-    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& users) {
-  return observedByList(ctx, risk, users, Source::Session, "user", "users");
+errs::Result<void> GetObservedTableByUsers(Context& ctx, const std::vector<std::string>& collections,
+                                           const std::vector<std::string>& users,
+                                           const MemberCounters& row) {
+  return observedTable(ctx, collections, users, Source::Session, "user", row);
 }
 
-errs::Result<std::map<std::string, ObservedActivity>> GetObservedByHosts(
-    Context& ctx, const records::Catalogue& risk, const std::vector<std::string>& hosts) {
-  return observedByList(ctx, risk, hosts, Source::Asset, "entity_value", "hosts");
+errs::Result<void> GetObservedTableByHosts(Context& ctx, const std::vector<std::string>& collections,
+                                           const std::vector<std::string>& hosts,
+                                           const MemberCounters& row) {
+  return observedTable(ctx, collections, hosts, Source::Asset, "entity_value", row);
 }
 
 std::vector<Coverage> GetCoverageStats(const records::Catalogue& risk,

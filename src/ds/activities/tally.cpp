@@ -50,23 +50,32 @@ void Tally::Add(std::string_view eventType, int64_t count) {
   it->second.count = SaturatingAdd(it->second.count, count);
 }
 
-errs::Result<void> Tally::AddSessionAsset(const View& row) {
+errs::Result<void> DecodeCounters(const View& row,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
   auto counters = row.Find(kCounters);
   if (!counters || counters->IsNull()) return {};  // no counters: an empty record
   const std::optional<View> sub = counters->IsDocument() ? counters->Sub() : std::nullopt;
   if (!sub || !sub->get())
     return std::unexpected(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
-  row_.clear();
   for (const Element& counter : *sub) {
     int64_t n = 0;
     if (!counter.IsNull()) {
       auto whole = counter.WholeNumber();
-      if (!whole)
-        return std::unexpected(decodeError(fmt::format("counter \"{}\" is not a whole number", counter.Key())));
+      if (!whole) {
+        out.clear();
+        return std::unexpected(
+            decodeError(fmt::format("counter \"{}\" is not a whole number", counter.Key())));
+      }
       n = *whole;
     }
-    row_.emplace_back(counter.Key(), n);
+    out.emplace_back(counter.Key(), n);
   }
+  return {};
+}
+
+errs::Result<void> Tally::AddSessionAsset(const View& row) {
+  if (auto ok = DecodeCounters(row, row_); !ok) return ok;
   for (const auto& [type, n] : row_) Add(type, n);
   return {};
 }

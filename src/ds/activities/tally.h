@@ -75,6 +75,12 @@ class Tally {
   std::vector<std::pair<std::string_view, int64_t>> row_;
 };
 
+// The "event_types_with_counters" of a session or asset sequence row, in
+// row order, as views into the row; an error (and nothing in `out`) when a
+// counter is not a whole number or the field is not a document.
+errs::Result<void> DecodeCounters(const View& row,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out);
+
 // a + b, held at the 64-bit limits instead of wrapping.
 int64_t SaturatingAdd(int64_t a, int64_t b);
 

@@ -23,8 +23,17 @@ errs::StageResult<Results> Load(ds::Context& ctx, const hosts::Results& hosts);
 // The most host names GetMonitoredAssets takes in one call.
 inline constexpr size_t kMaxMonitoredHosts = 10000000;
 
+// The failure for a list of `count` host names, over kMaxMonitoredHosts.
+std::optional<errs::Error> TooManyHosts(size_t count);
+
 // Throws errs::Panic when the window's asset sequence collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList);
+// GetMonitoredAssets without the cap (it applies to each population) and
+// without the log line, for a table over many populations' members.
+// `collections`: the window's dated collections of entity_sequence_db.
+errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
+                                                               const std::vector<std::string>& collections,
+                                                               const std::vector<std::string>& hostList);
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label);
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx, const std::string& collectionName,
                                                              const std::string& criteria);

@@ -44,4 +44,32 @@ errs::Result<std::vector<std::string>> GetIPsFromHostList(Context& ctx,
   return ips;
 }
 
+// Grouped by address with the hosts mapped to it, so that the error of an
+// address that is not text reads as GetIPsFromHostList's and goes only to
+// the hosts of that row.
+errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
+                                                        const std::vector<std::string>& hostlist) {
+  std::vector<HostAddress> pairs;
+  for (const auto& chunk : ChunkNames(hostlist)) {
+    std::vector<Doc> pipeline{
+        Doc().Append("$match", Doc().Append("host", Doc().Append("$in", Arr::Strings(chunk)))),
+        Doc().Append("$group", Doc().Append("_id", "$ip_address")
+                                   .Append("hosts", Doc().Append("$addToSet", "$host"))),
+    };
+    auto cursor = ctx.client.collection("metadata_db", "host_to_ip_collection")
+                      .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
+    if (!cursor) return std::unexpected(errs::GetDBQueryError(kLabel, cursor.error()));
+    View row(nullptr);
+    while (cursor->Next(&row)) {
+      errs::Result<std::string> address = row.String("_id");
+      if (!address) address = std::unexpected(errs::GetDBQueryDecodeError(kLabel, address.error()));
+      auto hosts = row.Strings("hosts");
+      if (!hosts) continue;  // hosts that are not text are no population's members
+      for (std::string& host : *hosts) pairs.push_back({std::move(host), address});
+    }
+    if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError(kLabel, *err));
+  }
+  return pairs;
+}
+
 }  // namespace ds::hosts

@@ -19,6 +19,15 @@ errs::StageResult<Results> Load(ds::Context& ctx);
 
 // Every IP address ever mapped to one of the hosts, without repeats.
 errs::Result<std::vector<std::string>> GetIPsFromHostList(Context& ctx, const std::vector<std::string>& hostlist);
+// A host and one address mapped to it; a row whose address is not text
+// gives the error GetIPsFromHostList would fail with.
+struct HostAddress {
+  std::string host;
+  errs::Result<std::string> address;
+};
+// Every (host, address) pair of the hosts, each once.
+errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
+                                                        const std::vector<std::string>& hostlist);
 errs::Result<std::vector<std::string>> GetIPsFromZoneName(Context& ctx, const std::string& zoneName);
 errs::Result<std::vector<std::string>> GetIPsFromZoneRegex(Context& ctx, const std::string& zoneRegex);
 

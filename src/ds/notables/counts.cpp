@@ -1,8 +1,7 @@
-// Notable counts over lists of users or IP addresses.
+// Notable counts per user or IP address, for the populations of interest.
 #include <algorithm>
 
 #include "ds/activities/tally.h"
-#include "ds/chunks.h"
 #include "ds/ds.h"
 #include "ds/notables/notables.h"
 
@@ -10,53 +9,62 @@ namespace ds::notables {
 
 namespace {
 
-// The notables among the window's session containers whose `field` is one of
-// `values`, with `sequenceTypeFilter` on "sequence_type".
-errs::Result<int64_t> getCount(Context& ctx, const std::string& field,
-                               const std::vector<std::string>& values,
-                               const Doc& sequenceTypeFilter) {
-  if (values.empty()) return 0;
-  const auto collections = ctx.deployment.Sessions();
-  Doc filter = Doc()
-                   .Append(field, Doc().Append("$in", Arr::Strings(values)))
-                   .Append("sequence_type", sequenceTypeFilter)
-                   .Append("risk_score", Deployment::NotableFilter())
-                   .Append("login_time", ctx.deployment.WindowFilter());
-  int64_t total = 0;
-  for (const std::string& name : collections) {
-    auto n = ctx.client.collection("container_db", name).CountDocuments(filter);
-    if (!n) return std::unexpected(errs::GetDBQueryError("notables.getCount", n.error()));
-    total = activities::SaturatingAdd(total, *n);
-  }
-  return total;
+// The window's notables with `sequenceTypeFilter` on "sequence_type".
+Doc notablesFilter(Context& ctx, const Doc& sequenceTypeFilter) {
+  return Doc()
+      .Append("sequence_type", sequenceTypeFilter)
+      .Append("risk_score", Deployment::NotableFilter())
+      .Append("login_time", ctx.deployment.WindowFilter());
 }
 
-// The list in chunks of at most InLimit values (and 4 MiB), counts summed.
-errs::Result<int64_t> countInChunks(Context& ctx, const std::string& field,
-                                    const std::vector<std::string>& values,
-                                    const Doc& sequenceTypeFilter, const char* label) {
-  int64_t total = 0;
-  size_t maxNames = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
-  for (const auto& chunk : ChunkNames(values, maxNames)) {
-    auto n = getCount(ctx, field, chunk, sequenceTypeFilter);
-    if (!n) return std::unexpected(errs::GetError(label, "", n.error()));
-    total = activities::SaturatingAdd(total, *n);
+// Per collection, the notables grouped by `field`: one row per value (an
+// array value is one group of its own).
+errs::Result<void> countTable(Context& ctx, const std::vector<std::string>& collections,
+                              const std::string& field,
+                              const std::vector<std::string>& values,
+                              const Doc& sequenceTypeFilter, const char* label,
+                              const MemberCount& row) {
+  if (values.empty()) return {};
+  Doc match = notablesFilter(ctx, sequenceTypeFilter);
+  const size_t inLimit = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
+  if (auto members = MembersMatch(field, values, inLimit)) bson_concat(match.mut(), members->get());
+  const std::vector<Doc> pipeline{
+      Doc().Append("$match", match),
+      Doc().Append("$group", Doc().Append("_id", "$" + field)
+                                 .Append("n", Doc().Append("$sum", int32_t{1}))),
+  };
+  for (const std::string& name : collections) {
+    auto cursor = ctx.client.collection("container_db", name)
+                      .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
+    // Failures read as the per-list count's did.
+    if (!cursor) {
+      return std::unexpected(errs::GetError(label, "", errs::GetDBQueryError("notables.getCount", cursor.error())));
+    }
+    View doc(nullptr);
+    while (cursor->Next(&doc)) {
+      auto n = doc.Int64("n");
+      if (!n) return std::unexpected(errs::GetDBQueryDecodeError(label, n.error()));
+      row(FieldTexts(doc, "_id"), *n);
+    }
+    if (auto err = cursor->Error()) {
+      return std::unexpected(errs::GetError(label, "", errs::GetDBCursorError("notables.getCount", *err)));
+    }
   }
-  return total;
+  return {};
 }
 
 }  // namespace
 
-errs::Result<int64_t> GetCountByUsers(Context& ctx, const std::vector<std::string>& users) {
-  ctx.log.Debugf("Querying notable users for list size {}", users.size());
-  return countInChunks(ctx, "user", users, Doc().Append("$eq", "session"),
-                       "notables.GetCountByUsers");
+errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& collections,
+                                        const std::vector<std::string>& users, const MemberCount& row) {
+  return countTable(ctx, collections, "user", users, Doc().Append("$eq", "session"),
+                    "notables.GetCountByUsers", row);
 }
 
-errs::Result<int64_t> GetCountByIPs(Context& ctx, const std::vector<std::string>& ips) {
-  ctx.log.Debugf("Querying notable IPs for list size {}", ips.size());
-  return countInChunks(ctx, "src_ip", ips, Doc().Append("$ne", "session"),
-                       "notables.GetCountByIPs");
+errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& collections,
+                                      const std::vector<std::string>& ips, const MemberCount& row) {
+  return countTable(ctx, collections, "src_ip", ips, Doc().Append("$ne", "session"),
+                    "notables.GetCountByIPs", row);
 }
 
 }  // namespace ds::notables

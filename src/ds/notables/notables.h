@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,9 +33,17 @@ struct Results {
 errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk,
                                 const activities::Results& observed);
 
-// Lookups used by the populations of interest; a failure comes back as the
-// composed error, never as a count of 0.
-errs::Result<int64_t> GetCountByUsers(Context& ctx, const std::vector<std::string>& users);
-errs::Result<int64_t> GetCountByIPs(Context& ctx, const std::vector<std::string>& ips);
+// Lookups used by the populations of interest.
+// A group of notable documents of a member table: the texts of their member
+// field and how many there are.
+using MemberCount = std::function<void(const std::vector<std::string>& fieldTexts, int64_t n)>;
+// The window's notable session documents per "user", or notable documents
+// that are not sessions per "src_ip", each of `collections` (of container_db)
+// read once, every group naming the members (and maybe others: the caller
+// drops them) handed to `row`.
+errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& collections,
+                                        const std::vector<std::string>& users, const MemberCount& row);
+errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& collections,
+                                      const std::vector<std::string>& ips, const MemberCount& row);
 
 }  // namespace ds::notables

@@ -34,7 +34,7 @@ std::optional<errs::Fatal> processPopulation(Walk& walk, size_t i,
 }  // namespace
 
 Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups) {
-  Walk walk{ctx, risk, lookups, {}, {}, false};
+  Walk walk{ctx, risk, lookups, {}, {}, false, {}};
   walk.getters = {
       {"watchlist", lookups.usersFromWatchlist}, {"department", lookups.usersWithDepartment},
       {"group", lookups.usersWithPeerGroup},     {"userlabel", lookups.usersWithLabel},
@@ -45,9 +45,15 @@ Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookup
 
 errs::StageResult<Results> load(Walk& walk) {
   const auto& populations = walk.ctx.conf.Customer.PopulationsOfInterest;
-  for (size_t i = 0; i < populations.size(); ++i) {
-    if (auto fatal = processPopulation(walk, i, populations[i])) return std::unexpected(*fatal);
+  // A population that fails while formed ends the walk there; those formed
+  // before it are still measured, and a failing measure among them comes
+  // first, as it would in walk order.
+  std::optional<errs::Fatal> failed;
+  for (size_t i = 0; i < populations.size() && !failed; ++i) {
+    failed = processPopulation(walk, i, populations[i]);
   }
+  if (auto fatal = measurePopulations(walk)) return std::unexpected(*fatal);
+  if (failed) return std::unexpected(*failed);
   return std::move(walk.results);
 }
 

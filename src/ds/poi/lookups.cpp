@@ -18,14 +18,17 @@ Lookups RealLookups() {
   l.ipsFromZoneRegex = hosts::GetIPsFromZoneRegex;
   l.assetsWithLabel = assets::GetAssetsWithLabel;
   l.ipsFromHostList = hosts::GetIPsFromHostList;
-  l.monitoredUsers = users::GetMonitoredUsers;
-  l.monitoredAssets = assets::GetMonitoredAssets;
+  l.hostAddresses = hosts::GetHostAddresses;
+  l.sessionCollections = [](Context& ctx) { return ctx.deployment.Sessions(); };
+  l.assetSequenceCollections = [](Context& ctx) { return ctx.deployment.AssetSequences(); };
+  l.monitoredUsers = users::GetMonitoredUsersAmong;
+  l.monitoredAssets = assets::GetMonitoredAssetsAmong;
   l.assetsFromWatchlistItems = assets::GetAssetsFromWatchlistItems;
   l.watchlists = watchlists::GetWatchlists;
-  l.observedByUsers = activities::GetObservedByUsers;
-  l.observedByHosts = activities::GetObservedByHosts;
-  l.countByUsers = notables::GetCountByUsers;
-  l.countByIPs = notables::GetCountByIPs;
+  l.observedByUsers = activities::GetObservedTableByUsers;
+  l.observedByHosts = activities::GetObservedTableByHosts;
+  l.countByUsers = notables::GetCountTableByUsers;
+  l.countByIPs = notables::GetCountTableByIPs;
   return l;
 }
 

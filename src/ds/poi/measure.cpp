@@ -1,7 +1,12 @@
-// Measuring one population: members, monitored members, notables, coverage.
+// Measuring the populations: members, monitored members, notables, coverage,
+// each read from tables gathered once over every population's members.
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "ds/assets/assets.h"
 #include "ds/poi/steps.h"
+#include "ds/poi/tables.h"
 #include "records/coverage.h"
 
 namespace ds::poi {
@@ -18,65 +23,215 @@ errs::Fatal measureFailed(const std::string& what, const std::string& popType,
           .text};
 }
 
+// Names in first-occurrence order over several lists.
+Names unionOf(const std::vector<const Names*>& lists) {
+  Names all;
+  for (const Names* list : lists) all.insert(all.end(), list->begin(), list->end());
+  return firstOccurrences(all);
+}
+
+// The tables, each gathered when the first population needs it, over the
+// union of the members of every population that needs it.
+class Tables {
+ public:
+  // Every member is interned before any table is read, so that each
+  // table keeps the rows of every population's members.
+  explicit Tables(Walk& walk) : walk_(walk), attribution_(walk.risk) {
+    for (const Formed& p : walk.formed) {
+      ids.push_back(members.InternAll(p.names));
+      bool users = p.category == "users";
+      (users ? userLists_ : entityLists_).push_back(&p.names);
+      if (!users) {
+        if (!assets::TooManyHosts(p.names.size())) assetLists_.push_back(&p.names);
+        Names hosts;
+        for (const std::string& name : p.names) if (!isIPAddress(name)) hosts.push_back(name);
+        hostLists_.push_back(std::move(hosts));
+      }
+    }
+  }
+
+  Members members;
+  std::vector<MemberIds> ids;  // per formed population, as its names
+
+  errs::Result<const ObservedCounts*> ObservedUsers() {
+    return observed(observedUsers_, walk_.lookups.observedByUsers, sessions(), userLists_);
+  }
+  errs::Result<const ObservedCounts*> ObservedHosts() {
+    return observed(observedHosts_, walk_.lookups.observedByHosts, assetSequences(), entityLists_);
+  }
+  errs::Result<const MemberSet*> MonitoredUsers() {
+    return monitored(monitoredUsers_, walk_.lookups.monitoredUsers, sessions(), userLists_);
+  }
+  errs::Result<const MemberSet*> MonitoredAssets() {
+    return monitored(monitoredAssets_, walk_.lookups.monitoredAssets, assetSequences(), assetLists_);
+  }
+  errs::Result<const NotableCounts*> UserNotables() {
+    return counts(userNotables_, walk_.lookups.countByUsers, unionOf(userLists_));
+  }
+
+  // A failure is kept: every population holding host names fails with it.
+  errs::Result<const HostAddresses*> Hosts() {
+    if (!hostsDone_) {
+      hostsDone_ = true;
+      std::vector<const Names*> lists;
+      for (const Names& h : hostLists_) lists.push_back(&h);
+      auto rows = walk_.lookups.hostAddresses(walk_.ctx, unionOf(lists));
+      if (!rows) {
+        hostsFailure_ = rows.error();
+      } else {
+        for (const HostAddress& row : *rows) {
+          MemberId host = members.Intern(row.host);
+          if (!row.address) {
+            hosts_.Fail(host, row.address.error());
+            continue;
+          }
+          hosts_.Add(host, members.Intern(*row.address));
+          hostAddresses_.push_back(*row.address);
+        }
+      }
+    }
+    if (hostsFailure_) return std::unexpected(*hostsFailure_);
+    return &hosts_;
+  }
+
+  // Over every address an entity population can need: its members that are
+  // addresses and the addresses of every host name (gathered first when
+  // some population holds host names).
+  errs::Result<const NotableCounts*> AddressNotables() {
+    if (addressNotables_) return &*addressNotables_;
+    Names addresses;
+    for (const Names* list : entityLists_) {
+      for (const std::string& name : *list) if (isIPAddress(name)) addresses.push_back(name);
+    }
+    bool anyHosts = std::any_of(hostLists_.begin(), hostLists_.end(),
+                                [](const Names& h) { return !h.empty(); });
+    if (anyHosts && Hosts()) addresses.insert(addresses.end(), hostAddresses_.begin(), hostAddresses_.end());
+    return counts(addressNotables_, walk_.lookups.countByIPs, firstOccurrences(addresses));
+  }
+
+ private:
+  // Listed once, when a table first reads them.
+  const Names& sessions() {
+    if (!sessions_) sessions_ = walk_.lookups.sessionCollections(walk_.ctx);
+    return *sessions_;
+  }
+  const Names& assetSequences() {
+    if (!assetSequences_) assetSequences_ = walk_.lookups.assetSequenceCollections(walk_.ctx);
+    return *assetSequences_;
+  }
+
+  errs::Result<const ObservedCounts*> observed(std::optional<ObservedCounts>& table,
+                                               const ObservedTable& lookup, const Names& collections,
+                                               const std::vector<const Names*>& lists) {
+    if (table) return &*table;
+    ObservedCounts t(attribution_);
+    auto ok = lookup(walk_.ctx, collections, unionOf(lists),
+                     [&](const Names& values, const auto& counters) {
+                       t.Add(DocumentMembers(members, values), counters);
+                     });
+    if (!ok) return std::unexpected(ok.error());
+    table = std::move(t);
+    return &*table;
+  }
+
+  errs::Result<const MemberSet*> monitored(std::optional<MemberSet>& table,
+                                           const MonitoredTable& lookup, const Names& collections,
+                                           const std::vector<const Names*>& lists) {
+    if (table) return &*table;
+    auto names = lookup(walk_.ctx, collections, unionOf(lists));
+    if (!names) return std::unexpected(names.error());
+    MemberSet t;
+    for (const std::string& name : *names) {
+      if (auto id = members.Find(name)) t.Add(*id);
+    }
+    table = std::move(t);
+    return &*table;
+  }
+
+  errs::Result<const NotableCounts*> counts(std::optional<NotableCounts>& table,
+                                            const CountTable& lookup, const Names& names) {
+    if (table) return &*table;
+    NotableCounts t;
+    auto ok = lookup(walk_.ctx, sessions(), names, [&](const Names& values, int64_t n) {
+      t.Add(DocumentMembers(members, values), n);
+    });
+    if (!ok) return std::unexpected(ok.error());
+    table = std::move(t);
+    return &*table;
+  }
+
+  Walk& walk_;
+  activities::Attribution attribution_;
+  std::vector<const Names*> userLists_, entityLists_, assetLists_;
+  std::vector<Names> hostLists_;
+  std::optional<ObservedCounts> observedUsers_, observedHosts_;
+  std::optional<MemberSet> monitoredUsers_, monitoredAssets_;
+  std::optional<NotableCounts> userNotables_, addressNotables_;
+  bool hostsDone_ = false;
+  HostAddresses hosts_;
+  Names hostAddresses_;
+  std::optional<errs::Error> hostsFailure_;
+  std::optional<Names> sessions_, assetSequences_;
+};
+
 struct Measures {
   PopulationOfInterest row;
   Observed observed;
 };
 
-// A name repeated across the chunks the lookups cut the list into would have
-// its sessions and notables counted once per chunk, so each name goes once.
-errs::StageResult<Measures> measureUsers(Walk& walk, const std::string& popType,
-                                         const Names& names) {
+errs::StageResult<Measures> measureUsers(Walk& walk, Tables& tables, const Formed& p,
+                                         const MemberIds& ids) {
   Measures m;
-  auto observed = walk.lookups.observedByUsers(walk.ctx, walk.risk, names);
-  if (!observed) return std::unexpected(measureFailed("observed activities", popType, observed.error()));
-  m.observed = std::move(*observed);
-  m.row.Active = countItems(names);
-  auto monitored = walk.lookups.monitoredUsers(walk.ctx, names);
-  if (!monitored) return std::unexpected(measureFailed("monitored users", popType, monitored.error()));
-  m.row.Monitored = int64_t(monitored->size());
-  auto count = walk.lookups.countByUsers(walk.ctx, names);
-  if (!count) {
-    return std::unexpected(measureFailed("notables count by users", popType, count.error()));
-  }
-  m.row.Count = *count;
+  Population members(ids);
+  if (p.names.empty()) return m;
+  auto observed = tables.ObservedUsers();
+  if (!observed) return std::unexpected(measureFailed("observed activities", p.popType, observed.error()));
+  m.observed = (*observed)->For(members);
+  m.row.Active = countItems(p.names);
+  walk.ctx.log.Info("Getting monitored users");
+  auto monitored = tables.MonitoredUsers();
+  if (!monitored) return std::unexpected(measureFailed("monitored users", p.popType, monitored.error()));
+  m.row.Monitored = (*monitored)->CountIn(members);
+  auto count = tables.UserNotables();
+  if (!count) return std::unexpected(measureFailed("notables count by users", p.popType, count.error()));
+  m.row.Count = (*count)->For(members);
   return m;
 }
 
-// The addresses whose notables concern the members: members that are
-// addresses already count as they are; host names count through the
-// addresses mapped to them.
-errs::StageResult<Names> memberAddresses(Walk& walk, const std::string& popType,
-                                         const Names& names) {
-  Names addresses;
-  Names hostNames;
-  for (const std::string& name : names) (isIPAddress(name) ? addresses : hostNames).push_back(name);
-  if (!hostNames.empty()) {
-    auto mapped = walk.lookups.ipsFromHostList(walk.ctx, hostNames);
-    if (!mapped) {
-      return std::unexpected(measureFailed("IP list from Host List", popType, mapped.error()));
-    }
-    addresses.insert(addresses.end(), mapped->begin(), mapped->end());
-  }
-  return firstOccurrences(addresses);
-}
-
-errs::StageResult<Measures> measureEntities(Walk& walk, const std::string& popType,
-                                            const Names& names) {
+errs::StageResult<Measures> measureEntities(Walk& walk, Tables& tables, const Formed& p,
+                                            const MemberIds& ids) {
   Measures m;
-  m.row.Active = int64_t(names.size());
-  auto observed = walk.lookups.observedByHosts(walk.ctx, walk.risk, names);
-  if (!observed) return std::unexpected(measureFailed("observed activities", popType, observed.error()));
-  m.observed = std::move(*observed);
-  auto monitored = walk.lookups.monitoredAssets(walk.ctx, names);
-  if (!monitored) return std::unexpected(measureFailed("monitored assets", popType, monitored.error()));
-  m.row.Monitored = int64_t(monitored->size());
-  auto addresses = memberAddresses(walk, popType, names);
-  if (!addresses) return std::unexpected(addresses.error());
-  if (addresses->empty()) return m;
-  auto count = walk.lookups.countByIPs(walk.ctx, *addresses);
-  if (!count) return std::unexpected(measureFailed("notables count by IPs", popType, count.error()));
-  m.row.Count = *count;
+  m.row.Active = int64_t(p.names.size());
+  if (p.names.empty()) return m;
+  Population members(ids);
+  auto observed = tables.ObservedHosts();
+  if (!observed) return std::unexpected(measureFailed("observed activities", p.popType, observed.error()));
+  m.observed = (*observed)->For(members);
+  if (auto tooMany = assets::TooManyHosts(p.names.size())) {
+    return std::unexpected(measureFailed("monitored assets", p.popType, *tooMany));
+  }
+  walk.ctx.log.Info("Getting monitored assets");
+  auto monitored = tables.MonitoredAssets();
+  if (!monitored) return std::unexpected(measureFailed("monitored assets", p.popType, monitored.error()));
+  m.row.Monitored = (*monitored)->CountIn(members);
+  // Members that are addresses count as they are; host names count through
+  // the addresses mapped to them.
+  MemberIds addressMembers, hostMembers;
+  for (size_t i = 0; i < p.names.size(); ++i) {
+    (isIPAddress(p.names[i]) ? addressMembers : hostMembers).push_back(ids[i]);
+  }
+  MemberIds addresses = addressMembers;
+  if (!hostMembers.empty()) {
+    auto hosts = tables.Hosts();
+    if (!hosts) return std::unexpected(measureFailed("IP list from Host List", p.popType, hosts.error()));
+    auto mapped = (*hosts)->AddressesOf(addressMembers, hostMembers);
+    if (!mapped) return std::unexpected(measureFailed("IP list from Host List", p.popType, mapped.error()));
+    addresses = std::move(*mapped);
+  }
+  if (addresses.empty()) return m;
+  auto count = tables.AddressNotables();
+  if (!count) return std::unexpected(measureFailed("notables count by IPs", p.popType, count.error()));
+  m.row.Count = (*count)->For(Population(std::move(addresses)));
   return m;
 }
 
@@ -87,16 +242,24 @@ std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string
                                                    const std::string& poiCategory,
                                                    const Names& itemList) {
   walk.ctx.log.Debugf("Adding POI with item list of size {}", itemList.size());
-  Names names = firstOccurrences(itemList);
-  auto measured = poiCategory == "users" ? measureUsers(walk, popType, names)
-                                         : measureEntities(walk, popType, names);
-  if (!measured) return measured.error();
-  PopulationOfInterest row = measured->row;
-  row.Type = poiCategory;
-  row.Name = id;
-  row.Coverage = getCoverage(walk.risk, measured->observed, walk.ctx.log);
-  // A later population with the same identifier replaces the earlier one.
-  walk.results.PopulationsOfInterest[id] = row;
+  walk.formed.push_back({id, popType, poiCategory, firstOccurrences(itemList)});
+  return std::nullopt;
+}
+
+std::optional<errs::Fatal> measurePopulations(Walk& walk) {
+  Tables tables(walk);
+  for (size_t i = 0; i < walk.formed.size(); ++i) {
+    const Formed& p = walk.formed[i];
+    auto measured = p.category == "users" ? measureUsers(walk, tables, p, tables.ids[i])
+                                          : measureEntities(walk, tables, p, tables.ids[i]);
+    if (!measured) return measured.error();
+    PopulationOfInterest row = measured->row;
+    row.Type = p.category;
+    row.Name = p.id;
+    row.Coverage = getCoverage(walk.risk, measured->observed, walk.ctx.log);
+    // A later population with the same identifier replaces the earlier one.
+    walk.results.PopulationsOfInterest[p.id] = row;
+  }
   return std::nullopt;
 }
 

@@ -13,6 +13,8 @@
 #include "config/config.h"
 #include "ds/activities/activities.h"
 #include "ds/context.h"
+#include "ds/hosts/hosts.h"
+#include "ds/notables/notables.h"
 #include "ds/poi/poi.h"
 #include "ds/watchlists/watchlist.h"
 #include "errs/errs.h"
@@ -25,25 +27,44 @@ using Names = std::vector<std::string>;
 using Observed = std::map<std::string, activities::ObservedActivity>;
 using NameLookup = std::function<errs::Result<Names>(Context&, const std::string&)>;
 using ListLookup = std::function<errs::Result<Names>(Context&, const Names&)>;
-using ObservedLookup =
-    std::function<errs::Result<Observed>(Context&, const records::Catalogue&, const Names&)>;
-using CountLookup = std::function<errs::Result<int64_t>(Context&, const Names&)>;
+// Table lookups: each reads the window's documents of the given members once
+// (a query over all of them where they fit one "$in", else every document,
+// the caller dropping non-members) and hands each document to the row sink.
+// The first list is of the window's dated collections to read.
+using ObservedTable = std::function<errs::Result<void>(Context&, const Names&, const Names&,
+                                                       const activities::MemberCounters&)>;
+using CountTable =
+    std::function<errs::Result<void>(Context&, const Names&, const Names&, const notables::MemberCount&)>;
+using MonitoredTable = std::function<errs::Result<Names>(Context&, const Names&, const Names&)>;
+using HostAddress = hosts::HostAddress;
+using HostAddressTable = std::function<errs::Result<std::vector<HostAddress>>(Context&, const Names&)>;
 
 // Every query the stage forms and measures populations with.
 struct Lookups {
   NameLookup usersWithLabel, usersWithPeerGroup, usersWithDepartment, usersFromWatchlist;
   NameLookup ipsFromZoneName, ipsFromZoneRegex, assetsWithLabel;
-  ListLookup ipsFromHostList, monitoredUsers;
-  std::function<errs::Result<Names>(Context&, const Names&)> monitoredAssets;
   std::function<errs::Result<Names>(const std::vector<watchlists::WatchlistItem>&)>
       assetsFromWatchlistItems;
   std::function<errs::Result<std::vector<watchlists::Watchlist>>(Context&, bool)> watchlists;
-  ObservedLookup observedByUsers, observedByHosts;
-  CountLookup countByUsers, countByIPs;
+  ListLookup ipsFromHostList;
+  // The window's dated collections the tables read: of sessions and of
+  // asset sequences. The run aborts when they cannot be listed.
+  std::function<Names(Context&)> sessionCollections, assetSequenceCollections;
+  // The tables: the members among the names that are monitored, each once.
+  MonitoredTable monitoredUsers, monitoredAssets;
+  HostAddressTable hostAddresses;
+  ObservedTable observedByUsers, observedByHosts;
+  CountTable countByUsers, countByIPs;
 };
 
 // The lookups of the inventory, activity and notable modules.
 Lookups RealLookups();
+
+// A population formed by the walk, measured once every population is formed.
+struct Formed {
+  std::string id, popType, category;
+  Names names;  // each once, in first-occurrence order
+};
 
 // What one walk over the configured populations carries along.
 struct Walk {
@@ -54,6 +75,7 @@ struct Walk {
   std::map<std::string, NameLookup> getters;
   Results results;
   bool processedAllWatchlists = false;
+  std::vector<Formed> formed;
 };
 
 Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups);
@@ -82,12 +104,17 @@ std::optional<errs::Error> unsupportedType(const std::string& popType,
 // Expands a configured "all" or "public" watchlist population.
 std::optional<errs::Fatal> expandWatchlists(Walk& walk, bool filterByPublic);
 
-// Measures one population and stores its row under `id`; a failed measure
-// ends the run.
+// Takes one population in, to be measured with the others.
 std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string& id,
                                                    const std::string& popType,
                                                    const std::string& poiCategory,
                                                    const Names& itemList);
+
+// Measures the formed populations in walk order from tables gathered once
+// over all their members, each table when the first population needs it,
+// and stores each row under its identifier. A table that cannot be had fails
+// the first population needing it; no later row is stored.
+std::optional<errs::Fatal> measurePopulations(Walk& walk);
 
 int64_t countItems(const Names& itemList);
 // The share of use cases that the coverage rows show with an activity found.

@@ -8,42 +8,34 @@ namespace {
 
 constexpr const char* kLabel = "users.GetMonitoredUsers";
 
-std::vector<Doc> monitoredPipeline(Context& ctx, const std::vector<std::string>& names) {
-  Doc match;
-  match.Append("user", Doc().Append("$in", Arr::Strings(names)))
-      .Append("login_time", ctx.deployment.WindowFilter());
+std::vector<Doc> monitoredPipeline(Context& ctx, std::optional<Doc> members) {
+  Doc match = members ? std::move(*members) : Doc();
+  match.Append("login_time", ctx.deployment.WindowFilter());
   return {Doc().Append("$sort", Doc().Append("login_time", int32_t{-1})),
           Doc().Append("$match", match)};
 }
 
-// The chunk's users with log-ins in any of the window's container collections.
-errs::Result<void> addChunkUsers(Context& ctx, const std::vector<std::string>& chunk,
-                                 std::vector<std::string>& users) {
-  const auto collections = ctx.deployment.Sessions();
-  const Doc group = Doc().Append("$group", Doc().Append("_id", "$user"));
-  const auto pipeline = monitoredPipeline(ctx, chunk);
-  for (const std::string& name : collections) {
-    auto rows = Paginate<std::string>(ctx, ctx.client.collection("container_db", name), pipeline,
-                                      group, decodeUser);
-    if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
-    users.insert(users.end(), rows->begin(), rows->end());
-  }
-  return {};
-}
-
 }  // namespace
 
-// Chunks hold at most InLimit names and at most the size one query can carry.
+// One read of each container collection of the window: with the names in
+// "$in" where they fit one query (at most InLimit names and the size one
+// query can carry), else without, the rows of other users dropped here.
+errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
+                                                              const std::vector<std::string>& collections,
+                                                              const std::vector<std::string>& userList) {
+  if (userList.empty()) return std::vector<std::string>{};
+  const auto inLimit = static_cast<size_t>(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
+  const Doc group = Doc().Append("$group", Doc().Append("_id", "$user"));
+  const auto pipeline = monitoredPipeline(ctx, MembersMatch("user", userList, inLimit));
+  return GroupedNamesAmong(ctx, "container_db", collections, pipeline, group, userList, kLabel);
+}
+
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx,
                                                          const std::vector<std::string>& userList) {
   if (userList.empty()) return std::vector<std::string>{};
+  const auto collections = ctx.deployment.Sessions();
   ctx.log.Info("Getting monitored users");
-  const auto inLimit = static_cast<size_t>(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
-  std::vector<std::string> users;
-  for (const auto& chunk : ChunkNames(userList, inLimit)) {
-    if (auto ok = addChunkUsers(ctx, chunk, users); !ok) return std::unexpected(ok.error());
-  }
-  return Unique(users);
+  return GetMonitoredUsersAmong(ctx, collections, userList);
 }
 
 errs::StageResult<std::vector<std::string>> loadMonitoredUsers(

@@ -34,5 +34,10 @@ errs::Result<std::vector<std::string>> GetUsersWithDepartment(Context& ctx, cons
 errs::Result<std::vector<std::string>> GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName);
 // Throws errs::Panic when the window's container collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx, const std::vector<std::string>& userList);
+// The same without the log line, for a table over many populations' members.
+// `collections`: the window's dated collections of container_db.
+errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
+                                                              const std::vector<std::string>& collections,
+                                                              const std::vector<std::string>& userList);
 
 }  // namespace ds::users

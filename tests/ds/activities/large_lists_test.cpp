@@ -14,7 +14,7 @@ using testsupport::Env;
 using testsupport::TestDb;
 using testsupport::Utc;
 
-TEST(LargeLists, ObservedByUsersPastOneCommand) {
+TEST(LargeLists, ObservedTableByUsersPastOneCommand) {
   TestDb db(R"({"container_db": {"container_20240304_collection": [
     {"sequence_type": "session", "user": "alice", "login_time": {"$numberLong": "1709550000000"},
      "event_types_with_counters": {"logon": 2}}]}})");
@@ -24,15 +24,18 @@ TEST(LargeLists, ObservedByUsersPastOneCommand) {
   records::Catalogue risk;
   risk.Activities = {{"Logons", {"logon"}}};
   const size_t size = 5u * 1024 * 1024 + 512 * 1024;
-  auto r = GetObservedByUsers(ctx, risk,
-                              {std::string(size, 'a'), "alice", std::string(size, 'b'),
-                               std::string(size, 'c')});
+  int64_t alice = 0;
+  auto r = GetObservedTableByUsers(
+      ctx, {"container_20240304_collection"}, {std::string(size, 'a'), "alice", std::string(size, 'b'), std::string(size, 'c')},
+      [&alice](const std::vector<std::string>& field, const auto& counters) {
+        if (field == std::vector<std::string>{"alice"}) for (const auto& [type, n] : counters) alice += n;
+      });
   ASSERT_TRUE(r) << r.error().text.substr(0, 300);
-  EXPECT_EQ(r->at("Logons").Count, 2);
-  for (const char* range : {"range 0 to 1", "range 1 to 2", "range 2 to 3", "range 3 to 4"})
-    EXPECT_NE(env.logText.find(std::string("Querying users observed activities for ") + range),
-              std::string::npos)
-        << range;
+  EXPECT_EQ(alice, 2);
+  // The list does not fit one command: the sessions are read without it.
+  if (!db.real()) {
+    EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 1);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,49 +147,84 @@ TEST(ActivitiesLoad, FailuresOfTheQueries) {
   }
 }
 
-TEST(GetObservedByUsers, ChunksOfInLimitSummedWithOther) {
-  TestDb db(kFixture);
-  Env env(db, kWindow);
-  env.conf.Environment.InLimit = 2;
-  auto ctx = env.ctx();
-  auto r = GetObservedByUsers(ctx, catalogue(), {"alice", "carol", "bob", "nobody", "eve"});
-  ASSERT_TRUE(r) << r.error().text;
-  EXPECT_EQ(r->at("Logons").Count, 3);
-  EXPECT_EQ(r->at("Other").Count, 2);  // not restricted to the catalogue
-  EXPECT_EQ(r->at("Other").ID, "other");
-  EXPECT_EQ(r->at("File_Activity").Count, 4);
-  EXPECT_EQ(r->at("Remote Access").Count, 0);
-  for (const char* range : {"range 0 to 2", "range 2 to 4", "range 4 to 5"})
-    EXPECT_NE(env.logText.find(std::string("Querying users observed activities for ") + range),
-              std::string::npos)
-        << range;
-  if (!db.real()) {
-    EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 3);
+const Names kSessions{"container_20240304_collection"};
+
+// What a table pass hands over: per member field (its texts joined by "|"),
+// the summed counters per event type.
+using Rows = std::map<std::string, std::map<std::string, int64_t>>;
+
+MemberCounters collect(Rows& rows) {
+  return [&rows](const Names& field, const std::vector<std::pair<std::string_view, int64_t>>& counters) {
+    std::string key;
+    for (const auto& t : field) key += (key.empty() ? "" : "|") + t;
+    for (const auto& [type, n] : counters) rows[key][std::string(type)] += n;
+  };
+}
+
+// Past InLimit the window's sessions are read once without the list, so the
+// rows of other users come too: the caller drops them.
+TEST(GetObservedTable, UsersPastInLimitOneReadPerCollection) {
+  const struct {
+    int64_t inLimit;
+    bool listInQuery;
+    Rows rows;
+  } cases[] = {
+      {2, false, {{"alice", {{"logon", 3}, {"mystery", 2}}}, {"bob", {{"file-read", 4}}}, {"carol", {{"vpn", 0}}}}},
+      {10, true, {{"alice", {{"logon", 3}, {"mystery", 2}}}, {"bob", {{"file-read", 4}}}}},
+  };
+  for (const auto& c : cases) {
+    TestDb db(kFixture);
+    Env env(db, kWindow);
+    env.conf.Environment.InLimit = c.inLimit;
+    auto ctx = env.ctx();
+    Rows rows;
+    auto r = GetObservedTableByUsers(ctx, kSessions, {"alice", "dave", "bob", "nobody", "eve"}, collect(rows));
+    ASSERT_TRUE(r) << r.error().text;
+    // s3 logs in at the window's end, s4 is of no sequence type counted.
+    EXPECT_EQ(rows, c.rows) << c.inLimit;
+    if (!db.real()) {
+      EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 1) << c.inLimit;
+      EXPECT_EQ(anyCommandMentions(db, "\"nobody\""), c.listInQuery) << c.inLimit;
+    }
   }
 }
 
-TEST(GetObservedByHosts, AssetSequencesOfTheHosts) {
+TEST(GetObservedTable, AssetSequencesOfTheHosts) {
   TestDb db(kFixture);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = GetObservedByHosts(ctx, catalogue(), {"h1"});
+  Rows rows;
+  auto r = GetObservedTableByHosts(ctx, {"asset_sequence_20240304_collection"}, {"h1"}, collect(rows));
   ASSERT_TRUE(r) << r.error().text;
-  ASSERT_EQ(r->size(), 1u);
-  EXPECT_EQ(r->at("File_Activity").Count, 6);
-  EXPECT_NE(env.logText.find("Querying hosts observed activities for range 0 to 1"), std::string::npos);
-  auto none = GetObservedByHosts(ctx, catalogue(), {"elsewhere"});
-  ASSERT_TRUE(none);
-  EXPECT_TRUE(none->empty());
+  // Sequences of other entities than assets are not the host's.
+  EXPECT_EQ(rows, (Rows{{"h1", {{"file-read", 6}, {"noise", 9}}}}));
 }
 
-TEST(GetObservedByUsers, EmptyListSendsNothing) {
+TEST(GetObservedTable, AnArrayMemberFieldComesAsItsTextsAndABadRowIsAWarning) {
+  TestDb db(R"({"container_db": {"container_20240304_collection": [
+    {"sequence_type": "session", "user": ["ann", "bo"], "login_time": {"$numberLong": "1709550000000"},
+     "event_types_with_counters": {"logon": 2}},
+    {"sequence_type": "session", "user": "cy", "login_time": {"$numberLong": "1709550000000"},
+     "event_types_with_counters": {"logon": "many"}}]}})");
+  Env env(db, kWindow);
+  env.conf.Environment.InLimit = 1;
+  auto ctx = env.ctx();
+  Rows rows;
+  auto r = GetObservedTableByUsers(ctx, kSessions, {"ann", "cy"}, collect(rows));
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(rows, (Rows{{"ann|bo", {{"logon", 2}}}}));
+  EXPECT_NE(env.logText.find("counter \"logon\" is not a whole number"), std::string::npos) << env.logText;
+}
+
+TEST(GetObservedTable, EmptyListSendsNothing) {
   TestDb db(kFixture);
   Env env(db, kWindow);
   auto ctx = env.ctx();
   std::string before = env.logText;
-  auto r = GetObservedByUsers(ctx, catalogue(), {});
+  Rows rows;
+  auto r = GetObservedTableByUsers(ctx, kSessions, {}, collect(rows));
   ASSERT_TRUE(r);
-  EXPECT_TRUE(r->empty());
+  EXPECT_TRUE(rows.empty());
   EXPECT_EQ(env.logText, before);
   if (!db.real()) {
     EXPECT_EQ(db.CountCommands("aggregate"), 0);

@@ -165,7 +165,8 @@ TEST(AssetsLoad, KnownHostsLargerThanOneCommandGoInChunks) {
   EXPECT_EQ(Sorted(r->MonitoredAssets), (List{"first", "last"}));
   if (!db.real()) {
     EXPECT_GT(db.CountCommands("aggregate", "asset_collection"), 4);
-    EXPECT_GT(db.CountCommands("aggregate", "asset_sequence_20240304_collection"), 4);
+    // Names past one query: the sequences are read once, without the list.
+    EXPECT_EQ(db.CountCommands("aggregate", "asset_sequence_20240304_collection"), 1);
   }
 }
 

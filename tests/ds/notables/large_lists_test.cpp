@@ -54,11 +54,13 @@ TEST(LargeLists, NotableSessionIDsAndUserNamesPastOneCommand) {
     EXPECT_EQ(db.CountCommands("aggregate", "triggered_rules_20240304_collection"), 3);
   }
 
-  // Whatever InLimit says, no chunk passes 4 MiB of names.
+  // Whatever InLimit says, no command passes 16 MiB: the names go without.
   env.conf.Environment.InLimit = 1000;
-  auto users = GetCountByUsers(ctx, {a, "u1", b, c, "u2"});
-  ASSERT_TRUE(users) << users.error().text.substr(0, 300);
-  EXPECT_EQ(*users, 3);
+  int64_t users = 0;
+  auto counted = GetCountTableByUsers(ctx, {"container_20240304_collection"}, {a, "u1", b, c, "u2"},
+                                      [&users](const std::vector<std::string>&, int64_t n) { users += n; });
+  ASSERT_TRUE(counted) << counted.error().text.substr(0, 300);
+  EXPECT_EQ(users, 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,40 +170,62 @@ TEST(NotablesLoad, FailuresOfTheQueries) {
   }
 }
 
-TEST(GetCounts, UsersAndIPsInChunksOfInLimit) {
-  TestDb db(kFixture);
-  Env env(db, kWindow);
-  env.conf.Environment.InLimit = 1;
-  auto ctx = env.ctx();
-  // alice: n1 twice; bob: n4. "web" and score 89 are not counted for users.
-  auto users = GetCountByUsers(ctx, {"alice", "bob", "nobody"});
-  ASSERT_TRUE(users) << users.error().text;
-  EXPECT_EQ(*users, 3);
-  EXPECT_NE(env.logText.find("Querying notable users for list size 3"), std::string::npos);
-  // Only sequences of another type than "session" count for IPs.
-  auto ips = GetCountByIPs(ctx, {"10.0.0.1", "10.0.0.2"});
-  ASSERT_TRUE(ips) << ips.error().text;
-  EXPECT_EQ(*ips, 1);
-  if (!db.real()) {
-    // Three chunks for the users and two for the IPs, over two collections each.
-    EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection") +
-                  db.CountCommands("count", "container_20240304_collection"),
-              5);
-  }
-  auto none = GetCountByUsers(ctx, {});
-  ASSERT_TRUE(none);
-  EXPECT_EQ(*none, 0);
-  EXPECT_NE(env.logText.find("Querying notable users for list size 0"), std::string::npos);
+const Names kSessions{"container_20240304_collection", "container_20240305_collection"};
+
+// Per member field text, the notable documents a table pass hands over.
+using Counts = std::map<std::string, int64_t>;
+
+MemberCount collect(Counts& counts) {
+  return [&counts](const Names& field, int64_t n) {
+    std::string key;
+    for (const auto& t : field) key += (key.empty() ? "" : "|") + t;
+    counts[key] += n;
+  };
 }
 
-TEST(GetCounts, AFailedCountIsReturned) {
+TEST(GetCountTable, UsersAndIPsOneReadPerCollectionWhateverTheList) {
+  const struct {
+    int64_t inLimit;
+    Counts users, ips;
+  } cases[] = {
+      // Past InLimit, every notable comes: the caller drops non-members.
+      {1, {{"alice", 2}, {"bob", 1}}, {{"10.0.0.1", 1}}},
+      {10, {{"alice", 2}}, {{"10.0.0.1", 1}}},
+  };
+  for (const auto& c : cases) {
+    TestDb db(kFixture);
+    Env env(db, kWindow);
+    env.conf.Environment.InLimit = c.inLimit;
+    auto ctx = env.ctx();
+    // alice: n1 once per day collection; "web" and score 89 are not counted
+    // for users, nor "late" (at the window's end).
+    Counts users, ips;
+    auto u = GetCountTableByUsers(ctx, kSessions, {"alice", "nobody"}, collect(users));
+    ASSERT_TRUE(u) << u.error().text;
+    EXPECT_EQ(users, c.users) << c.inLimit;
+    // Only sequences of another type than "session" count for IPs.
+    auto i = GetCountTableByIPs(ctx, kSessions, {"10.0.0.1", "10.9.9.9"}, collect(ips));
+    ASSERT_TRUE(i) << i.error().text;
+    EXPECT_EQ(ips, c.ips) << c.inLimit;
+    if (!db.real()) {
+      EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 2) << c.inLimit;
+      EXPECT_EQ(db.CountCommands("aggregate", "container_20240305_collection"), 2) << c.inLimit;
+    }
+    Counts none;
+    ASSERT_TRUE(GetCountTableByUsers(ctx, kSessions, {}, collect(none)));
+    EXPECT_TRUE(none.empty());
+  }
+}
+
+TEST(GetCountTable, AFailedCountIsReturned) {
   TestDb db(kFixture);
   if (db.real()) GTEST_SKIP() << "fail points need testdb";
   Env env(db, kWindow);
   auto ctx = env.ctx();
   db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                    "data":{"failCommands":["aggregate", "count"],"errorCode":2,"errmsg":"boom"}})");
-  auto r = GetCountByIPs(ctx, {"10.0.0.1"});
+  Counts ips;
+  auto r = GetCountTableByIPs(ctx, kSessions, {"10.0.0.1"}, collect(ips));
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text,
             "Error: notables.GetCountByIPs: Error: notables.getCount - Database query failed: boom");

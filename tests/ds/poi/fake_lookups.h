@@ -21,6 +21,11 @@ struct Fake {
   std::map<std::string, Names> zones, zoneRegexes, assetLabels, hostIPs;
   std::set<std::string> monitored;          // users and assets alike
   std::map<std::string, int64_t> notables;  // by user name or address
+  // Notable documents whose member field is an array.
+  std::vector<std::pair<Names, int64_t>> arrayNotables;
+  // Sequences of users and assets alike: member field and counters.
+  std::vector<std::pair<Names, std::vector<std::pair<std::string, int64_t>>>> sequences;
+  std::map<std::string, std::string> unreadableHosts;  // host: why its address cannot be read
   std::vector<watchlists::Watchlist> watchlists;
   std::set<std::string> failing;  // lookups that fail with "boom"
   std::vector<std::string> calls;
@@ -54,8 +59,25 @@ struct Fake {
       }
       return firstOccurrences(ips);
     };
-    l.monitoredUsers = [this](Context&, const Names& names) { return pickMonitored("monitoredUsers", names); };
-    l.monitoredAssets = [this](Context&, const Names& names) {
+    l.hostAddresses = [this](Context&, const Names& hosts) -> errs::Result<std::vector<HostAddress>> {
+      if (auto e = record("hostAddresses", hosts)) return std::unexpected(*e);
+      std::vector<HostAddress> pairs;
+      for (const auto& h : hosts) {
+        if (auto bad = unreadableHosts.find(h); bad != unreadableHosts.end()) {
+          pairs.push_back({h, std::unexpected(errs::Plain(bad->second))});
+        }
+        auto it = hostIPs.find(h);
+        if (it == hostIPs.end()) continue;
+        for (const auto& ip : it->second) pairs.push_back({h, ip});
+      }
+      return pairs;
+    };
+    l.sessionCollections = [](Context&) { return Names{"sessions"}; };
+    l.assetSequenceCollections = [](Context&) { return Names{"asset sequences"}; };
+    l.monitoredUsers = [this](Context&, const Names&, const Names& names) {
+      return pickMonitored("monitoredUsers", names);
+    };
+    l.monitoredAssets = [this](Context&, const Names&, const Names& names) {
       return pickMonitored("monitoredAssets", names);
     };
     l.assetsFromWatchlistItems = [this](const std::vector<watchlists::WatchlistItem>& items)
@@ -99,24 +121,27 @@ struct Fake {
     return out;
   }
 
-  ObservedLookup observed(const std::string& name) {
-    return [this, name](Context&, const records::Catalogue&, const Names& names)
-               -> errs::Result<Observed> {
+  // Every sequence goes to the table, members or not, as a read without
+  // "$in" would give it.
+  ObservedTable observed(const std::string& name) {
+    return [this, name](Context&, const Names&, const Names& names,
+                        const activities::MemberCounters& row) -> errs::Result<void> {
       if (auto e = record(name, names)) return std::unexpected(*e);
-      return Observed{};
+      for (const auto& [field, counters] : sequences) {
+        std::vector<std::pair<std::string_view, int64_t>> views(counters.begin(), counters.end());
+        row(field, views);
+      }
+      return {};
     };
   }
 
-  // Sums per name given, as a query cut into chunks would when a name repeats.
-  CountLookup count(const std::string& name) {
-    return [this, name](Context&, const Names& names) -> errs::Result<int64_t> {
+  CountTable count(const std::string& name) {
+    return [this, name](Context&, const Names&, const Names& names, const notables::MemberCount& row)
+               -> errs::Result<void> {
       if (auto e = record(name, names)) return std::unexpected(*e);
-      int64_t total = 0;
-      for (const auto& n : names) {
-        auto it = notables.find(n);
-        total += it == notables.end() ? 0 : it->second;
-      }
-      return total;
+      for (const auto& [member, n] : notables) row({member}, n);
+      for (const auto& [field, n] : arrayNotables) row(field, n);
+      return {};
     };
   }
 };
@@ -152,8 +177,13 @@ struct FakeRun {
     Context ctx{conf, window, *client, log, state, *deployment};
     Lookups lookups = fake.Make();
     Walk walk = newWalk(ctx, risk, lookups);
-    return load(walk);
+    auto r = load(walk);
+    stored = walk.results;
+    return r;
   }
+
+  // The rows the walk had stored when it failed.
+  Results stored;
 
   // Whether a line at that level ("INFO", "WARN", "DEBU") carries the text.
   bool Logged(const std::string& level, const std::string& text) const {

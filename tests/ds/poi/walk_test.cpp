@@ -1,6 +1,8 @@
 // The walk over the configured populations, against an in-memory deployment.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "fake_lookups.h"
 
 namespace ds::poi {
@@ -204,17 +206,19 @@ TEST(Walk, EntityAddressesCountAsAddressesAndHostsThroughTheirAddresses) {
   EXPECT_EQ(web->Monitored, 1);
   EXPECT_EQ(web->Count, 7);
   // The host list's addresses are not looked up again as host names.
-  EXPECT_EQ(run.fake.CountCalls("ipsFromHostList"), 2);
+  EXPECT_EQ(run.fake.CountCalls("ipsFromHostList"), 1);
   EXPECT_TRUE(run.fake.Called("ipsFromHostList(web1,web2)"));
-  EXPECT_TRUE(run.fake.Called("countByIPs(10.0.0.1,10.0.0.9,10.0.0.2)"));
+  EXPECT_EQ(run.fake.CountCalls("hostAddresses"), 1);
+  EXPECT_TRUE(run.fake.Called("hostAddresses(web1)"));
+  // One table over every address either population can need.
+  EXPECT_EQ(run.fake.CountCalls("countByIPs"), 1);
+  EXPECT_TRUE(run.fake.Called("countByIPs(10.0.0.1,10.0.0.9,10.0.0.2,fe80::1)"));
 
   const PopulationOfInterest* mixed = Row(*r, "Mixed");
   ASSERT_TRUE(mixed);
   EXPECT_EQ(mixed->Active, 3);
-  EXPECT_TRUE(run.fake.Called("monitoredAssets(web1,10.0.0.9,fe80::1)"));
-  EXPECT_TRUE(run.fake.Called("ipsFromHostList(web1)"));
+  EXPECT_TRUE(run.fake.Called("monitoredAssets(10.0.0.1,10.0.0.9,10.0.0.2,web1,fe80::1)"));
   // 10.0.0.9 is a member and an address of web1: counted once.
-  EXPECT_TRUE(run.fake.Called("countByIPs(10.0.0.9,fe80::1,10.0.0.1)"));
   EXPECT_EQ(mixed->Count, 6);
 }
 
@@ -231,7 +235,7 @@ TEST(Walk, AFailedMeasureEndsTheRun) {
       {"observedByHosts", "zone", "Error: poi.addPopulationOfInterest - Could not get observed activities for population of interest zone: boom"},
       {"monitoredAssets", "zone", "Error: poi.addPopulationOfInterest - Could not get monitored assets for population of interest zone: boom"},
       {"countByIPs", "ZONE", "Error: poi.addPopulationOfInterest - Could not get notables count by IPs for population of interest zone: boom"},
-      {"ipsFromHostList", "watchlist", "Error: poi.addPopulationOfInterest - Could not get IP list from Host List for population of interest watchlist: boom"},
+      {"hostAddresses", "watchlist", "Error: poi.addPopulationOfInterest - Could not get IP list from Host List for population of interest watchlist: boom"},
       {"watchlists", "watchlist", "Error: poi.load: boom"},
       {"assetLabel", "watchlist", "Error: poi.load: boom"},
       {"usersFromWatchlist", "watchlist", "Error: poi.load: boom"},
@@ -251,8 +255,99 @@ TEST(Walk, AFailedMeasureEndsTheRun) {
     ASSERT_FALSE(r) << c.failing;
     EXPECT_EQ(r.error().text, c.fatal);
     EXPECT_FALSE(r.error().plainStderr);
-    EXPECT_FALSE(run.fake.Called("observedByUsers(a)")) << "went on after " << c.failing;
+    EXPECT_FALSE(run.stored.PopulationsOfInterest.count("later")) << "went on after " << c.failing;
   }
+}
+
+TEST(Walk, PopulationsShareOneTablePerQuestion) {
+  FakeRun run;
+  run.fake.peerGroups = {{"sales", {"ann", "bo"}}};
+  run.fake.monitored = {"bo", "cy"};
+  run.fake.notables = {{"ann", 1}, {"bo", 2}, {"cy", 4}, {"dee", 8}};
+  run.Add("group", "Sales", {"sales"});
+  run.Add("list", "Mine", {}, {"bo", "cy"});
+  run.Add("list", "Again", {}, {"bo", "cy", "bo"});
+  auto r = run.Run();
+  ASSERT_TRUE(r) << r.error().text;
+  for (const char* table : {"observedByUsers", "monitoredUsers", "countByUsers"}) {
+    EXPECT_EQ(run.fake.CountCalls(table), 1) << table;
+    EXPECT_TRUE(run.fake.Called(std::string(table) + "(ann,bo,cy)")) << table;
+  }
+  struct Want {
+    const char* id;
+    int64_t active, monitored, count;
+  };
+  for (const Want& w : {Want{"sales", 2, 1, 3}, Want{"mine", 2, 2, 6}, Want{"again", 2, 2, 6}}) {
+    const PopulationOfInterest* row = Row(*r, w.id);
+    ASSERT_TRUE(row) << w.id;
+    EXPECT_EQ(row->Active, w.active) << w.id;
+    EXPECT_EQ(row->Monitored, w.monitored) << w.id;
+    EXPECT_EQ(row->Count, w.count) << w.id;
+  }
+  // Each population's line is logged as when each had its own query.
+  size_t lines = 0;
+  for (size_t at = 0; (at = run.logText.find("[INFO] Getting monitored users\n", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 3u);
+}
+
+TEST(Walk, AFailingTableNamesTheFirstPopulationNeedingItAndKeepsTheRowsBefore) {
+  struct Case {
+    const char* failing;
+    const char* fatal;
+    std::set<std::string> stored;
+  };
+  const Case cases[] = {
+      {"observedByHosts", "Error: poi.addPopulationOfInterest - Could not get observed activities for population of interest zone: boom", {"users"}},
+      {"countByUsers", "Error: poi.addPopulationOfInterest - Could not get notables count by users for population of interest list: boom", {}},
+      {"hostAddresses", "Error: poi.addPopulationOfInterest - Could not get IP list from Host List for population of interest watchlist: boom", {"users", "dmz"}},
+  };
+  for (const Case& c : cases) {
+    FakeRun run;
+    run.fake.failing = {c.failing};
+    run.fake.zones = {{"dmz", {"10.0.0.1"}}};
+    run.fake.assetLabels = {{"web", {"web1"}}};
+    run.fake.watchlists = {List("Web", "AssetLabels", {"web"})};
+    run.Add("list", "Users", {}, {"a"});
+    run.Add("zone", "DMZ", {"dmz"});
+    run.Add("watchlist", "all");
+    run.Add("list", "Later", {}, {"b"});
+    auto r = run.Run();
+    ASSERT_FALSE(r) << c.failing;
+    EXPECT_EQ(r.error().text, c.fatal);
+    std::set<std::string> stored;
+    for (const auto& [id, row] : run.stored.PopulationsOfInterest) stored.insert(id);
+    EXPECT_EQ(stored, c.stored) << c.failing;
+  }
+}
+
+TEST(Walk, AnUnreadableAddressFailsOnlyThePopulationsHoldingItsHost) {
+  FakeRun run;
+  run.fake.hostIPs = {{"web1", {"10.0.0.1"}}};
+  run.fake.unreadableHosts = {{"odd", "address is not text"}};
+  run.fake.notables = {{"10.0.0.1", 3}};
+  run.fake.assetLabels = {{"web", {"web1"}}, {"odd", {"odd", "web1"}}};
+  run.fake.watchlists = {List("Web", "AssetLabels", {"web"}), List("Odd", "AssetLabels", {"odd"})};
+  run.Add("watchlist", "all");
+  auto r = run.Run();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text, "Error: poi.addPopulationOfInterest - Could not get IP list from Host List for population of interest watchlist: address is not text");
+  ASSERT_EQ(run.stored.PopulationsOfInterest.size(), 1u);
+  EXPECT_EQ(run.stored.PopulationsOfInterest.at("Web").Count, 3);
+}
+
+TEST(Walk, AnArrayMemberFieldCountsOncePerPopulation) {
+  FakeRun run;
+  run.fake.arrayNotables = {{{"a", "b", "x"}, 5}};
+  run.fake.notables = {{"a", 1}};
+  run.Add("list", "Both", {}, {"a", "b"});
+  run.Add("list", "B", {}, {"b"});
+  run.Add("list", "Neither", {}, {"c"});
+  run.fake.monitored = {};
+  auto r = run.Run();
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(Row(*r, "both")->Count, 6);
+  EXPECT_EQ(Row(*r, "b")->Count, 5);
+  EXPECT_EQ(Row(*r, "neither")->Count, 0);
 }
 
 }  // namespace

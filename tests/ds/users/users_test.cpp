@@ -198,14 +198,19 @@ TEST(UsersLoad, FailuresAreFatalOrAbort) {
   }
 }
 
-TEST(GetMonitoredUsers, ChunksOfInLimitOverEveryCollectionOfTheWindow) {
+// Names past InLimit: each collection of the window is read once, without
+// the list, and only the list's users are kept.
+TEST(GetMonitoredUsers, OneReadOfEveryCollectionOfTheWindowPastInLimit) {
   std::string sessions;
   List users;
   for (int i = 0; i < 2500; ++i) users.push_back("u" + std::to_string(i));
   TestDb db(R"({"container_db": {
     "container_20240304_collection": [
       {"user": "u0", "login_time": {"$numberLong": "1709550000000"}},
-      {"user": "u2499", "login_time": {"$numberLong": "1709550000000"}}],
+      {"user": "u2499", "login_time": {"$numberLong": "1709550000000"}},
+      {"user": "stranger", "login_time": {"$numberLong": "1709550000000"}},
+      {"user": ["u7", 3], "login_time": {"$numberLong": "1709550000000"}},
+      {"login_time": {"$numberLong": "1709550000000"}}],
     "container_20240305_collection": [
       {"user": "u2499", "login_time": {"$numberLong": "1709650000000"}},
       {"user": "u1500", "login_time": {"$numberLong": "1709650000000"}}]
@@ -216,9 +221,11 @@ TEST(GetMonitoredUsers, ChunksOfInLimitOverEveryCollectionOfTheWindow) {
   auto got = GetMonitoredUsers(ctx, users);
   ASSERT_TRUE(got) << got.error().text;
   EXPECT_EQ(Sorted(*got), (List{"u0", "u1500", "u2499"}));
+  // Rows of other values are no warning.
+  EXPECT_EQ(env.logText.find("WARN"), std::string::npos) << env.logText;
   if (!db.real()) {
-    EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 3);
-    EXPECT_EQ(db.CountCommands("aggregate", "container_20240305_collection"), 3);
+    EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 1);
+    EXPECT_EQ(db.CountCommands("aggregate", "container_20240305_collection"), 1);
   }
 }
 
