@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bson_rows.h"
+#include "catalogue.h"
 #include "ratio_reporter.h"
 #include "ds/activities/gather.h"
 #include "ds/activities/tally.h"
@@ -25,16 +26,7 @@ constexpr int kCountersPerRow = 5;
 
 // 12 activities of 4 event types, 4 filtered types and 8 that no activity
 // holds ("Other"): 60 event types in all.
-records::Catalogue catalogue() {
-  records::Catalogue r;
-  for (int a = 0; a < 12; ++a) {
-    records::Activity activity{"Activity " + std::to_string(a), {}};
-    for (int e = 0; e < 4; ++e) activity.Events.push_back(fmt::format("event-type-{}-{}", a, e));
-    r.Activities.push_back(std::move(activity));
-  }
-  for (int f = 0; f < 4; ++f) r.FilteredOutActivities.push_back(fmt::format("filtered-type-{}", f));
-  return r;
-}
+records::Catalogue catalogue() { return bench::Catalogue(4); }
 
 std::vector<std::string> vocabulary() {
   std::vector<std::string> v;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "ds/poi/tables.h"
 #include "ratio_reporter.h"
 
@@ -67,15 +68,7 @@ const Deployment& deployment() {
   return d;
 }
 
-records::Catalogue catalogue() {
-  records::Catalogue r;
-  for (int a = 0; a < 12; ++a) {
-    records::Activity activity{"Activity " + std::to_string(a), {}};
-    for (int e = 0; e < 4; ++e) activity.Events.push_back(fmt::format("event-type-{}-{}", a, e));
-    r.Activities.push_back(std::move(activity));
-  }
-  return r;
-}
+records::Catalogue catalogue() { return bench::Catalogue(0); }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
