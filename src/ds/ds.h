@@ -68,24 +68,26 @@ bool IsIPAddress(const std::string& text);
 // of an array; nothing for any other value.
 std::vector<std::string> FieldTexts(const View& row, std::string_view key);
 
-// A table over members reads only theirs ("$in") where they fit one query;
-// else it reads every document and the caller drops the non-members, so the
-// window's collections are read once whatever the number of members.
-// Nothing when `names` do not fit one chunk of ChunkNames(names, maxNames).
-std::optional<Doc> MembersMatch(const std::string& field, const std::vector<std::string>& names,
-                                size_t maxNames);
+// A table over members reads only theirs ({"$in": names}) where they fit one
+// query (at most InLimit names and the size one query can carry); else it
+// reads every document and the caller drops the non-members, so the window's
+// collections are read once whatever the number of members. Nothing when
+// `names` need more than one query.
+std::optional<Doc> MembersIn(const Context& ctx, const std::vector<std::string>& names);
 
-// The names among `names` that the rows of `pipeline` grouped by `group`
-// hold in "_id" (a text, or an array's texts), over each of `collections` of
-// `db` read once, sorted and each once. Rows of other values are dropped
-// without a warning: read without "$in", any value may come. A paging
-// failure is the composed `label` error.
-errs::Result<std::vector<std::string>> GroupedNamesAmong(Context& ctx, const std::string& db,
-                                                         const std::vector<std::string>& collections,
-                                                         const std::vector<Doc>& pipeline,
-                                                         const Doc& group,
-                                                         const std::vector<std::string>& names,
-                                                         const char* label);
+// The names among `names` that hold `memberField` in a document of `db`
+// whose `timeField` lies in the window, over each of `collections` read once
+// (sorted on the time field, newest first; the names in "$in" where they fit
+// one query, see MembersIn), sorted and each once. A text or an array's
+// texts count; other values are dropped without a warning, since read
+// without "$in" any value may come. A paging failure is the composed `label`
+// error.
+errs::Result<std::vector<std::string>> MonitoredAmong(Context& ctx, const std::string& db,
+                                                      const std::vector<std::string>& collections,
+                                                      const std::string& memberField,
+                                                      const std::string& timeField,
+                                                      const std::vector<std::string>& names,
+                                                      const char* label);
 
 }  // namespace ds
 

@@ -88,18 +88,25 @@ std::vector<std::string> FieldTexts(const View& row, std::string_view key) {
   return {};
 }
 
-std::optional<Doc> MembersMatch(const std::string& field, const std::vector<std::string>& names,
-                                size_t maxNames) {
-  if (ChunkNames(names, maxNames).size() > 1) return std::nullopt;
-  return Doc().Append(field, Doc().Append("$in", Arr::Strings(names)));
+std::optional<Doc> MembersIn(const Context& ctx, const std::vector<std::string>& names) {
+  const auto inLimit = static_cast<size_t>(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
+  if (ChunkNames(names, inLimit).size() > 1) return std::nullopt;
+  return Doc().Append("$in", Arr::Strings(names));
 }
 
-errs::Result<std::vector<std::string>> GroupedNamesAmong(Context& ctx, const std::string& db,
-                                                         const std::vector<std::string>& collections,
-                                                         const std::vector<Doc>& pipeline,
-                                                         const Doc& group,
-                                                         const std::vector<std::string>& names,
-                                                         const char* label) {
+errs::Result<std::vector<std::string>> MonitoredAmong(Context& ctx, const std::string& db,
+                                                      const std::vector<std::string>& collections,
+                                                      const std::string& memberField,
+                                                      const std::string& timeField,
+                                                      const std::vector<std::string>& names,
+                                                      const char* label) {
+  if (names.empty()) return std::vector<std::string>{};
+  Doc match;
+  if (auto members = MembersIn(ctx, names)) match.Append(memberField, *members);
+  match.Append(timeField, ctx.deployment.WindowFilter());
+  const std::vector<Doc> pipeline{Doc().Append("$sort", Doc().Append(timeField, int32_t{-1})),
+                                  Doc().Append("$match", match)};
+  const Doc group = Doc().Append("$group", Doc().Append("_id", "$" + memberField));
   const DecodeFunc<std::vector<std::string>> decode = [](const View& row) {
     return errs::Result<std::vector<std::string>>(FieldTexts(row, "_id"));
   };

@@ -52,8 +52,9 @@ errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& c
                                  const char* field, const MemberCounters& row) {
   if (names.empty()) return {};
   std::vector<Doc> extra;
-  const size_t inLimit = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
-  if (auto match = MembersMatch(field, names, inLimit)) extra.push_back(Doc().Append("$match", *match));
+  if (auto members = MembersIn(ctx, names)) {
+    extra.push_back(Doc().Append("$match", Doc().Append(field, *members)));
+  }
   std::vector<std::pair<std::string_view, int64_t>> counters;
   DecodeFunc<Counted> decode = [&](const View& doc) -> errs::Result<Counted> {
     if (auto ok = DecodeCounters(doc, counters); !ok) return std::unexpected(ok.error());

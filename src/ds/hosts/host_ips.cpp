@@ -56,18 +56,20 @@ errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
         Doc().Append("$group", Doc().Append("_id", "$ip_address")
                                    .Append("hosts", Doc().Append("$addToSet", "$host"))),
     };
-    auto cursor = ctx.client.collection("metadata_db", "host_to_ip_collection")
-                      .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
-    if (!cursor) return std::unexpected(errs::GetDBQueryError(kLabel, cursor.error()));
-    View row(nullptr);
-    while (cursor->Next(&row)) {
-      errs::Result<std::string> address = row.String("_id");
-      if (!address) address = std::unexpected(errs::GetDBQueryDecodeError(kLabel, address.error()));
-      auto hosts = row.Strings("hosts");
-      if (!hosts) continue;  // hosts that are not text are no population's members
-      for (std::string& host : *hosts) pairs.push_back({std::move(host), address});
-    }
-    if (auto err = cursor->Error()) return std::unexpected(errs::GetDBCursorError(kLabel, *err));
+    auto read = ReadRows(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
+                         Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(kLabel),
+                         [&](const View& row) -> errs::Result<void> {
+                           errs::Result<std::string> address = row.String("_id");
+                           if (!address) {
+                             address = std::unexpected(errs::GetDBQueryDecodeError(kLabel, address.error()));
+                           }
+                           auto hosts = row.Strings("hosts");
+                           // Hosts that are not text are no population's members.
+                           if (!hosts) return {};
+                           for (std::string& host : *hosts) pairs.push_back({std::move(host), address});
+                           return {};
+                         });
+    if (!read) return std::unexpected(read.error());
   }
   return pairs;
 }

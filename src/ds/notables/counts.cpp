@@ -26,29 +26,23 @@ errs::Result<void> countTable(Context& ctx, const std::vector<std::string>& coll
                               const MemberCount& row) {
   if (values.empty()) return {};
   Doc match = notablesFilter(ctx, sequenceTypeFilter);
-  const size_t inLimit = size_t(std::max<int64_t>(1, ctx.conf.Environment.InLimit));
-  if (auto members = MembersMatch(field, values, inLimit)) bson_concat(match.mut(), members->get());
-  const std::vector<Doc> pipeline{
+  if (auto members = MembersIn(ctx, values)) match.Append(field, *members);
+  const Query query = Query::Aggregation({
       Doc().Append("$match", match),
       Doc().Append("$group", Doc().Append("_id", "$" + field)
                                  .Append("n", Doc().Append("$sum", int32_t{1}))),
-  };
+  });
+  // Failures read as the per-list count's did.
+  const RowRule rule = RowRule::FailWithError("notables.getCount");
   for (const std::string& name : collections) {
-    auto cursor = ctx.client.collection("container_db", name)
-                      .Aggregate(pipeline, ctx.conf.Environment.AllowDiskUse);
-    // Failures read as the per-list count's did.
-    if (!cursor) {
-      return std::unexpected(errs::GetError(label, "", errs::GetDBQueryError("notables.getCount", cursor.error())));
-    }
-    View doc(nullptr);
-    while (cursor->Next(&doc)) {
-      auto n = doc.Int64("n");
-      if (!n) return std::unexpected(errs::GetDBQueryDecodeError(label, n.error()));
-      row(FieldTexts(doc, "_id"), *n);
-    }
-    if (auto err = cursor->Error()) {
-      return std::unexpected(errs::GetError(label, "", errs::GetDBCursorError("notables.getCount", *err)));
-    }
+    auto read = ReadRows(ctx, ctx.client.collection("container_db", name), query, rule,
+                         [&](const View& doc) -> errs::Result<void> {
+                           auto n = doc.Int64("n");
+                           if (!n) return std::unexpected(n.error());
+                           row(FieldTexts(doc, "_id"), *n);
+                           return {};
+                         });
+    if (!read) return std::unexpected(errs::GetError(label, "", read.error()));
   }
   return {};
 }
