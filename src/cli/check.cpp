@@ -17,6 +17,7 @@
 #include "configuration/configuration.h"
 #include "ds/ds.h"
 #include "ds/poi/poi.h"
+#include "logging/logger.h"
 #include "report/parsers/parsers.h"
 #include "report/risk/risk.h"
 #include "scope/scope.h"
@@ -202,6 +203,17 @@ std::string RunChecks(Collector& c) {
 
   ds::Database db;
   ds::State state;
+  // The driver's lines go to the check's logger, which ends with the check:
+  // the client goes and the driver lets go of the logger however this ends.
+  struct LetGoOfDriver {
+    ds::Database& db;
+    bool made;
+    ~LetGoOfDriver() {
+      if (!made) return;
+      db = ds::Database{};
+      ds::InitDriver(nullptr);
+    }
+  } letGo{db, loaded.has_value()};
   if (loaded) {
     c.Stage(c.files().conf);
     if (auto made = ds::Load(conf, window, c.log())) db = std::move(*made);
@@ -216,11 +228,6 @@ std::string RunChecks(Collector& c) {
   } else {
     c.NotChecked(c.files().rules,
                  "the rules and the use cases need the run configuration and the database");
-  }
-  if (loaded) {
-    // The driver's lines went to the check's logger, which ends with the check.
-    db = ds::Database{};
-    ds::InitDriver(nullptr);
   }
   CheckVolumeFiles(c, conf);
   return conf.Environment.MongoUrl;
@@ -237,7 +244,9 @@ int Check(std::FILE* out) {
       url = RunChecks(c);
       findings = c.findings();
     }
-    for (const Finding& f : findings) fmt::print(out, "{}\n", Scrubbed(FormatFinding(f), url));
+    for (const Finding& f : findings) {
+      fmt::print(out, "{}\n", logging::OneLine(Scrubbed(FormatFinding(f), url)));
+    }
     fmt::print(out, "{}\n", Summary(findings));
     if (std::fflush(out) != 0 || std::ferror(out)) {
       fmt::print(stderr, "brevant --check could not write its findings: {}\n", std::strerror(errno));
