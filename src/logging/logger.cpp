@@ -48,14 +48,16 @@ void AppendOneLine(std::string& out, std::string_view text) {
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   // The macro takes any integer type: a 64-bit offset reads texts of any size.
   const int64_t length = static_cast<int64_t>(text.size());
+  int64_t kept = 0;  // where the text not yet appended starts: runs go whole
   for (int64_t i = 0; i < length;) {
     const int64_t start = i;
     UChar32 cp;
     U8_NEXT(s, i, length, cp);
+    if (cp >= 0 && !NeedsEscape(cp)) continue;
+    out.append(text.substr(kept, start - kept));
+    kept = i;
     if (cp < 0) {
       for (int64_t k = start; k < i; ++k) AppendByteEscape(out, s[k]);
-    } else if (!NeedsEscape(cp)) {
-      out.append(text.substr(start, i - start));
     } else if (cp == '\n') {
       out += "\\n";
     } else if (cp == '\r') {
@@ -68,6 +70,7 @@ void AppendOneLine(std::string& out, std::string_view text) {
       AppendCodePointEscape(out, cp);
     }
   }
+  out.append(text.substr(kept));
 }
 
 }  // namespace
