@@ -84,10 +84,13 @@ TEST(ViewSummary, NothingMovedReadsUnchanged) {
 TEST(ViewSummary, ControlCharactersAreShown) {
   json doc = viewtest::Fixture("empty");
   doc["metadata"]["customerName"] = "\x1b[2JAcme\r\nCorp";
-  doc["applicationUserCounts"] = {{{"name", "Mail\x07"}, {"count", 1}}};
+  doc["applicationUserCounts"] = {{{"name", "Mail\x07"}, {"count", 1}},
+                                  {{"name", "Csi\u009b2J"}, {"count", 1}}};
   const std::string s = view::Summary(viewtest::Read(doc), nullptr);
   EXPECT_TRUE(s.starts_with("\\x1b[2JAcme\\x0d\\x0aCorp, Nov 15, 2026 to Dec 15, 2026\n")) << s;
   EXPECT_TRUE(Has(s, "Mail\\x07 1"));
+  EXPECT_TRUE(Has(s, "Csi\\u009b2J 1")) << s;
+  EXPECT_EQ(s.find("\u009b"), std::string::npos);
   EXPECT_EQ(s.find('\x1b'), std::string::npos);
 }
 
