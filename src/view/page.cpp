@@ -42,13 +42,6 @@ std::string NameOr(const std::string& name, const std::string& id) {
   return name.empty() ? id : name;
 }
 
-size_t Observed(const RiskStat& r) {
-  return std::count_if(r.Events.begin(), r.Events.end(), [](const RiskEvent& e) { return e.Checked; });
-}
-
-bool IsGap(const RiskStat& r) { return Observed(r) == 0; }
-bool IsGap(const Population& p) { return p.Active > 0 && p.Monitored == 0; }
-
 std::string Plural(size_t n, const char* one, const char* many) {
   return fmt::format("{} {}", n, n == 1 ? one : many);
 }

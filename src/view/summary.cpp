@@ -125,7 +125,8 @@ std::string Summary(const Report& r, const Trend* t) {
   if (t)
     for (const auto& c : t->UseCases) coverage.emplace(c.ID, &c);
   out += fmt::format("  {:<18}{}, coverage, weakest first:\n", "use cases", r.RiskStatistics.size());
-  for (const RiskStat* u : WeakestFirst(r)) {
+  const std::vector<const RiskStat*> useCases = WeakestFirst(r);
+  for (const RiskStat* u : useCases) {
     std::string line = fmt::format("    {:<28} {:>4}  {} notables", Clean(u->Display.empty() ? u->ID : u->Display),
                                    Percent(u->Coverage), Thousands(u->Count));
     if (t) {
@@ -138,11 +139,8 @@ std::string Summary(const Report& r, const Trend* t) {
   if (t) NewAndGone(out, "use cases", {}, t->GoneUseCases);
 
   std::vector<Row> gaps;
-  for (const RiskStat* u : WeakestFirst(r)) {
-    bool observed = false;
-    for (const auto& e : u->Events) observed = observed || e.Checked;
-    if (!observed) gaps.push_back(Row{u->ID, u->Display, ""});
-  }
+  for (const RiskStat* u : useCases)
+    if (IsGap(*u)) gaps.push_back(Row{u->ID, u->Display, ""});
   if (!gaps.empty())
     out += fmt::format("  {:<18}{} with no observed activity: {}\n", "gaps",
                        gaps.size() == 1 ? "1 use case" : fmt::format("{} use cases", gaps.size()), Names(gaps));
@@ -159,7 +157,7 @@ std::string Summary(const Report& r, const Trend* t) {
     std::string line = fmt::format("    {:<28} {:<8} {} members, {} monitored, {} notables, coverage {}",
                                    Clean(p->Name), Clean(p->Type), Thousands(p->Active),
                                    Thousands(p->Monitored), Thousands(p->Count), Percent(p->Coverage));
-    if (p->Active > 0 && p->Monitored == 0) line += "  [none monitored]";
+    if (IsGap(*p)) line += "  [none monitored]";
     if (t) {
       auto it = populations.find(p->Type + '\0' + p->Name);
       line += "  (" + (it == populations.end() ? std::string("new") : PopulationMoves(*it->second)) + ")";

@@ -58,6 +58,13 @@ bool NameBefore(const std::string& a, const std::string& b) {
   return less || (!greater && a < b);
 }
 
+size_t Observed(const RiskStat& r) {
+  return std::count_if(r.Events.begin(), r.Events.end(), [](const RiskEvent& e) { return e.Checked; });
+}
+
+bool IsGap(const RiskStat& r) { return Observed(r) == 0; }
+bool IsGap(const Population& p) { return p.Active > 0 && p.Monitored == 0; }
+
 std::vector<const RiskStat*> WeakestFirst(const Report& report) {
   std::vector<const RiskStat*> sorted;
   for (const auto& r : report.RiskStatistics) sorted.push_back(&r);

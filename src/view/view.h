@@ -35,4 +35,11 @@ bool NameBefore(const std::string& a, const std::string& b);
 // first, then by name.
 std::vector<const RiskStat*> WeakestFirst(const Report& report);
 
+// How many of a use case's activities were observed.
+size_t Observed(const RiskStat& r);
+// The gaps the page and summary call out: a use case with no observed
+// activity, a population with members but none monitored.
+bool IsGap(const RiskStat& r);
+bool IsGap(const Population& p);
+
 }  // namespace view
