@@ -13,13 +13,13 @@
 
 namespace cli {
 
-std::expected<Command, std::string> Parse(const std::vector<std::string>& args) {
-  if (args.size() > 1) return std::unexpected("too many arguments");
+errs::Expected<Command, std::string> Parse(const std::vector<std::string>& args) {
+  if (args.size() > 1) return errs::Fail("too many arguments");
   const std::string& arg = args.at(0);
   if (arg == "--help") return Command::Help;
   if (arg == "--version") return Command::Version;
   if (arg == "--check") return Command::Check;
-  return std::unexpected("unknown argument: " + arg);
+  return errs::Fail("unknown argument: " + arg);
 }
 
 std::string VersionLine() {

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdio>
-#include <expected>
 #include <string>
 #include <vector>
+
+#include "errs/expected.h"
 
 namespace cli {
 
@@ -14,7 +15,7 @@ enum class Command { Help, Version, Check };
 // The one argument's command, or the complaint to print above the usage
 // ("unknown argument: X", "too many arguments"). `args` leaves out the
 // program's name and is not empty.
-std::expected<Command, std::string> Parse(const std::vector<std::string>& args);
+errs::Expected<Command, std::string> Parse(const std::vector<std::string>& args);
 
 // What `--help` prints: what brevant does, its files under the root
 // directory, its outputs and its exit statuses.

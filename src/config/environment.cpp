@@ -18,7 +18,7 @@ Step Field(const Source& src, const hocon::HoconObject& obj, const std::string& 
     return true;
   }
   auto value = Read(src, path + "." + key, [&] { return convert(*v); });
-  if (!value) return std::unexpected(value.error());
+  if (!value) return errs::Fail(value.error());
   into = *value;
   return true;
 }
@@ -35,7 +35,7 @@ Step loadLog(const Source& src, const hocon::HoconObject& env, environmentLog& l
     return true;
   }
   auto obj = Read(src, "Environment.Log", [&] { return node->GetObject(); });
-  if (!obj) return std::unexpected(obj.error());
+  if (!obj) return errs::Fail(obj.error());
   if (!*obj) {
     src.Warn(kLoadLabel, "Log missing any values. Defaulting to logging to brevant.log.");
     return true;
@@ -87,7 +87,7 @@ Step loadEnvironment(const Source& src, const configuration::Config& file, confi
     return true;
   }
   auto obj = Read(src, "Environment", [&] { return node->GetObject(); });
-  if (!obj) return std::unexpected(obj.error());
+  if (!obj) return errs::Fail(obj.error());
   if (!*obj) {
     src.Warn(kLoadLabel,
              "Environment missing values. Defaulting to logging to brevant.log, default "

@@ -11,7 +11,7 @@ errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
   try {
     text = configuration::ReadFile(path);
   } catch (const hocon::Error& e) {
-    return std::unexpected(errs::GetError("config.RemoveIncludesFromConfig",
+    return errs::Fail(errs::GetError("config.RemoveIncludesFromConfig",
                                           "Could not open file " + path, errs::Plain(e.what())));
   }
   // Every line that mentions "include" anywhere goes, with the line breaks

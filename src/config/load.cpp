@@ -15,7 +15,7 @@ errs::StageResult<const hocon::HoconObject*> SectionObject(const Source& src,
                                                            const hocon::HoconValue& node) {
   auto obj = Read(src, name, [&] { return node.GetObject(); });
   if (obj && !*obj) {
-    return std::unexpected(
+    return errs::Fail(
         src.Fatal(kLoadLabel, fmt::format("{} in {} is not an object", name, src.file)));
   }
   return obj;
@@ -30,10 +30,10 @@ Step loadCustomer(const Source& src, const configuration::Config& file, config& 
     return true;
   }
   auto customer = SectionObject(src, "Customer", *node);
-  if (!customer) return std::unexpected(customer.error());
+  if (!customer) return errs::Fail(customer.error());
   if (hocon::HoconValue* name = (*customer)->GetKey("CustomerName")) {
     auto text = Read(src, "Customer.CustomerName", [&] { return name->GetString(); });
-    if (!text) return std::unexpected(text.error());
+    if (!text) return errs::Fail(text.error());
     conf.Customer.Name = *text;
   } else {
     src.Warn(kLoadLabel, "Customer missing a CustomerName value. The customer name will be empty.");
@@ -49,7 +49,7 @@ errs::StageResult<std::optional<std::string>> TextField(const Source& src,
   hocon::HoconValue* v = obj.GetKey(key);
   if (!v) return std::nullopt;
   auto text = Read(src, section + "." + key, [&] { return v->GetString(); });
-  if (!text) return std::unexpected(text.error());
+  if (!text) return errs::Fail(text.error());
   return *text;
 }
 
@@ -61,16 +61,16 @@ Step loadScope(const Source& src, const configuration::Config& file, config& con
     return true;
   }
   auto scope = SectionObject(src, "Scope", *node);
-  if (!scope) return std::unexpected(scope.error());
+  if (!scope) return errs::Fail(scope.error());
   auto from = TextField(src, **scope, "Scope", "From");
-  if (!from) return std::unexpected(from.error());
+  if (!from) return errs::Fail(from.error());
   if (*from) {
     conf.Scope.From = **from;
   } else {
     src.Warn(kLoadLabel, "Scope missing From value. Defaulting to 30 days ago.");
   }
   auto to = TextField(src, **scope, "Scope", "To");
-  if (!to) return std::unexpected(to.error());
+  if (!to) return errs::Fail(to.error());
   if (*to) {
     conf.Scope.To = **to;
   } else {
@@ -89,17 +89,17 @@ errs::StageResult<config> loadConfigFile(const std::string& path, logging::Logge
     try {
       file = configuration::LoadConfig(path);
     } catch (const hocon::Error&) {
-      return std::unexpected(src.Fatal(
+      return errs::Fail(src.Fatal(
           kLoadLabel,
           "Could not load a configuration file named brevant.conf. Please make sure this file "
           "exists."));
     }
     for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
-      if (auto ok = step(src, file, conf); !ok) return std::unexpected(ok.error());
+      if (auto ok = step(src, file, conf); !ok) return errs::Fail(ok.error());
     }
   } catch (const hocon::Error& e) {
     // A failure outside the reads above (a section's path itself).
-    return std::unexpected(errs::Fatal{
+    return errs::Fail(errs::Fatal{
         errs::GetError(kLoadLabel, "Could not read " + path, errs::Plain(e.what())).text});
   }
   conf.Environment.Log.LogFile = HomePath("brevant.log");

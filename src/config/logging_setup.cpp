@@ -11,7 +11,7 @@ errs::StageResult<bool> initLogging(const config& conf, logging::Logger& log) {
   if (settings.SaveLogToFile) {
     file = settings.LogFile.empty() ? HomePath("brevant.log") : settings.LogFile;
     if (std::string err = log.OpenStdoutAndFile(file); !err.empty()) {
-      return std::unexpected(errs::Fatal{"error opening log file: " + err});
+      return errs::Fail(errs::Fatal{"error opening log file: " + err});
     }
   }
   log.Info("Starting Brevant...");

@@ -18,9 +18,9 @@ errs::StageResult<PopulationOfInterest> readPopulation(const Source& src,
                                                        size_t index) {
   const std::string key = fmt::format("Customer.PopulationsOfInterest[{}]", index);
   auto obj = Read(src, key, [&] { return element.GetObject(); });
-  if (!obj) return std::unexpected(obj.error());
+  if (!obj) return errs::Fail(obj.error());
   if (!*obj) {
-    return std::unexpected(
+    return errs::Fail(
         src.Fatal(kPopulationsLabel, "PopulationsOfInterest value was missing a Type and DisplayName."));
   }
   const hocon::HoconObject& o = **obj;
@@ -34,7 +34,7 @@ errs::StageResult<PopulationOfInterest> readPopulation(const Source& src,
   });
   if (!read) return read;
   if (!o.GetKey("Type")) {
-    return std::unexpected(src.Fatal(kLoadLabel, "Population of interest was missing a Type field"));
+    return errs::Fail(src.Fatal(kLoadLabel, "Population of interest was missing a Type field"));
   }
   if (!o.GetKey("DisplayName")) {
     src.Warn(kLoadLabel, "Population of interest was missing a DisplayName field");
@@ -54,12 +54,12 @@ errs::StageResult<bool> loadPopulationsOfInterest(config& conf,
   }
   // A value that is not a list has no elements.
   auto elements = Read(src, "Customer.PopulationsOfInterest", [&] { return node->GetArray(); });
-  if (!elements) return std::unexpected(elements.error());
+  if (!elements) return errs::Fail(elements.error());
   std::vector<PopulationOfInterest> populations;
   const auto& list = elements->value_or(std::vector<hocon::HoconValue*>{});
   for (size_t i = 0; i < list.size(); ++i) {
     auto p = readPopulation(src, *list[i], i);
-    if (!p) return std::unexpected(p.error());
+    if (!p) return errs::Fail(p.error());
     populations.push_back(std::move(*p));
   }
   conf.Customer.PopulationsOfInterest = std::move(populations);

@@ -38,7 +38,7 @@ auto Read(const Source& src, const std::string& key, F read)
   try {
     return read();
   } catch (const hocon::Error& e) {
-    return std::unexpected(errs::Fatal{
+    return errs::Fail(errs::Fatal{
         errs::GetError(kLoadLabel, fmt::format("Could not read {} in {}", key, src.file),
                        errs::Plain(e.what()))
             .text});

@@ -223,7 +223,7 @@ errs::Result<std::string> View::String(std::string_view key) const {
   Element e;
   if (!Seek(key, &e) || e.IsNull()) return std::string();
   auto text = e.Text();
-  if (!text) return std::unexpected(WrongType(key, e, "a string"));
+  if (!text) return errs::Fail(WrongType(key, e, "a string"));
   return std::string(*text);
 }
 
@@ -231,12 +231,12 @@ errs::Result<int64_t> View::Int64(std::string_view key) const {
   Element e;
   if (!Seek(key, &e) || e.IsNull()) return int64_t{0};
   if (auto n = e.WholeNumber()) return *n;
-  return std::unexpected(WrongType(key, e, "a whole number"));
+  return errs::Fail(WrongType(key, e, "a whole number"));
 }
 
 errs::Result<std::vector<std::string>> View::Strings(std::string_view key) const {
   auto sub = Sub(key);
-  if (!sub) return std::unexpected(sub.error());
+  if (!sub) return errs::Fail(sub.error());
   std::vector<std::string> out;
   if (!*sub) return out;
   for (const Element& e : **sub) {
@@ -245,7 +245,7 @@ errs::Result<std::vector<std::string>> View::Strings(std::string_view key) const
     } else if (auto text = e.Text()) {
       out.emplace_back(*text);
     } else {
-      return std::unexpected(WrongType(key, e, "a string in an array"));
+      return errs::Fail(WrongType(key, e, "a string in an array"));
     }
   }
   return out;
@@ -255,7 +255,7 @@ errs::Result<std::optional<View>> View::Sub(std::string_view key) const {
   Element e;
   if (!Seek(key, &e) || e.IsNull()) return std::optional<View>();
   auto sub = e.Sub();
-  if (!sub) return std::unexpected(WrongType(key, e, "a document or an array"));
+  if (!sub) return errs::Fail(WrongType(key, e, "a document or an array"));
   return sub;
 }
 

@@ -118,7 +118,7 @@ namespace {
 // told apart from a cursor that fails later on.
 errs::Result<Cursor> Opened(mongoc_cursor_t* raw, const std::string& secret) {
   Cursor cursor(std::make_unique<Cursor::Handle>(raw, secret));
-  if (auto err = cursor.Prefetch()) return std::unexpected(*err);
+  if (auto err = cursor.Prefetch()) return errs::Fail(*err);
   return cursor;
 }
 
@@ -159,7 +159,7 @@ errs::Result<int64_t> Collection::CountDocuments(const Doc& filter) const {
   CollHandle h{mongoc_client_get_collection(client_->handle_->client, db_.c_str(), name_.c_str())};
   bson_error_t err;
   int64_t n = mongoc_collection_count_documents(h.c, filter.get(), nullptr, nullptr, nullptr, &err);
-  if (n < 0) return std::unexpected(DriverError(err, client_->secret()));
+  if (n < 0) return errs::Fail(DriverError(err, client_->secret()));
   return n;
 }
 
@@ -173,7 +173,7 @@ errs::Result<std::vector<Value>> Collection::Distinct(const std::string& field,
   bool ok = mongoc_collection_read_command_with_opts(h.c, cmd.get(), nullptr, nullptr, &reply, &err);
   Doc owned = Doc::Copy(&reply);
   bson_destroy(&reply);
-  if (!ok) return std::unexpected(DriverError(err, client_->secret()));
+  if (!ok) return errs::Fail(DriverError(err, client_->secret()));
   std::vector<Value> out;
   auto values = View(owned.get()).Find("values");
   if (values && values->IsArray()) {
@@ -193,11 +193,11 @@ errs::Result<Doc> Collection::FindOne(const Doc& filter, const Doc& opts) const 
   Doc limited = opts;
   if (!View(limited.get()).Has("limit")) limited.Append("limit", int64_t{1});
   auto cursor = Find(filter, limited);
-  if (!cursor) return std::unexpected(cursor.error());
+  if (!cursor) return errs::Fail(cursor.error());
   View doc(nullptr);
   if (cursor->Next(&doc)) return Doc::Copy(doc.get());
-  if (auto err = cursor->Error()) return std::unexpected(*err);
-  return std::unexpected(errs::Plain("no documents in result"));
+  if (auto err = cursor->Error()) return errs::Fail(*err);
+  return errs::Fail(errs::Plain("no documents in result"));
 }
 
 // ---- Client ----
@@ -208,10 +208,10 @@ errs::Result<std::unique_ptr<Client>> Client::Make(const std::string& url) {
   TheDriverLog().secret = secret;
   bson_error_t err;
   mongoc_uri_t* uri = mongoc_uri_new_with_error(url.c_str(), &err);
-  if (!uri) return std::unexpected(DriverError(err, secret));
+  if (!uri) return errs::Fail(DriverError(err, secret));
   mongoc_client_t* raw = mongoc_client_new_from_uri_with_error(uri, &err);
   mongoc_uri_destroy(uri);
-  if (!raw) return std::unexpected(DriverError(err, secret));
+  if (!raw) return errs::Fail(DriverError(err, secret));
   mongoc_client_set_error_api(raw, MONGOC_ERROR_API_VERSION_2);
   std::unique_ptr<Client> client(new Client());
   client->handle_ = std::make_unique<Handle>(raw);
@@ -225,7 +225,7 @@ Client::~Client() = default;
 errs::Result<std::vector<std::string>> Client::DatabaseNames() {
   bson_error_t err;
   char** names = mongoc_client_get_database_names_with_opts(handle_->client, nullptr, &err);
-  if (!names) return std::unexpected(DriverError(err, secret_));
+  if (!names) return errs::Fail(DriverError(err, secret_));
   return TakeNames(names);
 }
 
@@ -234,7 +234,7 @@ errs::Result<std::vector<std::string>> Client::CollectionNames(const std::string
   bson_error_t err;
   char** names = mongoc_database_get_collection_names_with_opts(d, nullptr, &err);
   mongoc_database_destroy(d);
-  if (!names) return std::unexpected(DriverError(err, secret_));
+  if (!names) return errs::Fail(DriverError(err, secret_));
   return TakeNames(names);
 }
 

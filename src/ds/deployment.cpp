@@ -13,13 +13,13 @@ errs::Result<std::vector<std::string>> Deployment::Collections(const std::string
   auto found = collections_.find(db);
   if (found != collections_.end()) return found->second;
   auto names = client_.CollectionNames(db);
-  if (!names) return std::unexpected(names.error());
+  if (!names) return errs::Fail(names.error());
   return collections_.emplace(db, std::move(*names)).first->second;
 }
 
 errs::Result<std::vector<std::string>> Deployment::Dated(const DatedKind& kind) {
   auto names = Collections(kind.db);
-  if (!names) return std::unexpected(errs::GetDBQueryError("ds.GetDatedCollectionsInScope", names.error()));
+  if (!names) return errs::Fail(errs::GetDBQueryError("ds.GetDatedCollectionsInScope", names.error()));
   auto dated = FilterDatedColsByScope(window_, *names, kind.templ);
   // The first lookup alone decides the note, so it is written at most once.
   if (!versionNoteDecided_) {
@@ -46,7 +46,7 @@ std::vector<std::string> Deployment::DatedOrAbort(const DatedKind& kind) {
 errs::Result<std::vector<std::string>> Deployment::Events() {
   auto names = Collections("event_db");
   if (!names) {
-    return std::unexpected(errs::GetDBQueryError("ds.GetEventDBCollectionsInScope", names.error()));
+    return errs::Fail(errs::GetDBQueryError("ds.GetEventDBCollectionsInScope", names.error()));
   }
   return FilterEventColsByScope(window_, *names);
 }

@@ -28,7 +28,7 @@ errs::Result<std::vector<Value>> DistinctByAggregation(Context& ctx, const Colle
                          if (auto id = row.Find("_id")) values.push_back(id->AsValue());
                          return {};
                        });
-  if (!read) return std::unexpected(read.error());
+  if (!read) return errs::Fail(read.error());
   return values;
 }
 

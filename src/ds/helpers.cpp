@@ -20,11 +20,11 @@ errs::Result<std::vector<std::string>> ContextKeys(Context& ctx, const std::stri
                                                    const Doc& filter, const char* label) {
   auto values = DistinctByAggregation(ctx, ctx.client.collection("context_db", collectionName),
                                       "key", filter);
-  if (!values) return std::unexpected(errs::GetDBQueryError(label, values.error()));
+  if (!values) return errs::Fail(errs::GetDBQueryError(label, values.error()));
   // A key that is not text would otherwise vanish and leave the list looking
   // shorter; it is an error.
   auto names = ConvertToStringSlice(ctx, *values);
-  if (!names) return std::unexpected(errs::GetStringSliceConversionError(label, names.error()));
+  if (!names) return errs::Fail(errs::GetStringSliceConversionError(label, names.error()));
   return names;
 }
 
@@ -40,7 +40,7 @@ errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
         out[i] = list[i].text;
         break;
       case Value::Kind::Other:
-        return std::unexpected(errs::GetError("ds.ConvertToStringSlice",
+        return errs::Fail(errs::GetError("ds.ConvertToStringSlice",
                                               "Could not cast value to string: " + list[i].text));
     }
   }
@@ -115,7 +115,7 @@ errs::Result<std::vector<std::string>> MonitoredAmong(Context& ctx, const std::s
   for (const std::string& name : collections) {
     auto rows = Paginate<std::vector<std::string>>(ctx, ctx.client.collection(db, name), pipeline,
                                                    group, decode);
-    if (!rows) return std::unexpected(errs::GetPaginateError(label, rows.error()));
+    if (!rows) return errs::Fail(errs::GetPaginateError(label, rows.error()));
     for (const auto& texts : *rows) {
       for (const std::string& t : texts) if (wanted.count(t)) found.insert(t);
     }

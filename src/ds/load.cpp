@@ -10,13 +10,13 @@ errs::StageResult<Database> Load(const config::config& conf, const scope::Window
   // Every connection setting comes from the URL; the driver connects lazily.
   auto client = Client::Make(conf.Environment.MongoUrl);
   if (!client) {
-    return std::unexpected(
+    return errs::Fail(
         errs::Fatal{errs::GetError("ds.init", "Could not create client", client.error()).text});
   }
   // An unreachable server shows here, after the driver's own wait.
   auto names = (*client)->DatabaseNames();
   if (!names) {
-    return std::unexpected(errs::Fatal{
+    return errs::Fail(errs::Fatal{
         errs::GetError("ds.loadAvailableDBs", "Could not load available databases", names.error())
             .text});
   }

@@ -19,7 +19,7 @@ errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
   std::vector<T> results;
   const RowHandler keep = [&](const View& row) -> errs::Result<void> {
     auto value = decodeFunc(row);
-    if (!value) return std::unexpected(std::move(value.error()));
+    if (!value) return errs::Fail(std::move(value.error()));
     results.push_back(std::move(*value));
     return {};
   };
@@ -30,7 +30,7 @@ errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
                    coll.name());
     auto page = Query::Aggregation(PagePipeline(pipeline, postPipelineStage, totalResults, ctx.pageSize));
     auto delivered = ReadRows(ctx, coll, page, rule, keep);
-    if (!delivered) return std::unexpected(delivered.error());
+    if (!delivered) return errs::Fail(delivered.error());
     totalResults += *delivered;
     done = *delivered < ctx.pageSize;
   }

@@ -50,17 +50,17 @@ errs::Error RowRule::BadRow(const errs::Error& cause) const {
 errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query& query,
                                const RowRule& rule, const RowHandler& handle) {
   auto cursor = query.Open(ctx, coll);
-  if (!cursor) return std::unexpected(rule.QueryFailed(cursor.error()));
+  if (!cursor) return errs::Fail(rule.QueryFailed(cursor.error()));
   int64_t delivered = 0;
   View row(nullptr);
   while (cursor->Next(&row)) {
     ++delivered;
     auto ok = handle(row);
     if (ok) continue;
-    if (!rule.skips()) return std::unexpected(rule.BadRow(ok.error()));
+    if (!rule.skips()) return errs::Fail(rule.BadRow(ok.error()));
     ctx.log.Warn(rule.BadRow(ok.error()).text);
   }
-  if (auto err = cursor->Error()) return std::unexpected(rule.CursorFailed(*err));
+  if (auto err = cursor->Error()) return errs::Fail(rule.CursorFailed(*err));
   return delivered;
 }
 

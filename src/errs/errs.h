@@ -1,9 +1,10 @@
 // Message composition and the error values passed between layers.
 #pragma once
 
-#include <expected>
 #include <optional>
 #include <string>
+
+#include "errs/expected.h"
 
 namespace errs {
 
@@ -17,7 +18,7 @@ struct Error {
 };
 
 template <class T>
-using Result = std::expected<T, Error>;
+using Result = Expected<T, Error>;
 
 // What a stage hands back to main to end the run with status 1. A timeline
 // failure is written as a plain standard-error line instead of a log line.
@@ -27,7 +28,7 @@ struct Fatal {
 };
 
 template <class T>
-using StageResult = std::expected<T, Fatal>;
+using StageResult = Expected<T, Fatal>;
 
 // Thrown where the run must abort at once (exit status 2, "panic: " and the
 // text on standard error, nothing logged). Only main catches it.
@@ -53,7 +54,7 @@ Error GetMaxHostsError(const std::string& label, const std::optional<Error>& err
 // The result as it is, or its error wrapped once more under `label`.
 template <class T>
 Result<T> Wrapped(Result<T> r, const std::string& label) {
-  if (!r) return std::unexpected(GetError(label, "", r.error()));
+  if (!r) return Fail(GetError(label, "", r.error()));
   return r;
 }
 

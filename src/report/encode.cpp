@@ -98,7 +98,7 @@ errs::Result<std::string> Encode(const Report& report) {
   WriteList(w, "activityUseCaseMetrics", report.ActivityUseCaseMetrics, WriteMetric);
   WriteList(w, "riskStatistics", report.RiskStatistics, WriteRiskStat);
   w.CloseObject();
-  if (w.error()) return std::unexpected(errs::Plain(*w.error()));
+  if (w.error()) return errs::Fail(errs::Plain(*w.error()));
   return std::move(w.text());
 }
 

@@ -30,20 +30,20 @@ errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& pat
     std::string tmp = path + ".tmp-" + NewUUID().substr(0, 8);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return std::pair{fd, tmp};
-    if (errno != EEXIST) return std::unexpected(errs::Plain(SysError("open", tmp)));
+    if (errno != EEXIST) return errs::Fail(errs::Plain(SysError("open", tmp)));
   }
-  return std::unexpected(errs::Plain("open " + path + ": no free temporary name"));
+  return errs::Fail(errs::Plain("open " + path + ": no free temporary name"));
 }
 
 errs::Result<bool> WriteAll(int fd, const std::string& tmp, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(errs::Plain(SysError("write", tmp)));
+    if (n < 0) return errs::Fail(errs::Plain(SysError("write", tmp)));
     text.remove_prefix(static_cast<size_t>(n));
   }
   // On disk before it takes the report's name, so a crash leaves no torn report.
-  if (::fsync(fd) != 0) return std::unexpected(errs::Plain(SysError("sync", tmp)));
+  if (::fsync(fd) != 0) return errs::Fail(errs::Plain(SysError("sync", tmp)));
   return true;
 }
 
@@ -71,12 +71,12 @@ std::string FileName(const scope::Window& window) {
 
 errs::Result<bool> WriteFile(const std::string& path, std::string_view text) {
   auto created = CreateTemporary(path);
-  if (!created) return std::unexpected(created.error());
+  if (!created) return errs::Fail(created.error());
   auto [fd, tmp] = *created;
   auto written = WriteAll(fd, tmp, text);
-  if (::close(fd) != 0 && written) written = std::unexpected(errs::Plain(SysError("close", tmp)));
+  if (::close(fd) != 0 && written) written = errs::Fail(errs::Plain(SysError("close", tmp)));
   if (written && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    written = std::unexpected(errs::Plain("rename " + tmp + " " + path + ": " + std::strerror(errno)));
+    written = errs::Fail(errs::Plain("rename " + tmp + " " + path + ": " + std::strerror(errno)));
   }
   if (!written) ::unlink(tmp.c_str());
   return written;
@@ -87,12 +87,12 @@ errs::StageResult<std::string> Write(const Inputs& in, logging::Logger& log) {
   Report report = Generate(in, log);
   auto text = Encode(report);
   if (!text) {
-    return std::unexpected(
+    return errs::Fail(
         errs::Fatal{errs::GetError("main", "Could not marshal the report to JSON", text.error()).text});
   }
   std::string path = FileName(in.window);
   if (auto ok = WriteFile(path, *text); !ok) {
-    return std::unexpected(errs::Fatal{
+    return errs::Fail(errs::Fatal{
         errs::GetError("main", "Could not write the report JSON to the output file", ok.error()).text});
   }
   // The one line a person running the program looks for.

@@ -92,9 +92,9 @@ std::string FormatReportDate(const Instant& t) {
   return fmt::format("{} {:02}, {:04}", kMonths[c.month - 1], c.day, c.year);
 }
 
-std::expected<Instant, std::string> ParseDate(const std::string& text) {
+errs::Expected<Instant, std::string> ParseDate(const std::string& text) {
   auto fail = [&](const char* why) {
-    return std::unexpected(fmt::format("parsing time \"{}\": {}", text, why));
+    return errs::Fail(fmt::format("parsing time \"{}\": {}", text, why));
   };
   if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !IsDigits(text, 0, 4) ||
       !IsDigits(text, 5, 2) || !IsDigits(text, 8, 2)) {

@@ -34,7 +34,7 @@ std::string Format(const Instant& t);
 // "Mar 05, 2024", in the instant's own zone.
 std::string FormatReportDate(const Instant& t);
 // Midnight UTC of a "YYYY-MM-DD" date (years 1 to 9999), or an error text.
-std::expected<Instant, std::string> ParseDate(const std::string& text);
+errs::Expected<Instant, std::string> ParseDate(const std::string& text);
 
 // The window for the configured Scope.To/Scope.From at the instant `now`
 // (local). Fails with the composed "scope.init" message.

@@ -40,9 +40,9 @@ std::optional<int64_t> ParseInteger(const std::string& s) {
 }
 
 // `to` moved back by `days` calendar days, or why that leaves the years 1 to 9999.
-std::expected<Instant, std::string> DaysBefore(const Instant& to, int64_t days) {
+errs::Expected<Instant, std::string> DaysBefore(const Instant& to, int64_t days) {
   auto fail = [&] {
-    return std::unexpected(
+    return errs::Fail(
         fmt::format("{} days before {} is outside the years 1 to 9999", days, Format(to)));
   };
   // The whole span of the years 1 to 9999 is 3652058 days.
@@ -52,10 +52,10 @@ std::expected<Instant, std::string> DaysBefore(const Instant& to, int64_t days) 
   return from;
 }
 
-std::expected<Instant, errs::Error> ComputeTo(const std::string& to, const Instant& now) {
+errs::Expected<Instant, errs::Error> ComputeTo(const std::string& to, const Instant& now) {
   if (to == "NOW") return now;
   auto date = ParseDate(to);
-  if (!date) return std::unexpected(errs::GetError(kLabel, "Could not parse to date", errs::Plain(date.error())));
+  if (!date) return errs::Fail(errs::GetError(kLabel, "Could not parse to date", errs::Plain(date.error())));
   return *date;
 }
 
@@ -64,19 +64,19 @@ std::expected<Instant, errs::Error> ComputeTo(const std::string& to, const Insta
 errs::Result<Window> Compute(const config::scope& sc, Instant now) {
   Window w;
   auto to = ComputeTo(Upper(sc.To), now);
-  if (!to) return std::unexpected(to.error());
+  if (!to) return errs::Fail(to.error());
   w.To = *to;
 
   std::string from = Upper(sc.From);
   if (auto days = ParseInteger(from)) {
-    if (*days < 0) return std::unexpected(errs::GetError(kLabel, "From date is not a positive integer"));
+    if (*days < 0) return errs::Fail(errs::GetError(kLabel, "From date is not a positive integer"));
     auto moved = DaysBefore(w.To, *days);
-    if (!moved) return std::unexpected(errs::GetError(kLabel, "Could not parse from date", errs::Plain(moved.error())));
+    if (!moved) return errs::Fail(errs::GetError(kLabel, "Could not parse from date", errs::Plain(moved.error())));
     w.From = *moved;
     return w;
   }
   auto date = ParseDate(from);
-  if (!date) return std::unexpected(errs::GetError(kLabel, "Could not parse from date", errs::Plain(date.error())));
+  if (!date) return errs::Fail(errs::GetError(kLabel, "Could not parse from date", errs::Plain(date.error())));
   w.From = *date;
   if (w.From.ms > w.To.ms) std::swap(w.From, w.To);
   return w;
@@ -87,7 +87,7 @@ errs::StageResult<Window> Load(const config::config& conf, logging::Logger& log)
   std::timespec_get(&ts, TIME_UTC);
   Instant now{static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, true};
   auto w = Compute(conf.Scope, now);
-  if (!w) return std::unexpected(errs::Fatal{w.error().text});
+  if (!w) return errs::Fail(errs::Fatal{w.error().text});
   log.Infof("Processing data from {} to {}", Format(w->From), Format(w->To));
   return *w;
 }

@@ -184,41 +184,41 @@ std::string ParseMessage(const json::exception& e) {
 }
 
 // The whole file, or the system's reason (a directory opens but does not read).
-std::expected<std::string, std::string> ReadFile(const std::string& path) {
+errs::Expected<std::string, std::string> ReadFile(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return std::unexpected(std::strerror(errno));
+  if (!f) return errs::Fail(std::strerror(errno));
   std::string text;
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
-  if (std::ferror(f.get())) return std::unexpected(std::strerror(errno));
+  if (std::ferror(f.get())) return errs::Fail(std::strerror(errno));
   return text;
 }
 
 }  // namespace
 
-std::expected<Report, std::string> Parse(std::string_view text) {
+errs::Expected<Report, std::string> Parse(std::string_view text) {
   json doc;
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    return std::unexpected("not JSON: " + ParseMessage(e));
+    return errs::Fail("not JSON: " + ParseMessage(e));
   } catch (const json::exception& e) {
     // Valid JSON the library cannot hold, such as 1e400.
-    return std::unexpected("unreadable JSON: " + ParseMessage(e));
+    return errs::Fail("unreadable JSON: " + ParseMessage(e));
   }
   try {
     return ReadDocument(doc);
   } catch (const Refusal& r) {
-    return std::unexpected("not a report: " + r.text);
+    return errs::Fail("not a report: " + r.text);
   }
 }
 
-std::expected<Report, std::string> ReadReport(const std::string& path) {
+errs::Expected<Report, std::string> ReadReport(const std::string& path) {
   auto text = ReadFile(path);
-  if (!text) return std::unexpected(fmt::format("{}: cannot read: {}", path, text.error()));
+  if (!text) return errs::Fail(fmt::format("{}: cannot read: {}", path, text.error()));
   auto report = Parse(*text);
-  if (!report) return std::unexpected(fmt::format("{}: {}", path, report.error()));
+  if (!report) return errs::Fail(fmt::format("{}: {}", path, report.error()));
   return report;
 }
 

@@ -5,10 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "errs/expected.h"
 
 namespace view {
 
@@ -80,11 +81,11 @@ struct Report {
 // A report from its JSON text. Unknown keys are ignored; anything else that
 // does not fit the document is refused with what is wrong:
 // "not JSON: ..." or "not a report: riskStatistics[3].coverage: expected a number".
-std::expected<Report, std::string> Parse(std::string_view text);
+errs::Expected<Report, std::string> Parse(std::string_view text);
 
 // A report from its file; the error names the file:
 // "old.json: cannot read: No such file or directory".
-std::expected<Report, std::string> ReadReport(const std::string& path);
+errs::Expected<Report, std::string> ReadReport(const std::string& path);
 
 // The volume in bytes (a "MB" is 10^6 bytes), so reports written in
 // different units compare.

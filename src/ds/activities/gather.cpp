@@ -67,7 +67,7 @@ DecodeFunc<Counted> rowDecoder(Source source, Tally& tally) {
     };
   }
   return [&tally](const View& row) -> errs::Result<Counted> {
-    if (auto ok = tally.AddSessionAsset(row); !ok) return std::unexpected(ok.error());
+    if (auto ok = tally.AddSessionAsset(row); !ok) return errs::Fail(ok.error());
     return Counted{};
   };
 }
@@ -95,7 +95,7 @@ errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<std
   for (const std::string& name : collectionNames) {
     auto rows = Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
                                   std::nullopt, decode);
-    if (!rows) return std::unexpected(errs::GetPaginateError("activities.getObserved", rows.error()));
+    if (!rows) return errs::Fail(errs::GetPaginateError("activities.getObserved", rows.error()));
   }
   return {};
 }

@@ -16,7 +16,7 @@ errs::Result<std::map<std::string, ObservedActivity>> gatherAll(Context& ctx,
                                                                 const records::Catalogue& risk,
                                                                 Source source) {
   Tally tally(risk);
-  if (auto ok = gather(ctx, source, {}, tally); !ok) return std::unexpected(ok.error());
+  if (auto ok = gather(ctx, source, {}, tally); !ok) return errs::Fail(ok.error());
   return tally.Observed();
 }
 
@@ -57,7 +57,7 @@ errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& c
   }
   std::vector<std::pair<std::string_view, int64_t>> counters;
   DecodeFunc<Counted> decode = [&](const View& doc) -> errs::Result<Counted> {
-    if (auto ok = DecodeCounters(doc, counters); !ok) return std::unexpected(ok.error());
+    if (auto ok = DecodeCounters(doc, counters); !ok) return errs::Fail(ok.error());
     row(FieldTexts(doc, field), counters);
     return Counted{};
   };
@@ -68,13 +68,13 @@ errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& c
 
 errs::StageResult<Results> Load(Context& ctx, const records::Catalogue& risk) {
   auto sessions = gatherAll(ctx, risk, Source::Session);
-  if (!sessions) return std::unexpected(errs::Fatal{sessions.error().text});
+  if (!sessions) return errs::Fail(errs::Fatal{sessions.error().text});
   auto assets = gatherAll(ctx, risk, Source::Asset);
-  if (!assets) return std::unexpected(errs::Fatal{assets.error().text});
+  if (!assets) return errs::Fail(errs::Fatal{assets.error().text});
   std::map<std::string, ObservedActivity> events;
   if (ctx.conf.Environment.SearchEvents) {
     auto found = gatherAll(ctx, risk, Source::NoSequence);
-    if (!found) return std::unexpected(errs::Fatal{found.error().text});
+    if (!found) return errs::Fail(errs::Fatal{found.error().text});
     events = std::move(*found);
     logNonSequenced(ctx, events);
   }

@@ -57,14 +57,14 @@ errs::Result<void> DecodeCounters(const View& row,
   if (!counters || counters->IsNull()) return {};  // no counters: an empty record
   const std::optional<View> sub = counters->IsDocument() ? counters->Sub() : std::nullopt;
   if (!sub || !sub->get())
-    return std::unexpected(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
+    return errs::Fail(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
   for (const Element& counter : *sub) {
     int64_t n = 0;
     if (!counter.IsNull()) {
       auto whole = counter.WholeNumber();
       if (!whole) {
         out.clear();
-        return std::unexpected(
+        return errs::Fail(
             decodeError(fmt::format("counter \"{}\" is not a whole number", counter.Key())));
       }
       n = *whole;

@@ -25,7 +25,7 @@ errs::StageResult<std::vector<std::string>> loadActiveAssets(
         Doc().Append("$match", Doc().Append("host", Doc().Append("$in", Arr::Strings(chunk))))};
     auto rows = Paginate<std::string>(ctx, ctx.client.collection("asset_db", "asset_collection"),
                                       pipeline, group, DecodeAsset);
-    if (!rows) return std::unexpected(errs::Fatal{errs::GetPaginateError(kActiveLabel, rows.error()).text});
+    if (!rows) return errs::Fail(errs::Fatal{errs::GetPaginateError(kActiveLabel, rows.error()).text});
     active.insert(active.end(), rows->begin(), rows->end());
   }
   return Unique(active);
@@ -35,7 +35,7 @@ errs::StageResult<std::vector<std::string>> loadMonitoredAssets(
     Context& ctx, const std::vector<std::string>& knownHostNames) {
   auto monitored = GetMonitoredAssets(ctx, knownHostNames);
   if (!monitored) {
-    return std::unexpected(errs::Fatal{
+    return errs::Fail(errs::Fatal{
         errs::GetError("assets.loadMonitoredAssets", "Could not get monitored assets", monitored.error())
             .text});
   }
@@ -47,7 +47,7 @@ errs::StageResult<std::vector<std::string>> loadMonitoredAssets(
 errs::Result<std::string> DecodeAsset(const View& row) {
   auto id = row.String("_id");
   if (!id) {
-    return std::unexpected(
+    return errs::Fail(
         errs::GetError("assets.DecodeAsset", "Failed to decode result from database", id.error()));
   }
   return id;
@@ -56,10 +56,10 @@ errs::Result<std::string> DecodeAsset(const View& row) {
 errs::StageResult<Results> Load(Context& ctx, const hosts::Results& hosts) {
   Results r;
   auto active = loadActiveAssets(ctx, hosts.KnownHostNames);
-  if (!active) return std::unexpected(active.error());
+  if (!active) return errs::Fail(active.error());
   r.ActiveAssets = std::move(*active);
   auto monitored = loadMonitoredAssets(ctx, hosts.KnownHostNames);
-  if (!monitored) return std::unexpected(monitored.error());
+  if (!monitored) return errs::Fail(monitored.error());
   r.MonitoredAssets = std::move(*monitored);
   return r;
 }

@@ -21,7 +21,7 @@ errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(
   if (wlItems.empty()) return names;
   // Only the first item is tested: a watchlist holds one kind of item.
   if (IsIPAddress(wlItems.front().ID)) {
-    return std::unexpected(errs::GetError(
+    return errs::Fail(errs::GetError(
         "assets.GetAssetsFromWatchlistItems",
         "POI based on asset watchlist of ip address items is not supported"));
   }

@@ -18,7 +18,7 @@ std::optional<errs::Error> TooManyHosts(size_t count) {
 errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx,
                                                           const std::vector<std::string>& hostList) {
   if (hostList.empty()) return std::vector<std::string>{};
-  if (auto tooMany = TooManyHosts(hostList.size())) return std::unexpected(*tooMany);
+  if (auto tooMany = TooManyHosts(hostList.size())) return errs::Fail(*tooMany);
   const auto collections = ctx.deployment.AssetSequences();
   ctx.log.Info("Getting monitored assets");
   return GetMonitoredAssetsAmong(ctx, collections, hostList);

@@ -22,11 +22,11 @@ errs::Result<void> addChunkIPs(Context& ctx, const std::vector<std::string>& hos
                        Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(kLabel),
                        [&](const View& row) -> errs::Result<void> {
                          auto id = row.String("_id");
-                         if (!id) return std::unexpected(id.error());
+                         if (!id) return errs::Fail(id.error());
                          if (seen.insert(*id).second) ips.push_back(std::move(*id));
                          return {};
                        });
-  if (!read) return std::unexpected(read.error());
+  if (!read) return errs::Fail(read.error());
   return {};
 }
 
@@ -39,7 +39,7 @@ errs::Result<std::vector<std::string>> GetIPsFromHostList(Context& ctx,
   std::vector<std::string> ips;
   std::unordered_set<std::string> seen;
   for (const auto& chunk : ChunkNames(hostlist)) {
-    if (auto ok = addChunkIPs(ctx, chunk, seen, ips); !ok) return std::unexpected(ok.error());
+    if (auto ok = addChunkIPs(ctx, chunk, seen, ips); !ok) return errs::Fail(ok.error());
   }
   return ips;
 }
@@ -61,7 +61,7 @@ errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
                          [&](const View& row) -> errs::Result<void> {
                            errs::Result<std::string> address = row.String("_id");
                            if (!address) {
-                             address = std::unexpected(errs::GetDBQueryDecodeError(kLabel, address.error()));
+                             address = errs::Fail(errs::GetDBQueryDecodeError(kLabel, address.error()));
                            }
                            auto hosts = row.Strings("hosts");
                            // Hosts that are not text are no population's members.
@@ -69,7 +69,7 @@ errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
                            for (std::string& host : *hosts) pairs.push_back({std::move(host), address});
                            return {};
                          });
-    if (!read) return std::unexpected(read.error());
+    if (!read) return errs::Fail(read.error());
   }
   return pairs;
 }

@@ -54,27 +54,27 @@ std::string IPv4Text(uint32_t a) {
 
 errs::Result<IPRange> getIPRange(const std::string& cidrAddress) {
   size_t slash = cidrAddress.find('/');
-  if (slash == std::string::npos) return std::unexpected(invalidCIDR(cidrAddress));
+  if (slash == std::string::npos) return errs::Fail(invalidCIDR(cidrAddress));
   std::string address = cidrAddress.substr(0, slash);
   auto prefix = decimal(std::string_view(cidrAddress).substr(slash + 1), 3);
-  if (!prefix) return std::unexpected(invalidCIDR(cidrAddress));
+  if (!prefix) return errs::Fail(invalidCIDR(cidrAddress));
   if (auto v4 = parseIPv4(address); v4 && *prefix <= 32) {
     uint32_t hostBits = *prefix == 0 ? 0xffffffffu : (1u << (32 - *prefix)) - 1;
     return IPRange{false, *prefix, *v4 & ~hostBits, *v4 | hostBits};
   }
   if (isIPv6(address) && *prefix <= 128) return IPRange{true, *prefix, 0, 0};
-  return std::unexpected(invalidCIDR(cidrAddress));
+  return errs::Fail(invalidCIDR(cidrAddress));
 }
 
 errs::Result<std::vector<std::string>> EnumerateIPRange(const std::string& cidrAddress) {
   auto range = getIPRange(cidrAddress);
   if (!range) {
-    return std::unexpected(errs::GetError(
+    return errs::Fail(errs::GetError(
         "hosts.EnumerateIPRange", fmt::format("Could not get IP range for {}", cidrAddress),
         range.error()));
   }
   if (range->IPv6) {
-    return std::unexpected(errs::GetError(
+    return errs::Fail(errs::GetError(
         "hosts.EnumerateIPRange",
         fmt::format("Cannot enumerate {}: IPv6 blocks are not enumerated, only IPv4 blocks of "
                     "at most {} addresses",
@@ -82,7 +82,7 @@ errs::Result<std::vector<std::string>> EnumerateIPRange(const std::string& cidrA
   }
   uint64_t size = uint64_t{range->Last} - range->First + 1;
   if (size > kMaxEnumeratedAddresses) {
-    return std::unexpected(errs::GetError(
+    return errs::Fail(errs::GetError(
         "hosts.EnumerateIPRange",
         fmt::format("Cannot enumerate {}: {} addresses, more than the limit of {}", cidrAddress,
                     size, kMaxEnumeratedAddresses)));

@@ -7,7 +7,7 @@ namespace {
 
 errs::Result<std::string> decodeKnownIP(const View& row) {
   auto id = row.String("_id");
-  if (!id) return std::unexpected(errs::GetDBQueryDecodeError("hosts.decodeKnownIP", id.error()));
+  if (!id) return errs::Fail(errs::GetDBQueryDecodeError("hosts.decodeKnownIP", id.error()));
   return id;
 }
 
@@ -19,7 +19,7 @@ errs::StageResult<std::vector<std::string>> loadKnown(Context& ctx, const std::s
   Doc group = Doc().Append("$group", Doc().Append("_id", "$" + field));
   auto rows = Paginate<std::string>(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
                                     pipeline, group, decodeKnownIP);
-  if (!rows) return std::unexpected(errs::Fatal{errs::GetPaginateError(label, rows.error()).text});
+  if (!rows) return errs::Fail(errs::Fatal{errs::GetPaginateError(label, rows.error()).text});
   return Unique(*rows);
 }
 
@@ -29,11 +29,11 @@ errs::StageResult<Results> Load(Context& ctx) {
   Results r;
   ctx.log.Info("Loading known IPs");
   auto ips = loadKnown(ctx, "hosts.loadKnownIPs", "ip_address");
-  if (!ips) return std::unexpected(ips.error());
+  if (!ips) return errs::Fail(ips.error());
   r.KnownIPs = std::move(*ips);
   ctx.log.Info("Loading known host names");
   auto names = loadKnown(ctx, "hosts.loadKnownHostNames", "host");
-  if (!names) return std::unexpected(names.error());
+  if (!names) return errs::Fail(names.error());
   r.KnownHostNames = std::move(*names);
   return r;
 }

@@ -13,7 +13,7 @@ errs::Result<std::vector<std::string>> getIPsFromZone(Context& ctx, const Doc& f
   std::vector<std::string> ips;
   for (const std::string& block : *blocks) {
     auto range = EnumerateIPRange(block);
-    if (!range) return std::unexpected(errs::GetError(kLabel, "", range.error()));
+    if (!range) return errs::Fail(errs::GetError(kLabel, "", range.error()));
     ips.insert(ips.end(), range->begin(), range->end());
   }
   return ips;

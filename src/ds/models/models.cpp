@@ -14,7 +14,7 @@ ModelDef decodeModelDef(const View& doc) {
 errs::Result<ModelDef> GetModel(Context& ctx, const std::string& name) {
   auto doc = ctx.client.collection("modeldef_db", "modeldef_collection")
                  .FindOne(Doc().Append("name", name));
-  if (!doc) return std::unexpected(doc.error());
+  if (!doc) return errs::Fail(doc.error());
   return decodeModelDef(View(doc->get()));
 }
 

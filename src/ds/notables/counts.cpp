@@ -38,11 +38,11 @@ errs::Result<void> countTable(Context& ctx, const std::vector<std::string>& coll
     auto read = ReadRows(ctx, ctx.client.collection("container_db", name), query, rule,
                          [&](const View& doc) -> errs::Result<void> {
                            auto n = doc.Int64("n");
-                           if (!n) return std::unexpected(n.error());
+                           if (!n) return errs::Fail(n.error());
                            row(FieldTexts(doc, "_id"), *n);
                            return {};
                          });
-    if (!read) return std::unexpected(errs::GetError(label, "", read.error()));
+    if (!read) return errs::Fail(errs::GetError(label, "", read.error()));
   }
   return {};
 }

@@ -27,13 +27,13 @@ errs::Result<void> findNotables(Context& ctx, const std::string& db,
                          Query::Find(filter, notableProjection()), RowRule::FailWithError(kLabel),
                          [&](const View& doc) -> errs::Result<void> {
                            auto notable = decodeNotable(doc);
-                           if (!notable) return std::unexpected(notable.error());
+                           if (!notable) return errs::Fail(notable.error());
                            notable->Type = type;
                            ids.push_back(notable->ID);
                            into.push_back(std::move(*notable));
                            return {};
                          });
-    if (!read) return std::unexpected(read.error());
+    if (!read) return errs::Fail(read.error());
   }
   return {};
 }
@@ -43,13 +43,13 @@ errs::Result<void> findNotables(Context& ctx, const std::string& db,
 errs::Result<Notable> decodeNotable(const View& doc) {
   Notable n;
   auto id = doc.String("_id");
-  if (!id) return std::unexpected(id.error());
+  if (!id) return errs::Fail(id.error());
   auto score = doc.Int64("totalScore");
-  if (!score) return std::unexpected(score.error());
+  if (!score) return errs::Fail(score.error());
   auto type = doc.String("type");
-  if (!type) return std::unexpected(type.error());
+  if (!type) return errs::Fail(type.error());
   auto rules = doc.Strings("rules");
-  if (!rules) return std::unexpected(rules.error());
+  if (!rules) return errs::Fail(rules.error());
   return Notable{std::move(*id), *score, std::move(*type), std::move(*rules)};
 }
 

@@ -6,9 +6,9 @@ namespace ds::notables {
 errs::StageResult<Results> Load(Context& ctx, const records::Catalogue& risk,
                                 const activities::Results& observed) {
   Results r;
-  if (auto ok = loadNotables(ctx, r); !ok) return std::unexpected(errs::Fatal{ok.error().text});
+  if (auto ok = loadNotables(ctx, r); !ok) return errs::Fail(errs::Fatal{ok.error().text});
   auto rules = rulesPerNotable(ctx, r);
-  if (!rules) return std::unexpected(errs::Fatal{rules.error().text});
+  if (!rules) return errs::Fail(errs::Fatal{rules.error().text});
   r.UseCaseCoverages = useCaseCoverages(observed.ObservedActivitiesCoverageStats,
                                         countPerUseCase(*rules, risk.UseCaseRules), ctx.log);
   return r;

@@ -26,10 +26,10 @@ Doc groupRulesPerSession() {
 
 errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc) {
   auto id = doc.String("_id");
-  if (!id) return std::unexpected(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", id.error()));
+  if (!id) return errs::Fail(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", id.error()));
   auto rules = doc.Strings("rules");
   if (!rules)
-    return std::unexpected(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", rules.error()));
+    return errs::Fail(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", rules.error()));
   return TriggeredRule{std::move(*id), std::move(*rules)};
 }
 
@@ -46,7 +46,7 @@ errs::Result<RulesByNotable> rulesPerNotable(Context& ctx, const Results& r) {
     const Collection coll = ctx.client.collection("triggered_rule_db", name);
     for (const auto& chunk : chunks) {
       auto rows = Paginate<TriggeredRule>(ctx, coll, matchSessions(chunk), group, decode);
-      if (!rows) return std::unexpected(errs::GetPaginateError(kLabel, rows.error()));
+      if (!rows) return errs::Fail(errs::GetPaginateError(kLabel, rows.error()));
       for (TriggeredRule& row : *rows) rules[row.ID].insert(row.Rules.begin(), row.Rules.end());
     }
   }
@@ -58,7 +58,8 @@ errs::Result<RulesByNotable> rulesPerNotable(Context& ctx, const Results& r) {
 std::map<std::string, int64_t> countPerUseCase(
     const RulesByNotable& rules, const std::map<std::string, std::vector<std::string>>& useCaseRules) {
   std::map<std::string, int64_t> counts;
-  for (const auto& [id, triggered] : rules) {
+  for (const auto& entry : rules) {
+    const auto& triggered = entry.second;
     for (const auto& [useCase, names] : useCaseRules) {
       bool hit = std::any_of(names.begin(), names.end(),
                              [&](const std::string& n) { return triggered.contains(n); });

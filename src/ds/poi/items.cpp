@@ -11,12 +11,12 @@ namespace {
 constexpr const char* kGetItems = "poi.getItems";
 
 errs::Result<PopulationItems> fail(const std::string& text) {
-  return std::unexpected(errs::GetError(kGetItems, text));
+  return errs::Fail(errs::GetError(kGetItems, text));
 }
 
 // A lookup's failure, wrapped once for this stage.
 errs::Result<PopulationItems> fromLookup(errs::Result<Names> found, const char* category) {
-  if (!found) return std::unexpected(errs::GetError("poi.getPopulationItems", "", found.error()));
+  if (!found) return errs::Fail(errs::GetError("poi.getPopulationItems", "", found.error()));
   return PopulationItems{std::move(*found), category};
 }
 
@@ -39,7 +39,7 @@ errs::Result<PopulationItems> getPopulationItems(Walk& walk, const std::string& 
   }
   if (popType == "watchlist") {
     if (!hasSearchTerms(log, population)) {
-      return std::unexpected(errs::Plain("poi.getItems: poiTypeWatchlist has no search terms"));
+      return errs::Fail(errs::Plain("poi.getItems: poiTypeWatchlist has no search terms"));
     }
     return PopulationItems{population.SearchTerms, "users"};
   }
@@ -59,7 +59,7 @@ errs::Result<PopulationItems> getPopulationItems(Walk& walk, const std::string& 
     if (!hasSearchTerms(log, population)) return fail("poiTypeHostlist has no search terms");
     return fromLookup(walk.lookups.ipsFromHostList(walk.ctx, population.SearchTerms), "entities");
   }
-  return std::unexpected(unsupportedType(popType, population.Type).value());
+  return errs::Fail(unsupportedType(popType, population.Type).value());
 }
 
 std::optional<errs::Error> unsupportedType(const std::string& popType,

@@ -52,8 +52,8 @@ errs::StageResult<Results> load(Walk& walk) {
   for (size_t i = 0; i < populations.size() && !failed; ++i) {
     failed = processPopulation(walk, i, populations[i]);
   }
-  if (auto fatal = measurePopulations(walk)) return std::unexpected(*fatal);
-  if (failed) return std::unexpected(*failed);
+  if (auto fatal = measurePopulations(walk)) return errs::Fail(*fatal);
+  if (failed) return errs::Fail(*failed);
   return std::move(walk.results);
 }
 

@@ -90,7 +90,7 @@ class Tables {
         }
       }
     }
-    if (hostsFailure_) return std::unexpected(*hostsFailure_);
+    if (hostsFailure_) return errs::Fail(*hostsFailure_);
     return &hosts_;
   }
 
@@ -129,7 +129,7 @@ class Tables {
                      [&](const Names& values, const auto& counters) {
                        t.Add(DocumentMembers(members, values), counters);
                      });
-    if (!ok) return std::unexpected(ok.error());
+    if (!ok) return errs::Fail(ok.error());
     table = std::move(t);
     return &*table;
   }
@@ -139,7 +139,7 @@ class Tables {
                                            const std::vector<const Names*>& lists) {
     if (table) return &*table;
     auto names = lookup(walk_.ctx, collections, unionOf(lists));
-    if (!names) return std::unexpected(names.error());
+    if (!names) return errs::Fail(names.error());
     MemberSet t;
     for (const std::string& name : *names) {
       if (auto id = members.Find(name)) t.Add(*id);
@@ -155,7 +155,7 @@ class Tables {
     auto ok = lookup(walk_.ctx, sessions(), names, [&](const Names& values, int64_t n) {
       t.Add(DocumentMembers(members, values), n);
     });
-    if (!ok) return std::unexpected(ok.error());
+    if (!ok) return errs::Fail(ok.error());
     table = std::move(t);
     return &*table;
   }
@@ -185,15 +185,15 @@ errs::StageResult<Measures> measureUsers(Walk& walk, Tables& tables, const Forme
   Population members(ids);
   if (p.names.empty()) return m;
   auto observed = tables.ObservedUsers();
-  if (!observed) return std::unexpected(measureFailed("observed activities", p.popType, observed.error()));
+  if (!observed) return errs::Fail(measureFailed("observed activities", p.popType, observed.error()));
   m.observed = (*observed)->For(members);
   m.row.Active = countItems(p.names);
   walk.ctx.log.Info("Getting monitored users");
   auto monitored = tables.MonitoredUsers();
-  if (!monitored) return std::unexpected(measureFailed("monitored users", p.popType, monitored.error()));
+  if (!monitored) return errs::Fail(measureFailed("monitored users", p.popType, monitored.error()));
   m.row.Monitored = (*monitored)->CountIn(members);
   auto count = tables.UserNotables();
-  if (!count) return std::unexpected(measureFailed("notables count by users", p.popType, count.error()));
+  if (!count) return errs::Fail(measureFailed("notables count by users", p.popType, count.error()));
   m.row.Count = (*count)->For(members);
   return m;
 }
@@ -205,14 +205,14 @@ errs::StageResult<Measures> measureEntities(Walk& walk, Tables& tables, const Fo
   if (p.names.empty()) return m;
   Population members(ids);
   auto observed = tables.ObservedHosts();
-  if (!observed) return std::unexpected(measureFailed("observed activities", p.popType, observed.error()));
+  if (!observed) return errs::Fail(measureFailed("observed activities", p.popType, observed.error()));
   m.observed = (*observed)->For(members);
   if (auto tooMany = assets::TooManyHosts(p.names.size())) {
-    return std::unexpected(measureFailed("monitored assets", p.popType, *tooMany));
+    return errs::Fail(measureFailed("monitored assets", p.popType, *tooMany));
   }
   walk.ctx.log.Info("Getting monitored assets");
   auto monitored = tables.MonitoredAssets();
-  if (!monitored) return std::unexpected(measureFailed("monitored assets", p.popType, monitored.error()));
+  if (!monitored) return errs::Fail(measureFailed("monitored assets", p.popType, monitored.error()));
   m.row.Monitored = (*monitored)->CountIn(members);
   // Members that are addresses count as they are; host names count through
   // the addresses mapped to them.
@@ -223,14 +223,14 @@ errs::StageResult<Measures> measureEntities(Walk& walk, Tables& tables, const Fo
   MemberIds addresses = addressMembers;
   if (!hostMembers.empty()) {
     auto hosts = tables.Hosts();
-    if (!hosts) return std::unexpected(measureFailed("IP list from Host List", p.popType, hosts.error()));
+    if (!hosts) return errs::Fail(measureFailed("IP list from Host List", p.popType, hosts.error()));
     auto mapped = (*hosts)->AddressesOf(addressMembers, hostMembers);
-    if (!mapped) return std::unexpected(measureFailed("IP list from Host List", p.popType, mapped.error()));
+    if (!mapped) return errs::Fail(measureFailed("IP list from Host List", p.popType, mapped.error()));
     addresses = std::move(*mapped);
   }
   if (addresses.empty()) return m;
   auto count = tables.AddressNotables();
-  if (!count) return std::unexpected(measureFailed("notables count by IPs", p.popType, count.error()));
+  if (!count) return errs::Fail(measureFailed("notables count by IPs", p.popType, count.error()));
   m.row.Count = (*count)->For(Population(std::move(addresses)));
   return m;
 }

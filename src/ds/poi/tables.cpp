@@ -118,7 +118,7 @@ errs::Result<MemberIds> HostAddresses::AddressesOf(const MemberIds& addressMembe
   std::unordered_set<MemberId> seen;
   for (MemberId id : addressMembers) if (seen.insert(id).second) out.push_back(id);
   for (MemberId host : hostMembers) {
-    if (auto bad = failed_.find(host); bad != failed_.end()) return std::unexpected(bad->second);
+    if (auto bad = failed_.find(host); bad != failed_.end()) return errs::Fail(bad->second);
     auto it = addresses_.find(host);
     if (it == addresses_.end()) continue;
     for (MemberId id : it->second) if (seen.insert(id).second) out.push_back(id);

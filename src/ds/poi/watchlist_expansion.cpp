@@ -16,7 +16,7 @@ errs::Fatal loadFailed(const errs::Error& cause) {
 errs::StageResult<std::optional<Names>> assetMembers(Walk& walk, const watchlists::Watchlist& wl) {
   if (!wl.Criteria.empty()) {
     auto found = walk.lookups.assetsWithLabel(walk.ctx, wl.Criteria.front());
-    if (!found) return std::unexpected(loadFailed(found.error()));
+    if (!found) return errs::Fail(loadFailed(found.error()));
     return std::optional<Names>(std::move(*found));
   }
   auto found = walk.lookups.assetsFromWatchlistItems(wl.Items);

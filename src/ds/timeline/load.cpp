@@ -15,12 +15,12 @@ errs::StageResult<Results> Load(Context& ctx) {
   int64_t totalAssetSeqCount = 0;
   for (const auto& name : ctx.deployment.AssetSequences()) {
     auto n = ctx.client.collection("entity_sequence_db", name).CountDocuments(Doc());
-    if (!n) return std::unexpected(PlainFatal(errs::GetDBQueryError("timeline.loadCount", n.error())));
+    if (!n) return errs::Fail(PlainFatal(errs::GetDBQueryError("timeline.loadCount", n.error())));
     totalAssetSeqCount += *n;
   }
   auto sessionCount = GetSessionCount(ctx);
   if (!sessionCount) {
-    return std::unexpected(PlainFatal(errs::GetError("timeline.loadCount", "", sessionCount.error())));
+    return errs::Fail(PlainFatal(errs::GetError("timeline.loadCount", "", sessionCount.error())));
   }
   ctx.log.Debugf("Counted {} asset sequences and {} sessions", totalAssetSeqCount, *sessionCount);
   return Results{totalAssetSeqCount + *sessionCount};

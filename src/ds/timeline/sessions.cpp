@@ -13,7 +13,7 @@ errs::Result<int64_t> GetSessionCount(Context& ctx) {
   int64_t total = 0;
   for (const auto& name : ctx.deployment.Sessions()) {
     auto n = ctx.client.collection("container_db", name).CountDocuments(filter);
-    if (!n) return std::unexpected(errs::GetDBQueryError("timeline.GetSessionCount", n.error()));
+    if (!n) return errs::Fail(errs::GetDBQueryError("timeline.GetSessionCount", n.error()));
     total += *n;
   }
   return total;

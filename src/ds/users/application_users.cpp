@@ -29,12 +29,12 @@ std::vector<Doc> pairsPipeline(const std::vector<std::string>& names) {
 
 errs::Result<std::pair<std::string, std::string>> decodePair(const View& row) {
   auto id = row.Sub("_id");
-  if (!id) return std::unexpected(id.error());
-  if (!*id) return std::unexpected(errs::Plain("field \"_id\" is missing"));
+  if (!id) return errs::Fail(id.error());
+  if (!*id) return errs::Fail(errs::Plain("field \"_id\" is missing"));
   auto app = (*id)->String("app");
-  if (!app) return std::unexpected(app.error());
+  if (!app) return errs::Fail(app.error());
   auto user = (*id)->String("user");
-  if (!user) return std::unexpected(user.error());
+  if (!user) return errs::Fail(user.error());
   return std::make_pair(std::move(*app), std::move(*user));
 }
 
@@ -44,11 +44,11 @@ errs::StageResult<void> addPairs(Context& ctx, const Collection& coll,
                        RowRule::SkipWithWarning(kLabel, "Could not decode database result"),
                        [&](const View& row) -> errs::Result<void> {
                          auto pair = decodePair(row);
-                         if (!pair) return std::unexpected(pair.error());
+                         if (!pair) return errs::Fail(pair.error());
                          table[pair->first].insert(std::move(pair->second));
                          return {};
                        });
-  if (!read) return std::unexpected(fatal(read.error()));
+  if (!read) return errs::Fail(fatal(read.error()));
   return {};
 }
 
@@ -59,7 +59,7 @@ errs::StageResult<void> addPairs(Context& ctx, const Collection& coll,
 errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
                                                              const std::vector<std::string>& adUsers) {
   auto collections = ctx.deployment.Events();
-  if (!collections) return std::unexpected(fatal(errs::GetError(kLabel, "", collections.error())));
+  if (!collections) return errs::Fail(fatal(errs::GetError(kLabel, "", collections.error())));
   const auto chunks = ChunkNames(adUsers);
   UsersPerApplication table;
   const size_t n = std::min(collections->size(), kMaxEventCollections);
@@ -68,7 +68,7 @@ errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
     ctx.log.Infof("Getting application user counts - {:f}% Complete", static_cast<float>(i * 0.25 * 100));
     const Collection coll = ctx.client.collection("event_db", (*collections)[i]);
     for (const auto& chunk : chunks) {
-      if (auto ok = addPairs(ctx, coll, chunk, table); !ok) return std::unexpected(ok.error());
+      if (auto ok = addPairs(ctx, coll, chunk, table); !ok) return errs::Fail(ok.error());
     }
   }
   std::vector<AppUsers> rows;

@@ -28,7 +28,7 @@ std::vector<Doc> activePipeline(const std::vector<std::string>& names) {
 
 errs::Result<std::string> decodeUser(const View& row) {
   auto id = row.String("_id");
-  if (!id) return std::unexpected(errs::GetDBQueryDecodeError("users.decodeUser", id.error()));
+  if (!id) return errs::Fail(errs::GetDBQueryDecodeError("users.decodeUser", id.error()));
   return id;
 }
 
@@ -37,9 +37,9 @@ errs::StageResult<std::vector<std::string>> loadADUsers(Context& ctx) {
   constexpr const char* kLabel = "users.loadADUsers";
   auto values = DistinctByAggregation(
       ctx, ctx.client.collection("context_db", "is_ad_user_ctx_collection"), "key", Doc());
-  if (!values) return std::unexpected(fatal(errs::GetDBQueryError(kLabel, values.error())));
+  if (!values) return errs::Fail(fatal(errs::GetDBQueryError(kLabel, values.error())));
   auto names = ConvertToStringSlice(ctx, *values);
-  if (!names) return std::unexpected(fatal(errs::GetStringSliceConversionError(kLabel, names.error())));
+  if (!names) return errs::Fail(fatal(errs::GetStringSliceConversionError(kLabel, names.error())));
   return std::move(*names);
 }
 
@@ -53,7 +53,7 @@ errs::StageResult<std::vector<std::string>> loadActiveUsers(Context& ctx,
   const Collection coll = ctx.client.collection("context_db", "user_access_status_ctx_collection");
   for (const auto& chunk : ChunkGroups(GroupCaseVariants(adUsers))) {
     auto rows = Paginate<std::string>(ctx, coll, activePipeline(chunk), std::nullopt, decodeUser);
-    if (!rows) return std::unexpected(fatal(errs::GetPaginateError("users.loadActiveUsers", rows.error())));
+    if (!rows) return errs::Fail(fatal(errs::GetPaginateError("users.loadActiveUsers", rows.error())));
     active.insert(active.end(), rows->begin(), rows->end());
   }
   return active;

@@ -7,16 +7,16 @@ namespace ds::users {
 errs::StageResult<Results> Load(Context& ctx) {
   Results r;
   auto ad = loadADUsers(ctx);
-  if (!ad) return std::unexpected(ad.error());
+  if (!ad) return errs::Fail(ad.error());
   r.ADUsers = std::move(*ad);
   auto active = loadActiveUsers(ctx, r.ADUsers);
-  if (!active) return std::unexpected(active.error());
+  if (!active) return errs::Fail(active.error());
   r.ActiveUsers = std::move(*active);
   auto monitored = loadMonitoredUsers(ctx, r.ActiveUsers);
-  if (!monitored) return std::unexpected(monitored.error());
+  if (!monitored) return errs::Fail(monitored.error());
   r.MonitoredUsers = std::move(*monitored);
   auto apps = loadApplicationUsers(ctx, r.ADUsers);
-  if (!apps) return std::unexpected(apps.error());
+  if (!apps) return errs::Fail(apps.error());
   r.ApplicationUsers = std::move(*apps);
   return r;
 }

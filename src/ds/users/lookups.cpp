@@ -11,7 +11,7 @@ using Names = errs::Result<std::vector<std::string>>;
 errs::Result<watchlists::Watchlist> findWatchlist(Context& ctx, const std::string& title) {
   auto doc = ctx.client.collection("watchlist_db", "watchlist_collection")
                  .FindOne(Doc().Append("title", title));
-  if (!doc) return std::unexpected(doc.error());
+  if (!doc) return errs::Fail(doc.error());
   return watchlists::DecodeWatchlist(View(doc->get()));
 }
 
@@ -42,7 +42,7 @@ Names GetUsersWithDepartment(Context& ctx, const std::string& department) {
 Names GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName) {
   constexpr const char* kLabel = "users.GetUsersFromWatchlist";
   auto w = findWatchlist(ctx, watchlistName);
-  if (!w) return std::unexpected(errs::GetDBQueryError(kLabel, w.error()));
+  if (!w) return errs::Fail(errs::GetDBQueryError(kLabel, w.error()));
   if (w->Category == "UserLabels" && !w->Criteria.empty()) {
     return errs::Wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), kLabel);
   }

@@ -29,7 +29,7 @@ errs::StageResult<std::vector<std::string>> loadMonitoredUsers(
     Context& ctx, const std::vector<std::string>& activeUsers) {
   auto users = GetMonitoredUsers(ctx, activeUsers);
   if (!users) {
-    return std::unexpected(errs::Fatal{errs::GetError("users.loadMonitoredUsers", "", users.error()).text});
+    return errs::Fail(errs::Fatal{errs::GetError("users.loadMonitoredUsers", "", users.error()).text});
   }
   return std::move(*users);
 }

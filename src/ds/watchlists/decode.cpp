@@ -8,18 +8,18 @@ namespace {
 
 errs::Result<std::vector<WatchlistItem>> decodeItems(const View& doc) {
   auto items = doc.Sub("items");
-  if (!items) return std::unexpected(items.error());
+  if (!items) return errs::Fail(items.error());
   std::vector<WatchlistItem> out;
   if (!*items) return out;
   for (const Element& e : **items) {
     if (!e.IsDocument()) {
-      return std::unexpected(
+      return errs::Fail(
           errs::Plain(fmt::format("field \"items\": element {} is not a document", e.Key())));
     }
     auto item = e.Sub();
-    if (!item || !item->get()) return std::unexpected(errs::Plain("corrupt item"));
+    if (!item || !item->get()) return errs::Fail(errs::Plain("corrupt item"));
     auto id = item->String("item_id");
-    if (!id) return std::unexpected(id.error());
+    if (!id) return errs::Fail(id.error());
     out.push_back(WatchlistItem{std::move(*id)});
   }
   return out;
@@ -30,13 +30,13 @@ errs::Result<std::vector<WatchlistItem>> decodeItems(const View& doc) {
 errs::Result<Watchlist> DecodeWatchlist(const View& doc) {
   Watchlist w;
   auto category = doc.String("category");
-  if (!category) return std::unexpected(category.error());
+  if (!category) return errs::Fail(category.error());
   auto title = doc.String("title");
-  if (!title) return std::unexpected(title.error());
+  if (!title) return errs::Fail(title.error());
   auto criteria = doc.Strings("criteria");
-  if (!criteria) return std::unexpected(criteria.error());
+  if (!criteria) return errs::Fail(criteria.error());
   auto items = decodeItems(doc);
-  if (!items) return std::unexpected(items.error());
+  if (!items) return errs::Fail(items.error());
   return Watchlist{std::move(*category), std::move(*title), std::move(*criteria), std::move(*items)};
 }
 

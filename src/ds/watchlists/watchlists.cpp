@@ -16,11 +16,11 @@ errs::Result<std::vector<Watchlist>> readWatchlists(Context& ctx, bool filterByP
                        Query::Find(std::move(filter)), RowRule::FailWithError(kLabel),
                        [&](const View& doc) -> errs::Result<void> {
                          auto w = DecodeWatchlist(doc);
-                         if (!w) return std::unexpected(w.error());
+                         if (!w) return errs::Fail(w.error());
                          out.push_back(std::move(*w));
                          return {};
                        });
-  if (!read) return std::unexpected(read.error());
+  if (!read) return errs::Fail(read.error());
   return out;
 }
 

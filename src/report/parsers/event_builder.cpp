@@ -54,7 +54,7 @@ void addDefinition(const std::string& key, hocon::HoconValue* def, EventToParser
 errs::Result<EventToParserMap> getEventToParserMap(const std::string& path, logging::Logger& log) {
   log.Debugf("getEventToParserMap for {}", path);
   auto text = config::RemoveIncludesFromConfig(path);
-  if (!text) return std::unexpected(text.error());
+  if (!text) return errs::Fail(text.error());
 
   auto conf = configuration::ParseString(*text);
   hocon::HoconValue* events = conf.GetNode("event-builder.events");

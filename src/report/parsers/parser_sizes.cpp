@@ -22,12 +22,12 @@ errs::Result<int32_t> readSize(hocon::HoconValue* value, const std::string& pars
     if (!value) throw hocon::Error("no value");
     size = value->GetInt32();
   } catch (const hocon::Error& e) {
-    return std::unexpected(sizeError(
+    return errs::Fail(sizeError(
         fmt::format("The size of parser {} in {} is not a 32-bit integer", parser, path),
         errs::Plain(e.what())));
   }
   if (size < 0) {
-    return std::unexpected(
+    return errs::Fail(
         sizeError(fmt::format("The size of parser {} in {} is negative: {}", parser, path, size)));
   }
   return size;
@@ -44,18 +44,18 @@ errs::Result<ParserSizes> loadParserSizes(const std::string& path) {
     hocon::HoconValue* node = conf->GetNode("ParserSize");
     table = node ? node->GetObject() : nullptr;
   } catch (const hocon::Error& e) {
-    return std::unexpected(sizeError(fmt::format("Could not load the parser size file {}", path),
+    return errs::Fail(sizeError(fmt::format("Could not load the parser size file {}", path),
                                      errs::Plain(e.what())));
   }
   if (!table || table->GetKeys().empty()) {
-    return std::unexpected(sizeError(fmt::format(
+    return errs::Fail(sizeError(fmt::format(
         "The parser size file {} has no ParserSize entries, so no volume can be estimated", path)));
   }
   ParserSizes sizes;
   for (std::string_view key : table->GetKeys()) {
     const std::string parser(key);
     auto size = readSize(table->GetKey(parser), parser, path);
-    if (!size) return std::unexpected(size.error());
+    if (!size) return errs::Fail(size.error());
     sizes.emplace_back(parser, *size);
   }
   return sizes;

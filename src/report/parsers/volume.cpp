@@ -20,7 +20,7 @@ errs::Result<EventToParserMap> loadEventTable(logging::Logger& log) {
   auto events = getEventToParserMap(
       config::HomePath("config/.parsed-conf/event_builder_default.conf"), log);
   if (!events) {
-    return std::unexpected(errs::GetError(
+    return errs::Fail(errs::GetError(
         kLabel, "There was an issue loading the default event builder configuration file",
         events.error()));
   }
@@ -90,9 +90,9 @@ double totalVolume(const std::map<std::string, records::ObservedActivity>& obser
 errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log,
                                 const std::map<std::string, records::ObservedActivity>& observed) {
   auto events = loadEventTable(log);
-  if (!events) return std::unexpected(errs::Fatal{events.error().text});
+  if (!events) return errs::Fail(errs::Fatal{events.error().text});
   auto sizes = loadParserSizes(config::HomePath("config/brevant-parser-sizes.conf"));
-  if (!sizes) return std::unexpected(errs::Fatal{sizes.error().text});
+  if (!sizes) return errs::Fail(errs::Fatal{sizes.error().text});
 
   double defaultSize = defaultParserSize(*sizes);
   log.Debugf("Default parser size calculated at {:f}", defaultSize);

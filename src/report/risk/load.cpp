@@ -14,7 +14,7 @@ errs::StageResult<Results> Load(ds::Context& ctx) {
   const std::string file = config::HomePath("config/brevant.conf");
   const configuration::Config conf = configuration::LoadConfig(file);
   auto r = readCatalogue(conf, file, ctx.log);
-  if (!r) return std::unexpected(errs::Fatal{r.error().text});
+  if (!r) return errs::Fail(errs::Fatal{r.error().text});
   if (auto rules = readCustomRules(config::HomePath("config/.parsed-conf/rules.conf"), ctx.log)) {
     ModelLookup getModel = [&ctx](const std::string& name) { return ds::models::GetModel(ctx, name); };
     addCustomRulesToUseCases(r->UseCases, *rules, getModel, ctx.log);

@@ -38,7 +38,7 @@ errs::Result<UseCaseMap> readUseCaseLists(const configuration::Config& conf,
   const HoconValue* node = section(conf, path, file, label, log);
   if (!node) return out;
   const hocon::HoconObject* obj = node->GetObject();
-  if (!obj) return std::unexpected(wrongKind(label, path, file, "an object"));
+  if (!obj) return errs::Fail(wrongKind(label, path, file, "an object"));
   for (std::string_view key : obj->GetKeys()) {
     const HoconValue* value = obj->GetKey(key);
     out[std::string(key)] = value ? value->GetStringList() : std::vector<std::string>{};
@@ -51,12 +51,12 @@ errs::Result<Activity> readActivity(const HoconValue* element, size_t index,
   constexpr const char* label = "risk.loadActivities";
   const std::string where = fmt::format("Activities.Map[{}]", index);
   const hocon::HoconObject* obj = element ? element->GetObject() : nullptr;
-  if (!obj) return std::unexpected(wrongKind(label, where, file, "an object"));
+  if (!obj) return errs::Fail(wrongKind(label, where, file, "an object"));
   const HoconValue* name = obj->GetKey("Name");
   const HoconValue* events = obj->GetKey("Events");
   for (auto [value, key] : {std::pair{name, "Name"}, std::pair{events, "Events"}})
     if (!value)
-      return std::unexpected(errs::GetError(label, fmt::format("{} in {} has no {}", where, file, key)));
+      return errs::Fail(errs::GetError(label, fmt::format("{} in {} has no {}", where, file, key)));
   return Activity{name->GetString(), events->GetStringList()};
 }
 
@@ -64,17 +64,17 @@ errs::Result<void> readActivities(const configuration::Config& conf, const std::
                                   Results& r, logging::Logger& log) {
   constexpr const char* label = "risk.loadActivities";
   if (const HoconValue* map = section(conf, "Activities.Map", file, label, log)) {
-    if (!isList(*map)) return std::unexpected(wrongKind(label, "Activities.Map", file, "a list"));
+    if (!isList(*map)) return errs::Fail(wrongKind(label, "Activities.Map", file, "a list"));
     const auto elements = *map->GetArray();
     for (size_t i = 0; i < elements.size(); ++i) {
       auto activity = readActivity(elements[i], i, file);
-      if (!activity) return std::unexpected(activity.error());
+      if (!activity) return errs::Fail(activity.error());
       r.Activities.push_back(std::move(*activity));
     }
   }
   if (const HoconValue* filter = section(conf, "Activities.Filter", file, label, log)) {
     if (!isList(*filter))
-      return std::unexpected(wrongKind(label, "Activities.Filter", file, "a list"));
+      return errs::Fail(wrongKind(label, "Activities.Filter", file, "a list"));
     r.FilteredOutActivities = filter->GetStringList();
   }
   return {};
@@ -101,12 +101,12 @@ errs::Result<Results> readCatalogue(const configuration::Config& conf, const std
                                     logging::Logger& log) {
   Results r;
   auto useCases = readUseCaseLists(conf, "UseCases.Events", file, "risk.loadUseCases", log);
-  if (!useCases) return std::unexpected(useCases.error());
+  if (!useCases) return errs::Fail(useCases.error());
   r.UseCases = std::move(*useCases);
   auto rules = readUseCaseLists(conf, "UseCases.Rules", file, "risk.loadUseCaseRules", log);
-  if (!rules) return std::unexpected(rules.error());
+  if (!rules) return errs::Fail(rules.error());
   r.UseCaseRules = std::move(*rules);
-  if (auto ok = readActivities(conf, file, r, log); !ok) return std::unexpected(ok.error());
+  if (auto ok = readActivities(conf, file, r, log); !ok) return errs::Fail(ok.error());
   return r;
 }
 

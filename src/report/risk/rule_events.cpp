@@ -27,20 +27,20 @@ errs::Result<std::vector<std::string>> getEventTypesForRule(const RuleFields& ru
     log.Warn(errs::GetWarning("risk.getEventTypesForRule",
                               fmt::format("Model for rule {} was nil", ruleName))
                  .text);
-    return std::unexpected(plain("no Model field for rule"));
+    return errs::Fail(plain("no Model field for rule"));
   }
   if (*rule.Model != "FACT") {
     log.Debugf("Getting events for Model based rule {}", ruleName);
     return getEventTypesForModel(ruleName, *rule.Model, getModel, log);
   }
-  if (!rule.RuleEventTypes) return std::unexpected(plain("no RuleEventTypes field for rule"));
+  if (!rule.RuleEventTypes) return errs::Fail(plain("no RuleEventTypes field for rule"));
   if (!onlyEndMarker(*rule.RuleEventTypes)) return *rule.RuleEventTypes;
   log.Debugf("Getting events for FACT based rule {}", ruleName);
   if (!rule.RuleExpression) {
     log.Warn(errs::GetWarning("risk.getEventTypesForRule",
                               fmt::format("RuleExpression for rule {} was nil", ruleName))
                  .text);
-    return std::unexpected(plain("no RuleExpression field for rule"));
+    return errs::Fail(plain("no RuleExpression field for rule"));
   }
   return parseEventsFromExpression(*rule.RuleExpression, log);
 }
@@ -55,7 +55,7 @@ errs::Result<std::vector<std::string>> getEventTypesForModel(const std::string& 
                               fmt::format("Model {} for rule {} was not found in db", modelName,
                                           ruleName))
                  .text);
-    return std::unexpected(model.error());
+    return errs::Fail(model.error());
   }
   if (onlyEndMarker(model->HistogramEventTypes))
     return parseEventsFromExpression(model->Feature, log);
