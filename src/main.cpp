@@ -9,7 +9,6 @@
 #include "cli/cli.h"
 #include "config/config.h"
 #include "config/load.h"
-#include "configuration/hocon/error.h"
 #include "ds/activities/activities.h"
 #include "ds/assets/assets.h"
 #include "ds/ds.h"
@@ -48,22 +47,24 @@ struct Run {
 
 // Stores a stage's results, or hands its failure on.
 template <class T>
-std::optional<errs::Fatal> Keep(errs::StageResult<T> r, T& into) {
+std::optional<errs::Error> Keep(errs::Result<T> r, T& into) {
   if (!r) return r.error();
   into = std::move(*r);
   return std::nullopt;
 }
 
-using Stage = std::function<std::optional<errs::Fatal>(Run&)>;
+std::optional<errs::Error> Keep(errs::Result<void> r) {
+  if (!r) return r.error();
+  return std::nullopt;
+}
+
+using Stage = std::function<std::optional<errs::Error>(Run&)>;
 
 const Stage kStages[] = {
     [](Run& r) { return Keep(config::loadConfig(r.log), r.conf); },
-    [](Run& r) -> std::optional<errs::Fatal> {
-      if (auto ok = config::initLogging(r.conf, r.log); !ok) return ok.error();
-      return std::nullopt;
-    },
+    [](Run& r) { return Keep(config::initLogging(r.conf, r.log)); },
     [](Run& r) { return Keep(scope::Load(r.conf, r.log), r.window); },
-    [](Run& r) -> std::optional<errs::Fatal> {
+    [](Run& r) -> std::optional<errs::Error> {
       if (auto f = Keep(ds::Load(r.conf, r.window, r.log), r.db)) return f;
       r.ctx.emplace(ds::Context{r.conf, r.window, *r.db.client, r.log, r.state, *r.db.deployment});
       return std::nullopt;
@@ -77,7 +78,7 @@ const Stage kStages[] = {
     [](Run& r) { return Keep(ds::poi::Load(*r.ctx, r.risk), r.poi); },
     [](Run& r) { return Keep(ds::timeline::Load(*r.ctx), r.timeline); },
     [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
-    [](Run& r) -> std::optional<errs::Fatal> {
+    [](Run& r) -> std::optional<errs::Error> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
                         r.users, r.poi,    r.timeline,   r.volume};
       if (auto path = report::Write(in, r.log); !path) return path.error();
@@ -85,25 +86,28 @@ const Stage kStages[] = {
     },
 };
 
-// The one way a run ends early with status 1.
-int EndFatal(logging::Logger& log, const errs::Fatal& f) {
-  if (f.plainStderr) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &tm);
-    std::fprintf(stderr, "%s %s\n", stamp, logging::OneLine(f.text).c_str());
-  } else {
-    log.Fatal(f.text);
+// The one place an error becomes the run's end: its output and exit status.
+int End(logging::Logger& log, const errs::Error& e) {
+  switch (e.kind) {
+    case errs::Kind::Abort:
+      // Status 2, "panic: " and the text, nothing logged.
+      std::fprintf(stderr, "panic: %s\n", logging::OneLine(e.text).c_str());
+      return 2;
+    case errs::Kind::PlainFatal: {
+      std::time_t now = std::time(nullptr);
+      std::tm tm{};
+      localtime_r(&now, &tm);
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", &tm);
+      std::fprintf(stderr, "%s %s\n", stamp, logging::OneLine(e.text).c_str());
+      return 1;
+    }
+    case errs::Kind::Error:
+    case errs::Kind::Fatal:
+      break;
   }
+  log.Fatal(e.text);
   return 1;
-}
-
-// The one way a run aborts: status 2, "panic: " and the text, nothing logged.
-int EndPanic(const std::string& text) {
-  std::fprintf(stderr, "panic: %s\n", logging::OneLine(text).c_str());
-  return 2;
 }
 
 }  // namespace
@@ -112,14 +116,8 @@ int main(int argc, char** argv) {
   // The scheduled run takes no argument; anything else is for people.
   if (argc > 1) return cli::Main(argc, argv);
   auto run = std::make_unique<Run>();
-  try {
-    for (const Stage& stage : kStages) {
-      if (auto fatal = stage(*run)) return EndFatal(run->log, *fatal);
-    }
-  } catch (const errs::Panic& p) {
-    return EndPanic(p.text);
-  } catch (const hocon::Error& e) {
-    return EndPanic(e.what());
+  for (const Stage& stage : kStages) {
+    if (auto failed = stage(*run)) return End(run->log, *failed);
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "cli/check.h"
 #include "cli/cli.h"
 #include "config/load.h"
+#include "config/reading.h"
 #include "configuration/configuration.h"
 #include "ds/ds.h"
 #include "ds/poi/poi.h"
@@ -121,10 +122,8 @@ std::optional<config::config> CheckConfig(Collector& c) {
   auto conf = config::loadConfig(c.log());
   if (conf) return *conf;
   std::string where;
-  try {
-    configuration::LoadConfig(file);
-  } catch (const hocon::Error& e) {
-    where = e.what();
+  if (auto read = config::Reading([&] { configuration::LoadConfig(file); }); !read) {
+    where = read.error().text;
   }
   c.Add({file, where.empty() ? Where(conf.error().text) : where, conf.error().text,
          Verdict::Stop});
@@ -137,13 +136,9 @@ void CheckPassword(Collector& c, const config::config& conf) {
   const std::string& file = c.files().conf;
   struct stat st{};
   if (::stat(file.c_str(), &st) != 0) return;
-  std::string text;
-  try {
-    text = configuration::ReadFile(file);
-  } catch (const hocon::Error&) {
-    return;
-  }
-  if (auto f = PasswordFinding(file, text, st.st_mode, conf.Environment.MongoUrl)) c.Add(*f);
+  auto text = config::Reading([&] { return configuration::ReadFile(file); });
+  if (!text) return;
+  if (auto f = PasswordFinding(file, *text, st.st_mode, conf.Environment.MongoUrl)) c.Add(*f);
 }
 
 scope::Window CheckScope(Collector& c, const config::config& conf) {
@@ -158,34 +153,26 @@ scope::Window CheckScope(Collector& c, const config::config& conf) {
 bool RulesParse(const std::string& path) {
   auto text = config::RemoveIncludesFromConfig(path);
   if (!text) return true;  // a missing file is a warning of its own
-  try {
-    configuration::ParseString(*text);
-    return true;
-  } catch (const hocon::Error&) {
-    return false;
-  }
+  return config::Reading([&] { configuration::ParseString(*text); }).has_value();
 }
 
 void CheckCatalogue(Collector& c, ds::Context& ctx) {
   c.Stage(c.files().rules);
-  try {
-    if (auto r = report::risk::Load(ctx); !r) c.Stop(r.error().text);
-  } catch (const hocon::Error& e) {
-    // The stage reads the use cases of the run configuration before the
-    // rule file; the reader's message names neither.
-    if (RulesParse(c.files().rules)) c.Stage(c.files().conf);
-    c.Aborted(e.what());
-  }
+  auto r = report::risk::Load(ctx);
+  if (r) return;
+  if (r.error().kind != errs::Kind::Abort) return c.Stop(r.error().text);
+  // The stage reads the use cases of the run configuration before the rule
+  // file; the reader's message names neither.
+  if (RulesParse(c.files().rules)) c.Stage(c.files().conf);
+  c.Aborted(r.error().text);
 }
 
 void CheckVolumeFiles(Collector& c, const config::config& conf) {
   c.Stage(c.files().eventBuilderDefault);
-  try {
-    const std::map<std::string, records::ObservedActivity> none;
-    if (auto r = report::parsers::Load(conf, c.log(), none); !r) c.Stop(r.error().text);
-  } catch (const hocon::Error& e) {
-    c.Aborted(e.what());
-  }
+  const std::map<std::string, records::ObservedActivity> none;
+  auto r = report::parsers::Load(conf, c.log(), none);
+  if (!r && r.error().kind == errs::Kind::Abort) c.Aborted(r.error().text);
+  else if (!r) c.Stop(r.error().text);
 }
 
 // The URL the run would connect to, for scrubbing what is printed.
@@ -256,8 +243,6 @@ int Check(std::FILE* out) {
   } catch (const std::exception& e) {
     // Also a standard output that cannot be written.
     fmt::print(stderr, "brevant --check could not run: {}\n", e.what());
-  } catch (const errs::Panic& p) {
-    fmt::print(stderr, "brevant --check could not run: panic: {}\n", p.text);
   }
   return 2;
 }

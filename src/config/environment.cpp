@@ -5,7 +5,7 @@ namespace config {
 
 namespace {
 
-using Step = errs::StageResult<bool>;
+using Step = errs::Result<void>;
 
 // Reads `key` of `obj` with `convert` into `into` when present; calls
 // `absent` otherwise.
@@ -15,12 +15,12 @@ Step Field(const Source& src, const hocon::HoconObject& obj, const std::string& 
   hocon::HoconValue* v = obj.GetKey(key);
   if (!v) {
     absent();
-    return true;
+    return {};
   }
   auto value = Read(src, path + "." + key, [&] { return convert(*v); });
   if (!value) return errs::Fail(value.error());
   into = *value;
-  return true;
+  return {};
 }
 
 const auto kInt32 = [](const hocon::HoconValue& v) { return v.GetInt32(); };
@@ -32,13 +32,13 @@ Step loadLog(const Source& src, const hocon::HoconObject& env, environmentLog& l
   hocon::HoconValue* node = env.GetKey("Log");
   if (!node) {
     src.Warn(kLoadLabel, "Environment missing a Log section. Defaulting to logging to brevant.log.");
-    return true;
+    return {};
   }
   auto obj = Read(src, "Environment.Log", [&] { return node->GetObject(); });
   if (!obj) return errs::Fail(obj.error());
   if (!*obj) {
     src.Warn(kLoadLabel, "Log missing any values. Defaulting to logging to brevant.log.");
-    return true;
+    return {};
   }
   const std::string path = "Environment.Log";
   auto ok = Field(src, **obj, path, "SaveLogToFile", log.SaveLogToFile, kBool, [&] {
@@ -84,7 +84,7 @@ Step loadEnvironment(const Source& src, const configuration::Config& file, confi
     src.Warn(kLoadLabel,
              "Environment missing from the configuration file. Defaulting to logging to "
              "brevant.log, default compression ratio of 10, and default corvane home directory.");
-    return true;
+    return {};
   }
   auto obj = Read(src, "Environment", [&] { return node->GetObject(); });
   if (!obj) return errs::Fail(obj.error());
@@ -92,7 +92,7 @@ Step loadEnvironment(const Source& src, const configuration::Config& file, confi
     src.Warn(kLoadLabel,
              "Environment missing values. Defaulting to logging to brevant.log, default "
              "compression ratio of 10, and default corvane home directory.");
-    return true;
+    return {};
   }
   if (auto ok = loadSettings(src, **obj, conf.Environment); !ok) return ok;
   return loadLog(src, **obj, conf.Environment.Log);

@@ -2,18 +2,18 @@
 #include <re2/re2.h>
 
 #include "config/load.h"
+#include "config/reading.h"
 #include "configuration/configuration.h"
 
 namespace config {
 
 errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
-  std::string text;
-  try {
-    text = configuration::ReadFile(path);
-  } catch (const hocon::Error& e) {
-    return errs::Fail(errs::GetError("config.RemoveIncludesFromConfig",
-                                          "Could not open file " + path, errs::Plain(e.what())));
+  auto read = Reading([&] { return configuration::ReadFile(path); });
+  if (!read) {
+    return errs::Fail(
+        errs::GetError("config.RemoveIncludesFromConfig", "Could not open file " + path, read.error()));
   }
+  std::string text = std::move(*read);
   // Every line that mentions "include" anywhere goes, with the line breaks
   // before it; callers parse the rest without an include handler.
   static const RE2 kIncludeLine("(?m)[\r\n]*^.*include.*$");

@@ -7,10 +7,10 @@ namespace config {
 
 namespace {
 
-using Step = errs::StageResult<bool>;
+using Step = errs::Result<void>;
 
 // The object a section holds; a section that holds anything else is fatal.
-errs::StageResult<const hocon::HoconObject*> SectionObject(const Source& src,
+errs::Result<const hocon::HoconObject*> SectionObject(const Source& src,
                                                            const std::string& name,
                                                            const hocon::HoconValue& node) {
   auto obj = Read(src, name, [&] { return node.GetObject(); });
@@ -27,7 +27,7 @@ Step loadCustomer(const Source& src, const configuration::Config& file, config& 
     src.Warn(kLoadLabel,
              "Customer section missing from config file. Customer name and populations of "
              "interest will not be processed.");
-    return true;
+    return {};
   }
   auto customer = SectionObject(src, "Customer", *node);
   if (!customer) return errs::Fail(customer.error());
@@ -42,7 +42,7 @@ Step loadCustomer(const Source& src, const configuration::Config& file, config& 
 }
 
 // A text field of a section, or none when it is absent.
-errs::StageResult<std::optional<std::string>> TextField(const Source& src,
+errs::Result<std::optional<std::string>> TextField(const Source& src,
                                                         const hocon::HoconObject& obj,
                                                         const std::string& section,
                                                         const std::string& key) {
@@ -58,7 +58,7 @@ Step loadScope(const Source& src, const configuration::Config& file, config& con
   if (!node) {
     src.Warn(kLoadLabel,
              "Scope missing from the config file. Defaulting to 30 days prior to the current date.");
-    return true;
+    return {};
   }
   auto scope = SectionObject(src, "Scope", *node);
   if (!scope) return errs::Fail(scope.error());
@@ -76,38 +76,38 @@ Step loadScope(const Source& src, const configuration::Config& file, config& con
   } else {
     src.Warn(kLoadLabel, "Scope missing To value. Defaulting to the current date.");
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-errs::StageResult<config> loadConfigFile(const std::string& path, logging::Logger& log) {
+errs::Result<config> loadConfigFile(const std::string& path, logging::Logger& log) {
   Source src{path, log};
   config conf;
-  try {
-    configuration::Config file;
-    try {
-      file = configuration::LoadConfig(path);
-    } catch (const hocon::Error&) {
-      return errs::Fail(src.Fatal(
-          kLoadLabel,
-          "Could not load a configuration file named brevant.conf. Please make sure this file "
-          "exists."));
-    }
-    for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
-      if (auto ok = step(src, file, conf); !ok) return errs::Fail(ok.error());
-    }
-  } catch (const hocon::Error& e) {
-    // A failure outside the reads above (a section's path itself).
-    return errs::Fail(errs::Fatal{
-        errs::GetError(kLoadLabel, "Could not read " + path, errs::Plain(e.what())).text});
+  auto file = Reading([&] { return configuration::LoadConfig(path); });
+  if (!file) {
+    return errs::Fail(src.Fatal(
+        kLoadLabel,
+        "Could not load a configuration file named brevant.conf. Please make sure this file "
+        "exists."));
   }
+  auto read = Reading([&]() -> Step {
+    for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
+      if (auto ok = step(src, *file, conf); !ok) return ok;
+    }
+    return {};
+  });
+  // A failure outside the steps' own reads (a section's path itself).
+  if (!read) {
+    return errs::Fail(errs::Fatal(errs::GetError(kLoadLabel, "Could not read " + path, read.error())));
+  }
+  if (!*read) return errs::Fail(read->error());
   conf.Environment.Log.LogFile = HomePath("brevant.log");
   conf.Environment.CorvaneHomeDir = "/opt/corvane";
   return conf;
 }
 
-errs::StageResult<config> loadConfig(logging::Logger& log) {
+errs::Result<config> loadConfig(logging::Logger& log) {
   return loadConfigFile(HomePath("config/brevant.conf"), log);
 }
 

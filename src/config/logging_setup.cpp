@@ -3,7 +3,7 @@
 
 namespace config {
 
-errs::StageResult<bool> initLogging(const config& conf, logging::Logger& log) {
+errs::Result<void> initLogging(const config& conf, logging::Logger& log) {
   // The line layout is the logger's own; only the threshold and outputs change.
   const environmentLog& settings = conf.Environment.Log;
   if (settings.Debug) log.SetLevel(logging::Level::Debug);
@@ -11,13 +11,13 @@ errs::StageResult<bool> initLogging(const config& conf, logging::Logger& log) {
   if (settings.SaveLogToFile) {
     file = settings.LogFile.empty() ? HomePath("brevant.log") : settings.LogFile;
     if (std::string err = log.OpenStdoutAndFile(file); !err.empty()) {
-      return errs::Fail(errs::Fatal{"error opening log file: " + err});
+      return errs::Fail(errs::Fatal(errs::Plain("error opening log file: " + err)));
     }
   }
   log.Info("Starting Brevant...");
   if (settings.SaveLogToFile) log.Info("Logging to file: " + file);
   log.Debugf("Using In limit of {}", conf.Environment.InLimit);
-  return true;
+  return {};
 }
 
 }  // namespace config

@@ -13,7 +13,7 @@ std::vector<std::string> SearchTerms(const hocon::HoconValue& v) {
   return v.GetStringList();
 }
 
-errs::StageResult<PopulationOfInterest> readPopulation(const Source& src,
+errs::Result<PopulationOfInterest> readPopulation(const Source& src,
                                                        const hocon::HoconValue& element,
                                                        size_t index) {
   const std::string key = fmt::format("Customer.PopulationsOfInterest[{}]", index);
@@ -44,13 +44,13 @@ errs::StageResult<PopulationOfInterest> readPopulation(const Source& src,
 
 }  // namespace
 
-errs::StageResult<bool> loadPopulationsOfInterest(config& conf,
+errs::Result<void> loadPopulationsOfInterest(config& conf,
                                                   const hocon::HoconObject& hCustomer,
                                                   const Source& src) {
   hocon::HoconValue* node = hCustomer.GetKey("PopulationsOfInterest");
   if (!node) {
     src.Warn(kPopulationsLabel, "PopulationsOfInterest section was missing.");
-    return true;
+    return {};
   }
   // A value that is not a list has no elements.
   auto elements = Read(src, "Customer.PopulationsOfInterest", [&] { return node->GetArray(); });
@@ -63,7 +63,7 @@ errs::StageResult<bool> loadPopulationsOfInterest(config& conf,
     populations.push_back(std::move(*p));
   }
   conf.Customer.PopulationsOfInterest = std::move(populations);
-  return true;
+  return {};
 }
 
 }  // namespace config

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "config/config.h"
+#include "config/reading.h"
 #include "configuration/configuration.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
@@ -26,30 +27,28 @@ struct Source {
   void Warn(const char* label, const std::string& text) const {
     log.Warn(errs::GetWarning(label, text).text);
   }
-  errs::Fatal Fatal(const char* label, const std::string& text) const {
-    return errs::Fatal{errs::GetError(label, text).text};
+  errs::Error Fatal(const char* label, const std::string& text) const {
+    return errs::Fatal(errs::GetError(label, text));
   }
 };
 
 // `read()`'s value, or the fatal message for `key` when the reader refuses it.
 template <class F>
 auto Read(const Source& src, const std::string& key, F read)
-    -> errs::StageResult<decltype(read())> {
-  try {
-    return read();
-  } catch (const hocon::Error& e) {
-    return errs::Fail(errs::Fatal{
-        errs::GetError(kLoadLabel, fmt::format("Could not read {} in {}", key, src.file),
-                       errs::Plain(e.what()))
-            .text});
+    -> errs::Result<decltype(read())> {
+  auto value = Reading(read);
+  if (!value) {
+    return errs::Fail(errs::Fatal(errs::GetError(
+        kLoadLabel, fmt::format("Could not read {} in {}", key, src.file), value.error())));
   }
+  return value;
 }
 
 // The sections of the file, each into its part of `conf`.
-errs::StageResult<bool> loadEnvironment(const Source& src, const configuration::Config& file,
+errs::Result<void> loadEnvironment(const Source& src, const configuration::Config& file,
                                         config& conf);
 // Customer.PopulationsOfInterest from the "Customer" section's object.
-errs::StageResult<bool> loadPopulationsOfInterest(config& conf,
+errs::Result<void> loadPopulationsOfInterest(config& conf,
                                                   const hocon::HoconObject& hCustomer,
                                                   const Source& src);
 

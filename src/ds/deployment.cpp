@@ -37,10 +37,10 @@ errs::Result<std::vector<std::string>> Deployment::Dated(const DatedKind& kind) 
   return dated;
 }
 
-std::vector<std::string> Deployment::DatedOrAbort(const DatedKind& kind) {
+errs::Result<std::vector<std::string>> Deployment::DatedOrAbort(const DatedKind& kind) {
   auto dated = Dated(kind);
-  if (!dated) throw errs::Panic{kind.abortText};
-  return std::move(*dated);
+  if (!dated) return errs::Fail(errs::Abort(kind.abortText));
+  return dated;
 }
 
 errs::Result<std::vector<std::string>> Deployment::Events() {

@@ -60,12 +60,12 @@ class Deployment {
   // the collection without a date when the window's first day has none. The
   // first of these lookups alone decides the version note.
   errs::Result<std::vector<std::string>> Dated(const DatedKind& kind);
-  // The same, aborting the run (errs::Panic with the kind's text) when the
-  // database cannot be listed.
-  std::vector<std::string> DatedOrAbort(const DatedKind& kind);
-  std::vector<std::string> Sessions() { return DatedOrAbort(kSessions); }
-  std::vector<std::string> AssetSequences() { return DatedOrAbort(kAssetSequences); }
-  std::vector<std::string> TriggeredRules() { return DatedOrAbort(kTriggeredRules); }
+  // The same, or an error aborting the run (errs::Abort with the kind's text)
+  // when the database cannot be listed.
+  errs::Result<std::vector<std::string>> DatedOrAbort(const DatedKind& kind);
+  errs::Result<std::vector<std::string>> Sessions() { return DatedOrAbort(kSessions); }
+  errs::Result<std::vector<std::string>> AssetSequences() { return DatedOrAbort(kAssetSequences); }
+  errs::Result<std::vector<std::string>> TriggeredRules() { return DatedOrAbort(kTriggeredRules); }
 
   // The window's event collections of "event_db", newest first.
   errs::Result<std::vector<std::string>> Events();

@@ -4,21 +4,20 @@
 
 namespace ds {
 
-errs::StageResult<Database> Load(const config::config& conf, const scope::Window& window,
+errs::Result<Database> Load(const config::config& conf, const scope::Window& window,
                                  logging::Logger& log) {
   InitDriver(&log);
   // Every connection setting comes from the URL; the driver connects lazily.
   auto client = Client::Make(conf.Environment.MongoUrl);
   if (!client) {
     return errs::Fail(
-        errs::Fatal{errs::GetError("ds.init", "Could not create client", client.error()).text});
+        errs::Fatal(errs::GetError("ds.init", "Could not create client", client.error())));
   }
   // An unreachable server shows here, after the driver's own wait.
   auto names = (*client)->DatabaseNames();
   if (!names) {
-    return errs::Fail(errs::Fatal{
-        errs::GetError("ds.loadAvailableDBs", "Could not load available databases", names.error())
-            .text});
+    return errs::Fail(errs::Fatal(
+        errs::GetError("ds.loadAvailableDBs", "Could not load available databases", names.error())));
   }
   log.Debugf("Found {} databases", names->size());
   Database db{std::move(*client), nullptr};

@@ -4,11 +4,24 @@ namespace errs {
 
 Error getMessage(const std::string& prefix, const std::string& pkgFuncLabel,
                  const std::string& message, const std::optional<Error>& err) {
+  if (err && err->kind == Kind::Abort) return *err;
   std::string text = prefix + ": " + pkgFuncLabel;
   if (!message.empty()) text += " - " + message;
   if (err) text += ": " + err->text;
-  return Error{std::move(text)};
+  return Error{std::move(text), err ? err->kind : Kind::Error};
 }
+
+Error Fatal(Error e) {
+  if (e.kind == Kind::Error) e.kind = Kind::Fatal;
+  return e;
+}
+
+Error PlainFatal(Error e) {
+  if (e.kind != Kind::Abort) e.kind = Kind::PlainFatal;
+  return e;
+}
+
+Error Abort(std::string text) { return Error{std::move(text), Kind::Abort}; }
 
 Error GetError(const std::string& label, const std::string& message,
                const std::optional<Error>& err) {

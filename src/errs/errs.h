@@ -11,32 +11,37 @@ namespace errs {
 inline constexpr const char* errorPrefix = "Error";
 inline constexpr const char* warningPrefix = "Warning";
 
-// An error is the composed text of a message; texts nest as callers wrap them.
+// How far an error reaches. A stage's error ends the run at `main`, the one
+// place that turns an error into an exit status and its output:
+//   Error       a failure a caller wraps, reports or goes on from;
+//   Fatal       ends the run: status 1, the text as a fatal log line;
+//   PlainFatal  the same, the text as a plain standard-error line (the
+//               timeline's failures);
+//   Abort       ends the run at once: status 2, "panic: " and the text on
+//               standard error, nothing logged. Wrapping passes it on as it
+//               is, so the text that reaches main is the text it was made with.
+enum class Kind { Error, Fatal, PlainFatal, Abort };
+
+// An error is the composed text of a message and its kind; texts nest as
+// callers wrap them.
 struct Error {
   std::string text;
+  Kind kind = Kind::Error;
   const std::string& what() const { return text; }
 };
 
 template <class T>
 using Result = Expected<T, Error>;
 
-// What a stage hands back to main to end the run with status 1. A timeline
-// failure is written as a plain standard-error line instead of a log line.
-struct Fatal {
-  std::string text;
-  bool plainStderr = false;
-};
+// The error, now ending the run (kind Fatal); one already ending it keeps its kind.
+Error Fatal(Error e);
+// The error ending the run as a plain standard-error line; an abort stays one.
+Error PlainFatal(Error e);
+// An error that aborts the run with `text`.
+Error Abort(std::string text);
 
-template <class T>
-using StageResult = Expected<T, Fatal>;
-
-// Thrown where the run must abort at once (exit status 2, "panic: " and the
-// text on standard error, nothing logged). Only main catches it.
-struct Panic {
-  std::string text;
-};
-
-// "prefix: label", then " - message" when there is one, then ": cause".
+// "prefix: label", then " - message" when there is one, then ": cause"; the
+// kind is the cause's. An abort cause comes back as it is.
 Error getMessage(const std::string& prefix, const std::string& pkgFuncLabel,
                  const std::string& message, const std::optional<Error>& err);
 

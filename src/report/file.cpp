@@ -35,7 +35,7 @@ errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& pat
   return errs::Fail(errs::Plain("open " + path + ": no free temporary name"));
 }
 
-errs::Result<bool> WriteAll(int fd, const std::string& tmp, std::string_view text) {
+errs::Result<void> WriteAll(int fd, const std::string& tmp, std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -44,7 +44,7 @@ errs::Result<bool> WriteAll(int fd, const std::string& tmp, std::string_view tex
   }
   // On disk before it takes the report's name, so a crash leaves no torn report.
   if (::fsync(fd) != 0) return errs::Fail(errs::Plain(SysError("sync", tmp)));
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ std::string FileName(const scope::Window& window) {
                           scope::ToDate(window.To) + "-" + NewUUID().substr(0, 5) + ".json");
 }
 
-errs::Result<bool> WriteFile(const std::string& path, std::string_view text) {
+errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
   auto created = CreateTemporary(path);
   if (!created) return errs::Fail(created.error());
   auto [fd, tmp] = *created;
@@ -82,18 +82,18 @@ errs::Result<bool> WriteFile(const std::string& path, std::string_view text) {
   return written;
 }
 
-errs::StageResult<std::string> Write(const Inputs& in, logging::Logger& log) {
+errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
   log.Info("Generating report");
   Report report = Generate(in, log);
   auto text = Encode(report);
   if (!text) {
     return errs::Fail(
-        errs::Fatal{errs::GetError("main", "Could not marshal the report to JSON", text.error()).text});
+        errs::Fatal(errs::GetError("main", "Could not marshal the report to JSON", text.error())));
   }
   std::string path = FileName(in.window);
   if (auto ok = WriteFile(path, *text); !ok) {
-    return errs::Fail(errs::Fatal{
-        errs::GetError("main", "Could not write the report JSON to the output file", ok.error()).text});
+    return errs::Fail(errs::Fatal(
+        errs::GetError("main", "Could not write the report JSON to the output file", ok.error())));
   }
   // The one line a person running the program looks for.
   log.Info("Report written to " + path);

@@ -64,11 +64,11 @@ std::string FileName(const scope::Window& window);
 
 // Writes `text` whole to `path` (0644 less the umask): into a new file beside
 // it, then renamed onto it, so `path` never holds a partial report.
-errs::Result<bool> WriteFile(const std::string& path, std::string_view text);
+errs::Result<void> WriteFile(const std::string& path, std::string_view text);
 
 // The last stage: "Generating report", assemble, encode, write the file
 // (a temporary file renamed into place), then "Report written to" and the path.
 // Gives the report's path.
-errs::StageResult<std::string> Write(const Inputs& in, logging::Logger& log);
+errs::Result<std::string> Write(const Inputs& in, logging::Logger& log);
 
 }  // namespace report

@@ -40,6 +40,6 @@ errs::Expected<Instant, std::string> ParseDate(const std::string& text);
 // (local). Fails with the composed "scope.init" message.
 errs::Result<Window> Compute(const config::scope& scope, Instant now);
 // The stage: computes the window at the current time and logs it.
-errs::StageResult<Window> Load(const config::config& conf, logging::Logger& log);
+errs::Result<Window> Load(const config::config& conf, logging::Logger& log);
 
 }  // namespace scope

@@ -82,12 +82,12 @@ errs::Result<Window> Compute(const config::scope& sc, Instant now) {
   return w;
 }
 
-errs::StageResult<Window> Load(const config::config& conf, logging::Logger& log) {
+errs::Result<Window> Load(const config::config& conf, logging::Logger& log) {
   std::timespec ts{};
   std::timespec_get(&ts, TIME_UTC);
   Instant now{static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, true};
   auto w = Compute(conf.Scope, now);
-  if (!w) return errs::Fail(errs::Fatal{w.error().text});
+  if (!w) return errs::Fail(errs::Fatal(w.error()));
   log.Infof("Processing data from {} to {}", Format(w->From), Format(w->To));
   return *w;
 }

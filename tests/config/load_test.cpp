@@ -14,7 +14,7 @@ struct Loaded {
   TempDir dir;
   std::string file;
   std::string lines;
-  errs::StageResult<config> result;
+  errs::Result<config> result;
 
   explicit Loaded(const std::string& text) : file(dir.Write("brevant.conf", text)) {
     logging::Logger log;

@@ -171,7 +171,7 @@ TEST(Load, FailuresAreFatal) {
     auto r = ds::Load(conf, scope::Window{}, log);
     ASSERT_FALSE(r) << c.url;
     EXPECT_TRUE(r.error().text.starts_with(c.wantPrefix)) << r.error().text;
-    EXPECT_FALSE(r.error().plainStderr);
+    EXPECT_EQ(r.error().kind, errs::Kind::Fatal);
     ds::InitDriver(nullptr);  // the logger ends here; the driver's handler must not keep it
   }
 }

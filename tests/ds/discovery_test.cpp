@@ -88,18 +88,16 @@ TEST(Deployment, ListingFailuresComeBackComposedOrAbort) {
   ASSERT_FALSE(events);
   EXPECT_EQ(events.error().text,
             "Error: ds.GetEventDBCollectionsInScope - Database query failed: boom");
-  const std::pair<std::vector<std::string> (ds::Deployment::*)(), const char*> aborts[] = {
+  const std::pair<errs::Result<std::vector<std::string>> (ds::Deployment::*)(), const char*> aborts[] = {
       {&ds::Deployment::Sessions, "failed to get dated container collections in scope"},
       {&ds::Deployment::AssetSequences, "failed to get dated asset sequence collections in scope"},
       {&ds::Deployment::TriggeredRules, "failed to get dated triggered rules collections in scope"},
   };
   for (const auto& [lookup, text] : aborts) {
-    try {
-      (void)(deployment.*lookup)();
-      ADD_FAILURE() << "no abort: " << text;
-    } catch (const errs::Panic& p) {
-      EXPECT_EQ(p.text, text);
-    }
+    auto r = (deployment.*lookup)();
+    ASSERT_FALSE(r) << "no abort: " << text;
+    EXPECT_EQ(r.error().kind, errs::Kind::Abort);
+    EXPECT_EQ(r.error().text, text);
   }
   // A failed listing is not kept: once the server answers, the lookup works,
   // and the note is decided by that first answered lookup.

@@ -26,7 +26,7 @@ struct Results {
   int64_t Count = 0;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
+errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
 
 // Lookups used by the populations of interest.
 // A document of a member table: its member field's texts and its counters.

@@ -37,15 +37,16 @@ Doc projection(Source source, const char* keepField) {
 }
 
 // The window's collections of the source, in the order they are read.
-std::vector<std::string> collections(Context& ctx, Source source) {
+// A source whose collections cannot be listed aborts the run.
+errs::Result<std::vector<std::string>> collections(Context& ctx, Source source) {
   switch (source) {
     case Source::Session: return ctx.deployment.Sessions();
     case Source::Asset: return ctx.deployment.AssetSequences();
     case Source::NoSequence: break;
   }
   auto names = ctx.deployment.Events();
-  if (!names) throw errs::Panic{names.error().text};
-  return std::move(*names);
+  if (!names) return errs::Fail(errs::Abort(names.error().text));
+  return names;
 }
 
 const char* database(Source source) {
@@ -84,8 +85,9 @@ std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
 
 errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
                           Tally& tally) {
-  return gatherRows(ctx, source, collections(ctx, source), extraStages, nullptr,
-                    rowDecoder(source, tally));
+  auto names = collections(ctx, source);
+  if (!names) return errs::Fail(names.error());
+  return gatherRows(ctx, source, *names, extraStages, nullptr, rowDecoder(source, tally));
 }
 
 errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<std::string>& collectionNames,

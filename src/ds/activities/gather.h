@@ -32,7 +32,7 @@ std::vector<Doc> sourcePipeline(const Context& ctx, Source source,
 // Runs the source's pipeline over each of the window's collections through
 // Paginate and adds every row to `tally`. A paging failure is the composed
 // "activities.getObserved" error; a collection list that cannot be had
-// throws errs::Panic.
+// aborts the run (errs::Abort).
 errs::Result<void> gather(Context& ctx, Source source, const std::vector<Doc>& extraStages,
                           Tally& tally);
 

@@ -66,15 +66,15 @@ errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& c
 
 }  // namespace
 
-errs::StageResult<Results> Load(Context& ctx, const records::Catalogue& risk) {
+errs::Result<Results> Load(Context& ctx, const records::Catalogue& risk) {
   auto sessions = gatherAll(ctx, risk, Source::Session);
-  if (!sessions) return errs::Fail(errs::Fatal{sessions.error().text});
+  if (!sessions) return errs::Fail(errs::Fatal(sessions.error()));
   auto assets = gatherAll(ctx, risk, Source::Asset);
-  if (!assets) return errs::Fail(errs::Fatal{assets.error().text});
+  if (!assets) return errs::Fail(errs::Fatal(assets.error()));
   std::map<std::string, ObservedActivity> events;
   if (ctx.conf.Environment.SearchEvents) {
     auto found = gatherAll(ctx, risk, Source::NoSequence);
-    if (!found) return errs::Fail(errs::Fatal{found.error().text});
+    if (!found) return errs::Fail(errs::Fatal(found.error()));
     events = std::move(*found);
     logNonSequenced(ctx, events);
   }

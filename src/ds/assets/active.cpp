@@ -15,7 +15,7 @@ constexpr const char* kActiveLabel = "assets.loadActiveAssets";
 
 // The host names of the asset table that are among the known hosts; the list
 // goes in size-bounded chunks and the names are united.
-errs::StageResult<std::vector<std::string>> loadActiveAssets(
+errs::Result<std::vector<std::string>> loadActiveAssets(
     Context& ctx, const std::vector<std::string>& knownHostNames) {
   ctx.log.Info("Loading active assets by IP");
   std::vector<std::string> active;
@@ -25,19 +25,18 @@ errs::StageResult<std::vector<std::string>> loadActiveAssets(
         Doc().Append("$match", Doc().Append("host", Doc().Append("$in", Arr::Strings(chunk))))};
     auto rows = Paginate<std::string>(ctx, ctx.client.collection("asset_db", "asset_collection"),
                                       pipeline, group, DecodeAsset);
-    if (!rows) return errs::Fail(errs::Fatal{errs::GetPaginateError(kActiveLabel, rows.error()).text});
+    if (!rows) return errs::Fail(errs::Fatal(errs::GetPaginateError(kActiveLabel, rows.error())));
     active.insert(active.end(), rows->begin(), rows->end());
   }
   return Unique(active);
 }
 
-errs::StageResult<std::vector<std::string>> loadMonitoredAssets(
+errs::Result<std::vector<std::string>> loadMonitoredAssets(
     Context& ctx, const std::vector<std::string>& knownHostNames) {
   auto monitored = GetMonitoredAssets(ctx, knownHostNames);
   if (!monitored) {
-    return errs::Fail(errs::Fatal{
-        errs::GetError("assets.loadMonitoredAssets", "Could not get monitored assets", monitored.error())
-            .text});
+    return errs::Fail(errs::Fatal(
+        errs::GetError("assets.loadMonitoredAssets", "Could not get monitored assets", monitored.error())));
   }
   return std::move(*monitored);
 }
@@ -53,7 +52,7 @@ errs::Result<std::string> DecodeAsset(const View& row) {
   return id;
 }
 
-errs::StageResult<Results> Load(Context& ctx, const hosts::Results& hosts) {
+errs::Result<Results> Load(Context& ctx, const hosts::Results& hosts) {
   Results r;
   auto active = loadActiveAssets(ctx, hosts.KnownHostNames);
   if (!active) return errs::Fail(active.error());

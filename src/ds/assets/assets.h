@@ -18,7 +18,7 @@ struct Results {
   std::vector<std::string> MonitoredAssets;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx, const hosts::Results& hosts);
+errs::Result<Results> Load(ds::Context& ctx, const hosts::Results& hosts);
 
 // The most host names GetMonitoredAssets takes in one call.
 inline constexpr size_t kMaxMonitoredHosts = 10000000;
@@ -26,7 +26,7 @@ inline constexpr size_t kMaxMonitoredHosts = 10000000;
 // The failure for a list of `count` host names, over kMaxMonitoredHosts.
 std::optional<errs::Error> TooManyHosts(size_t count);
 
-// Throws errs::Panic when the window's asset sequence collections cannot be listed.
+// Aborts the run (errs::Abort) when the window's asset sequence collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx, const std::vector<std::string>& hostList);
 // GetMonitoredAssets without the cap (it applies to each population) and
 // without the log line, for a table over many populations' members.

@@ -20,8 +20,9 @@ errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx,
   if (hostList.empty()) return std::vector<std::string>{};
   if (auto tooMany = TooManyHosts(hostList.size())) return errs::Fail(*tooMany);
   const auto collections = ctx.deployment.AssetSequences();
+  if (!collections) return errs::Fail(collections.error());
   ctx.log.Info("Getting monitored assets");
-  return GetMonitoredAssetsAmong(ctx, collections, hostList);
+  return GetMonitoredAssetsAmong(ctx, *collections, hostList);
 }
 
 // One read of each asset-sequence collection of the window (ds::MonitoredAmong).

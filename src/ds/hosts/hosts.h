@@ -15,7 +15,7 @@ struct Results {
   std::vector<std::string> KnownHostNames;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx);
+errs::Result<Results> Load(ds::Context& ctx);
 
 // Every IP address ever mapped to one of the hosts, without repeats.
 errs::Result<std::vector<std::string>> GetIPsFromHostList(Context& ctx, const std::vector<std::string>& hostlist);

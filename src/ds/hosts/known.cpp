@@ -12,20 +12,20 @@ errs::Result<std::string> decodeKnownIP(const View& row) {
 }
 
 // The distinct values of `field` among the host-to-IP rows of the window.
-errs::StageResult<std::vector<std::string>> loadKnown(Context& ctx, const std::string& label,
+errs::Result<std::vector<std::string>> loadKnown(Context& ctx, const std::string& label,
                                                       const std::string& field) {
   std::vector<Doc> pipeline{
       Doc().Append("$match", Doc().Append("end_time", ctx.deployment.WindowFilter()))};
   Doc group = Doc().Append("$group", Doc().Append("_id", "$" + field));
   auto rows = Paginate<std::string>(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
                                     pipeline, group, decodeKnownIP);
-  if (!rows) return errs::Fail(errs::Fatal{errs::GetPaginateError(label, rows.error()).text});
+  if (!rows) return errs::Fail(errs::Fatal(errs::GetPaginateError(label, rows.error())));
   return Unique(*rows);
 }
 
 }  // namespace
 
-errs::StageResult<Results> Load(Context& ctx) {
+errs::Result<Results> Load(Context& ctx) {
   Results r;
   ctx.log.Info("Loading known IPs");
   auto ips = loadKnown(ctx, "hosts.loadKnownIPs", "ip_address");

@@ -55,23 +55,25 @@ errs::Result<Notable> decodeNotable(const View& doc) {
 
 errs::Result<void> loadNotables(Context& ctx, Results& r) {
   const auto sessions = ctx.deployment.Sessions();
+  if (!sessions) return errs::Fail(sessions.error());
   Doc sessionFilter = Doc()
                           .Append("sequence_type", "session")
                           .Append("risk_score", Deployment::NotableFilter())
                           .Append("login_time", ctx.deployment.WindowFilter());
   std::vector<std::string> sessionIDs;
-  if (auto ok = findNotables(ctx, "container_db", sessions, sessionFilter, "session",
+  if (auto ok = findNotables(ctx, "container_db", *sessions, sessionFilter, "session",
                              r.NotableSessions, sessionIDs);
       !ok)
     return ok;
   r.NotableSessionIDs = Unique(sessionIDs);
 
   const auto assets = ctx.deployment.AssetSequences();
+  if (!assets) return errs::Fail(assets.error());
   Doc assetFilter = Doc()
                         .Append("risk_score", Deployment::NotableFilter())
                         .Append("day", ctx.deployment.WindowFilter());
   std::vector<std::string> assetIDs;
-  if (auto ok = findNotables(ctx, "entity_sequence_db", assets, assetFilter, "asset_sequence_id",
+  if (auto ok = findNotables(ctx, "entity_sequence_db", *assets, assetFilter, "asset_sequence_id",
                              r.NotableAssets, assetIDs);
       !ok)
     return ok;

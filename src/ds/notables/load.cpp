@@ -3,12 +3,12 @@
 
 namespace ds::notables {
 
-errs::StageResult<Results> Load(Context& ctx, const records::Catalogue& risk,
+errs::Result<Results> Load(Context& ctx, const records::Catalogue& risk,
                                 const activities::Results& observed) {
   Results r;
-  if (auto ok = loadNotables(ctx, r); !ok) return errs::Fail(errs::Fatal{ok.error().text});
+  if (auto ok = loadNotables(ctx, r); !ok) return errs::Fail(errs::Fatal(ok.error()));
   auto rules = rulesPerNotable(ctx, r);
-  if (!rules) return errs::Fail(errs::Fatal{rules.error().text});
+  if (!rules) return errs::Fail(errs::Fatal(rules.error()));
   r.UseCaseCoverages = useCaseCoverages(observed.ObservedActivitiesCoverageStats,
                                         countPerUseCase(*rules, risk.UseCaseRules), ctx.log);
   return r;

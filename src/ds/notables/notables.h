@@ -30,7 +30,7 @@ struct Results {
   std::map<std::string, activities::Coverage> UseCaseCoverages;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk,
+errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk,
                                 const activities::Results& observed);
 
 // Lookups used by the populations of interest.

@@ -38,11 +38,12 @@ errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc) {
 // rules, none replaces what an earlier row gave.
 errs::Result<RulesByNotable> rulesPerNotable(Context& ctx, const Results& r) {
   const auto collections = ctx.deployment.TriggeredRules();
+  if (!collections) return errs::Fail(collections.error());
   RulesByNotable rules;
   const auto chunks = ChunkNames(r.NotableSessionIDs);
   const Doc group = groupRulesPerSession();
   const DecodeFunc<TriggeredRule> decode = decodeTriggeredRule;
-  for (const std::string& name : collections) {
+  for (const std::string& name : *collections) {
     const Collection coll = ctx.client.collection("triggered_rule_db", name);
     for (const auto& chunk : chunks) {
       auto rows = Paginate<TriggeredRule>(ctx, coll, matchSessions(chunk), group, decode);

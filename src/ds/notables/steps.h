@@ -23,8 +23,8 @@ using RulesByNotable = std::map<std::string, std::set<std::string>>;
 errs::Result<Notable> decodeNotable(const View& doc);
 errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc);
 
-// Fills the notable lists, their distinct ids and Count. Throws errs::Panic
-// when the window's collections cannot be listed.
+// Fills the notable lists, their distinct ids and Count. Aborts the run
+// (errs::Abort) when the window's collections cannot be listed.
 errs::Result<void> loadNotables(Context& ctx, Results& r);
 
 // The rules triggered by each notable session (in chunks of ids, over every

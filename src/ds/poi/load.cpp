@@ -9,7 +9,7 @@ bool isWatchlistExpansion(const std::string& popType, const std::string& popDisp
 }
 
 // One configured population: expanded, measured, or skipped with a logged line.
-std::optional<errs::Fatal> processPopulation(Walk& walk, size_t i,
+std::optional<errs::Error> processPopulation(Walk& walk, size_t i,
                                              const config::PopulationOfInterest& population) {
   logging::Logger& log = walk.ctx.log;
   log.Infof("Processing Population of Interest: {}, {}", i + 1, population.DisplayName);
@@ -43,12 +43,12 @@ Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookup
   return walk;
 }
 
-errs::StageResult<Results> load(Walk& walk) {
+errs::Result<Results> load(Walk& walk) {
   const auto& populations = walk.ctx.conf.Customer.PopulationsOfInterest;
   // A population that fails while formed ends the walk there; those formed
   // before it are still measured, and a failing measure among them comes
   // first, as it would in walk order.
-  std::optional<errs::Fatal> failed;
+  std::optional<errs::Error> failed;
   for (size_t i = 0; i < populations.size() && !failed; ++i) {
     failed = processPopulation(walk, i, populations[i]);
   }
@@ -77,7 +77,7 @@ void CheckPopulations(const config::config& conf, logging::Logger& log) {
   }
 }
 
-errs::StageResult<Results> Load(ds::Context& ctx, const records::Catalogue& risk) {
+errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk) {
   const Lookups lookups = RealLookups();
   Walk walk = newWalk(ctx, risk, lookups);
   return load(walk);

@@ -14,13 +14,12 @@ namespace {
 
 constexpr const char* kLabel = "poi.addPopulationOfInterest";
 
-errs::Fatal measureFailed(const std::string& what, const std::string& popType,
+errs::Error measureFailed(const std::string& what, const std::string& popType,
                           const errs::Error& cause) {
-  return errs::Fatal{
+  return errs::Fatal(
       errs::GetError(kLabel, fmt::format("Could not get {} for population of interest {}", what,
                                          popType),
-                     cause)
-          .text};
+                     cause));
 }
 
 // Names in first-occurrence order over several lists.
@@ -111,21 +110,25 @@ class Tables {
 
  private:
   // Listed once, when a table first reads them.
-  const Names& sessions() {
-    if (!sessions_) sessions_ = walk_.lookups.sessionCollections(walk_.ctx);
-    return *sessions_;
-  }
-  const Names& assetSequences() {
-    if (!assetSequences_) assetSequences_ = walk_.lookups.assetSequenceCollections(walk_.ctx);
-    return *assetSequences_;
+  using Listed = errs::Result<const Names*>;
+  Listed sessions() { return listed(sessions_, walk_.lookups.sessionCollections); }
+  Listed assetSequences() { return listed(assetSequences_, walk_.lookups.assetSequenceCollections); }
+  Listed listed(std::optional<Names>& kept, const std::function<errs::Result<Names>(Context&)>& list) {
+    if (!kept) {
+      auto names = list(walk_.ctx);
+      if (!names) return errs::Fail(names.error());
+      kept = std::move(*names);
+    }
+    return &*kept;
   }
 
   errs::Result<const ObservedCounts*> observed(std::optional<ObservedCounts>& table,
-                                               const ObservedTable& lookup, const Names& collections,
+                                               const ObservedTable& lookup, const Listed& collections,
                                                const std::vector<const Names*>& lists) {
     if (table) return &*table;
+    if (!collections) return errs::Fail(collections.error());
     ObservedCounts t(attribution_);
-    auto ok = lookup(walk_.ctx, collections, unionOf(lists),
+    auto ok = lookup(walk_.ctx, **collections, unionOf(lists),
                      [&](const Names& values, const auto& counters) {
                        t.Add(DocumentMembers(members, values), counters);
                      });
@@ -135,10 +138,11 @@ class Tables {
   }
 
   errs::Result<const MemberSet*> monitored(std::optional<MemberSet>& table,
-                                           const MonitoredTable& lookup, const Names& collections,
+                                           const MonitoredTable& lookup, const Listed& collections,
                                            const std::vector<const Names*>& lists) {
     if (table) return &*table;
-    auto names = lookup(walk_.ctx, collections, unionOf(lists));
+    if (!collections) return errs::Fail(collections.error());
+    auto names = lookup(walk_.ctx, **collections, unionOf(lists));
     if (!names) return errs::Fail(names.error());
     MemberSet t;
     for (const std::string& name : *names) {
@@ -151,8 +155,10 @@ class Tables {
   errs::Result<const NotableCounts*> counts(std::optional<NotableCounts>& table,
                                             const CountTable& lookup, const Names& names) {
     if (table) return &*table;
+    auto collections = sessions();
+    if (!collections) return errs::Fail(collections.error());
     NotableCounts t;
-    auto ok = lookup(walk_.ctx, sessions(), names, [&](const Names& values, int64_t n) {
+    auto ok = lookup(walk_.ctx, **collections, names, [&](const Names& values, int64_t n) {
       t.Add(DocumentMembers(members, values), n);
     });
     if (!ok) return errs::Fail(ok.error());
@@ -179,7 +185,7 @@ struct Measures {
   Observed observed;
 };
 
-errs::StageResult<Measures> measureUsers(Walk& walk, Tables& tables, const Formed& p,
+errs::Result<Measures> measureUsers(Walk& walk, Tables& tables, const Formed& p,
                                          const MemberIds& ids) {
   Measures m;
   Population members(ids);
@@ -198,7 +204,7 @@ errs::StageResult<Measures> measureUsers(Walk& walk, Tables& tables, const Forme
   return m;
 }
 
-errs::StageResult<Measures> measureEntities(Walk& walk, Tables& tables, const Formed& p,
+errs::Result<Measures> measureEntities(Walk& walk, Tables& tables, const Formed& p,
                                             const MemberIds& ids) {
   Measures m;
   m.row.Active = int64_t(p.names.size());
@@ -237,7 +243,7 @@ errs::StageResult<Measures> measureEntities(Walk& walk, Tables& tables, const Fo
 
 }  // namespace
 
-std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string& id,
+std::optional<errs::Error> addPopulationOfInterest(Walk& walk, const std::string& id,
                                                    const std::string& popType,
                                                    const std::string& poiCategory,
                                                    const Names& itemList) {
@@ -246,7 +252,7 @@ std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string
   return std::nullopt;
 }
 
-std::optional<errs::Fatal> measurePopulations(Walk& walk) {
+std::optional<errs::Error> measurePopulations(Walk& walk) {
   Tables tables(walk);
   for (size_t i = 0; i < walk.formed.size(); ++i) {
     const Formed& p = walk.formed[i];

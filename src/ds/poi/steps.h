@@ -49,7 +49,7 @@ struct Lookups {
   ListLookup ipsFromHostList;
   // The window's dated collections the tables read: of sessions and of
   // asset sequences. The run aborts when they cannot be listed.
-  std::function<Names(Context&)> sessionCollections, assetSequenceCollections;
+  std::function<errs::Result<Names>(Context&)> sessionCollections, assetSequenceCollections;
   // The tables: the members among the names that are monitored, each once.
   MonitoredTable monitoredUsers, monitoredAssets;
   HostAddressTable hostAddresses;
@@ -81,7 +81,7 @@ struct Walk {
 Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups);
 
 // The stage's walk over the configured populations, in configuration order.
-errs::StageResult<Results> load(Walk& walk);
+errs::Result<Results> load(Walk& walk);
 
 // Whether the population at position `i` (from 0) is to be processed.
 bool validateConfigPopulation(logging::Logger& log, size_t i, const std::string& popType,
@@ -102,10 +102,10 @@ std::optional<errs::Error> unsupportedType(const std::string& popType,
                                            const std::string& configuredType);
 
 // Expands a configured "all" or "public" watchlist population.
-std::optional<errs::Fatal> expandWatchlists(Walk& walk, bool filterByPublic);
+std::optional<errs::Error> expandWatchlists(Walk& walk, bool filterByPublic);
 
 // Takes one population in, to be measured with the others.
-std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string& id,
+std::optional<errs::Error> addPopulationOfInterest(Walk& walk, const std::string& id,
                                                    const std::string& popType,
                                                    const std::string& poiCategory,
                                                    const Names& itemList);
@@ -114,7 +114,7 @@ std::optional<errs::Fatal> addPopulationOfInterest(Walk& walk, const std::string
 // over all their members, each table when the first population needs it,
 // and stores each row under its identifier. A table that cannot be had fails
 // the first population needing it; no later row is stored.
-std::optional<errs::Fatal> measurePopulations(Walk& walk);
+std::optional<errs::Error> measurePopulations(Walk& walk);
 
 int64_t countItems(const Names& itemList);
 // The share of use cases that the coverage rows show with an activity found.

@@ -7,13 +7,13 @@
 namespace ds::poi {
 namespace {
 
-errs::Fatal loadFailed(const errs::Error& cause) {
-  return errs::Fatal{errs::GetError("poi.load", "", cause).text};
+errs::Error loadFailed(const errs::Error& cause) {
+  return errs::Fatal(errs::GetError("poi.load", "", cause));
 }
 
 // An asset watchlist names its members by label (its first criterion) or, without
 // criteria, by its items. Nothing found is no population, not a failure.
-errs::StageResult<std::optional<Names>> assetMembers(Walk& walk, const watchlists::Watchlist& wl) {
+errs::Result<std::optional<Names>> assetMembers(Walk& walk, const watchlists::Watchlist& wl) {
   if (!wl.Criteria.empty()) {
     auto found = walk.lookups.assetsWithLabel(walk.ctx, wl.Criteria.front());
     if (!found) return errs::Fail(loadFailed(found.error()));
@@ -27,7 +27,7 @@ errs::StageResult<std::optional<Names>> assetMembers(Walk& walk, const watchlist
   return std::optional<Names>(std::move(*found));
 }
 
-std::optional<errs::Fatal> addWatchlist(Walk& walk, const watchlists::Watchlist& wl) {
+std::optional<errs::Error> addWatchlist(Walk& walk, const watchlists::Watchlist& wl) {
   walk.ctx.log.Infof("Processing watchlist {}, category: {}, criteria: [{}]", wl.Title,
                      wl.Category, fmt::join(wl.Criteria, " "));
   if (wl.Category.starts_with("Asset")) {
@@ -43,7 +43,7 @@ std::optional<errs::Fatal> addWatchlist(Walk& walk, const watchlists::Watchlist&
 
 }  // namespace
 
-std::optional<errs::Fatal> expandWatchlists(Walk& walk, bool filterByPublic) {
+std::optional<errs::Error> expandWatchlists(Walk& walk, bool filterByPublic) {
   auto found = walk.lookups.watchlists(walk.ctx, filterByPublic);
   if (!found) return loadFailed(found.error());
   for (const watchlists::Watchlist& wl : *found) {

@@ -5,22 +5,18 @@
 
 namespace ds::timeline {
 
-namespace {
-
-errs::Fatal PlainFatal(const errs::Error& err) { return errs::Fatal{err.text, true}; }
-
-}  // namespace
-
-errs::StageResult<Results> Load(Context& ctx) {
+errs::Result<Results> Load(Context& ctx) {
   int64_t totalAssetSeqCount = 0;
-  for (const auto& name : ctx.deployment.AssetSequences()) {
+  auto assetSequences = ctx.deployment.AssetSequences();
+  if (!assetSequences) return errs::Fail(assetSequences.error());
+  for (const auto& name : *assetSequences) {
     auto n = ctx.client.collection("entity_sequence_db", name).CountDocuments(Doc());
-    if (!n) return errs::Fail(PlainFatal(errs::GetDBQueryError("timeline.loadCount", n.error())));
+    if (!n) return errs::Fail(errs::PlainFatal(errs::GetDBQueryError("timeline.loadCount", n.error())));
     totalAssetSeqCount += *n;
   }
   auto sessionCount = GetSessionCount(ctx);
   if (!sessionCount) {
-    return errs::Fail(PlainFatal(errs::GetError("timeline.loadCount", "", sessionCount.error())));
+    return errs::Fail(errs::PlainFatal(errs::GetError("timeline.loadCount", "", sessionCount.error())));
   }
   ctx.log.Debugf("Counted {} asset sequences and {} sessions", totalAssetSeqCount, *sessionCount);
   return Results{totalAssetSeqCount + *sessionCount};

@@ -11,7 +11,9 @@ Doc GetSessionFilter(const scope::Window& window) {
 errs::Result<int64_t> GetSessionCount(Context& ctx) {
   const Doc filter = GetSessionFilter(ctx.window);
   int64_t total = 0;
-  for (const auto& name : ctx.deployment.Sessions()) {
+  auto sessions = ctx.deployment.Sessions();
+  if (!sessions) return errs::Fail(sessions.error());
+  for (const auto& name : *sessions) {
     auto n = ctx.client.collection("container_db", name).CountDocuments(filter);
     if (!n) return errs::Fail(errs::GetDBQueryError("timeline.GetSessionCount", n.error()));
     total += *n;

@@ -17,7 +17,7 @@ struct Results {
 Doc GetSessionFilter(const scope::Window& window);
 errs::Result<int64_t> GetSessionCount(Context& ctx);
 
-// Fatal failures come back with plainStderr set.
-errs::StageResult<Results> Load(Context& ctx);
+// Its failures end the run as plain standard-error lines (errs::PlainFatal).
+errs::Result<Results> Load(Context& ctx);
 
 }  // namespace ds::timeline

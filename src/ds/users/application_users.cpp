@@ -38,7 +38,7 @@ errs::Result<std::pair<std::string, std::string>> decodePair(const View& row) {
   return std::make_pair(std::move(*app), std::move(*user));
 }
 
-errs::StageResult<void> addPairs(Context& ctx, const Collection& coll,
+errs::Result<void> addPairs(Context& ctx, const Collection& coll,
                                  const std::vector<std::string>& names, UsersPerApplication& table) {
   auto read = ReadRows(ctx, coll, Query::Aggregation(pairsPipeline(names)),
                        RowRule::SkipWithWarning(kLabel, "Could not decode database result"),
@@ -56,7 +56,7 @@ errs::StageResult<void> addPairs(Context& ctx, const Collection& coll,
 
 // The directory list goes in size-bounded chunks; a user's pairs from every
 // chunk and collection meet in one set per application.
-errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
+errs::Result<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
                                                              const std::vector<std::string>& adUsers) {
   auto collections = ctx.deployment.Events();
   if (!collections) return errs::Fail(fatal(errs::GetError(kLabel, "", collections.error())));

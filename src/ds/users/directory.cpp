@@ -33,7 +33,7 @@ errs::Result<std::string> decodeUser(const View& row) {
 }
 
 // A "key" in the directory table makes a directory user, whatever its value.
-errs::StageResult<std::vector<std::string>> loadADUsers(Context& ctx) {
+errs::Result<std::vector<std::string>> loadADUsers(Context& ctx) {
   constexpr const char* kLabel = "users.loadADUsers";
   auto values = DistinctByAggregation(
       ctx, ctx.client.collection("context_db", "is_ad_user_ctx_collection"), "key", Doc());
@@ -46,7 +46,7 @@ errs::StageResult<std::vector<std::string>> loadADUsers(Context& ctx) {
 // Names that differ only in letter case fold into one active user, so all
 // their variants go into the same size-bounded chunk; the chunks' users are
 // then distinct.
-errs::StageResult<std::vector<std::string>> loadActiveUsers(Context& ctx,
+errs::Result<std::vector<std::string>> loadActiveUsers(Context& ctx,
                                                            const std::vector<std::string>& adUsers) {
   ctx.log.Info("Getting active users");
   std::vector<std::string> active;

@@ -4,7 +4,7 @@
 
 namespace ds::users {
 
-errs::StageResult<Results> Load(Context& ctx) {
+errs::Result<Results> Load(Context& ctx) {
   Results r;
   auto ad = loadADUsers(ctx);
   if (!ad) return errs::Fail(ad.error());

@@ -21,15 +21,16 @@ errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx,
                                                          const std::vector<std::string>& userList) {
   if (userList.empty()) return std::vector<std::string>{};
   const auto collections = ctx.deployment.Sessions();
+  if (!collections) return errs::Fail(collections.error());
   ctx.log.Info("Getting monitored users");
-  return GetMonitoredUsersAmong(ctx, collections, userList);
+  return GetMonitoredUsersAmong(ctx, *collections, userList);
 }
 
-errs::StageResult<std::vector<std::string>> loadMonitoredUsers(
+errs::Result<std::vector<std::string>> loadMonitoredUsers(
     Context& ctx, const std::vector<std::string>& activeUsers) {
   auto users = GetMonitoredUsers(ctx, activeUsers);
   if (!users) {
-    return errs::Fail(errs::Fatal{errs::GetError("users.loadMonitoredUsers", "", users.error()).text});
+    return errs::Fail(errs::Fatal(errs::GetError("users.loadMonitoredUsers", "", users.error())));
   }
   return std::move(*users);
 }

@@ -15,14 +15,14 @@
 namespace ds::users {
 
 // A step's failure as the stage's fatal end.
-inline errs::Fatal fatal(const errs::Error& e) { return errs::Fatal{e.text}; }
+inline errs::Error fatal(const errs::Error& e) { return errs::Fatal(e); }
 
-errs::StageResult<std::vector<std::string>> loadADUsers(Context& ctx);
-errs::StageResult<std::vector<std::string>> loadActiveUsers(Context& ctx,
+errs::Result<std::vector<std::string>> loadADUsers(Context& ctx);
+errs::Result<std::vector<std::string>> loadActiveUsers(Context& ctx,
                                                            const std::vector<std::string>& adUsers);
-errs::StageResult<std::vector<std::string>> loadMonitoredUsers(
+errs::Result<std::vector<std::string>> loadMonitoredUsers(
     Context& ctx, const std::vector<std::string>& activeUsers);
-errs::StageResult<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
+errs::Result<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
                                                              const std::vector<std::string>& adUsers);
 
 // An aggregation row's "_id" as a user name.

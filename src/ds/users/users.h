@@ -24,7 +24,7 @@ struct Results {
   std::vector<AppUsers> ApplicationUsers;
 };
 
-errs::StageResult<Results> Load(ds::Context& ctx);
+errs::Result<Results> Load(ds::Context& ctx);
 
 // Lookups used by the populations of interest; a failure comes back as the
 // composed error, never as an empty list.
@@ -32,7 +32,7 @@ errs::Result<std::vector<std::string>> GetUsersWithLabel(Context& ctx, const std
 errs::Result<std::vector<std::string>> GetUsersWithPeerGroup(Context& ctx, const std::string& peerGroup);
 errs::Result<std::vector<std::string>> GetUsersWithDepartment(Context& ctx, const std::string& department);
 errs::Result<std::vector<std::string>> GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName);
-// Throws errs::Panic when the window's container collections cannot be listed.
+// Aborts the run (errs::Abort) when the window's container collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx, const std::vector<std::string>& userList);
 // The same without the log line, for a table over many populations' members.
 // `collections`: the window's dated collections of container_db.

@@ -1,7 +1,7 @@
 // The table of average raw message sizes per parser.
 #include <fmt/format.h>
 
-#include "configuration/hocon/error.h"
+#include "config/reading.h"
 #include "configuration/configuration.h"
 #include "report/parsers/steps.h"
 
@@ -17,15 +17,13 @@ errs::Error sizeError(const std::string& text, std::optional<errs::Error> cause 
 // One parser's size: a whole number of bytes that fits 32 bits, never below 0.
 errs::Result<int32_t> readSize(hocon::HoconValue* value, const std::string& parser,
                                const std::string& path) {
-  int32_t size = 0;
-  try {
-    if (!value) throw hocon::Error("no value");
-    size = value->GetInt32();
-  } catch (const hocon::Error& e) {
+  auto read = value ? config::Reading([&] { return value->GetInt32(); })
+                    : errs::Fail(errs::Plain("no value"));
+  if (!read) {
     return errs::Fail(sizeError(
-        fmt::format("The size of parser {} in {} is not a 32-bit integer", parser, path),
-        errs::Plain(e.what())));
+        fmt::format("The size of parser {} in {} is not a 32-bit integer", parser, path), read.error()));
   }
+  const int32_t size = *read;
   if (size < 0) {
     return errs::Fail(
         sizeError(fmt::format("The size of parser {} in {} is negative: {}", parser, path, size)));
@@ -39,13 +37,14 @@ errs::Result<ParserSizes> loadParserSizes(const std::string& path) {
   hocon::HoconObject* table = nullptr;
   // The tree lives as long as the configuration that holds it.
   std::optional<configuration::Config> conf;
-  try {
+  auto read = config::Reading([&] {
     conf.emplace(configuration::LoadConfig(path));
     hocon::HoconValue* node = conf->GetNode("ParserSize");
     table = node ? node->GetObject() : nullptr;
-  } catch (const hocon::Error& e) {
-    return errs::Fail(sizeError(fmt::format("Could not load the parser size file {}", path),
-                                     errs::Plain(e.what())));
+  });
+  if (!read) {
+    return errs::Fail(
+        sizeError(fmt::format("Could not load the parser size file {}", path), read.error()));
   }
   if (!table || table->GetKeys().empty()) {
     return errs::Fail(sizeError(fmt::format(

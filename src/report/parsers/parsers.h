@@ -20,7 +20,7 @@ struct Results {
   double Volume = 0;
 };
 
-errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log,
+errs::Result<Results> Load(const config::config& conf, logging::Logger& log,
                                 const std::map<std::string, records::ObservedActivity>& observed);
 VolumeDisplay GetVolumeDisplay(double volume, logging::Logger& log);
 

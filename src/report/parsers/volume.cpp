@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "config/config.h"
+#include "config/reading.h"
 #include "report/parsers/parsers.h"
 #include "report/parsers/steps.h"
 
@@ -87,12 +88,15 @@ double totalVolume(const std::map<std::string, records::ObservedActivity>& obser
   return total;
 }
 
-errs::StageResult<Results> Load(const config::config& conf, logging::Logger& log,
+errs::Result<Results> Load(const config::config& conf, logging::Logger& log,
                                 const std::map<std::string, records::ObservedActivity>& observed) {
-  auto events = loadEventTable(log);
-  if (!events) return errs::Fail(errs::Fatal{events.error().text});
+  // An event-builder file the reader refuses aborts the run with its reason.
+  auto read = config::Reading([&] { return loadEventTable(log); });
+  if (!read) return errs::Fail(errs::Abort(read.error().text));
+  auto& events = *read;
+  if (!events) return errs::Fail(errs::Fatal(events.error()));
   auto sizes = loadParserSizes(config::HomePath("config/brevant-parser-sizes.conf"));
-  if (!sizes) return errs::Fail(errs::Fatal{sizes.error().text});
+  if (!sizes) return errs::Fail(errs::Fatal(sizes.error()));
 
   double defaultSize = defaultParserSize(*sizes);
   log.Debugf("Default parser size calculated at {:f}", defaultSize);

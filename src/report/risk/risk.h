@@ -33,7 +33,7 @@ struct RiskStat {
 
 // The stage: the catalogue from the run configuration file and the parsed
 // rule file (model-based rules ask modeldef_db).
-errs::StageResult<Results> Load(ds::Context& ctx);
+errs::Result<Results> Load(ds::Context& ctx);
 
 // One row per use case (in the order of their names), each with its
 // activities in catalogue order, checked when found in the window.

@@ -138,12 +138,10 @@ TEST(ActivitiesLoad, FailuresOfTheQueries) {
     auto ctx = env.ctx();
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                      "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})");
-    try {
-      (void)Load(ctx, catalogue());
-      ADD_FAILURE() << "no abort";
-    } catch (const errs::Panic& p) {
-      EXPECT_EQ(p.text, "failed to get dated container collections in scope");
-    }
+    auto r = Load(ctx, catalogue());
+    ASSERT_FALSE(r) << "no abort";
+    EXPECT_EQ(r.error().kind, errs::Kind::Abort);
+    EXPECT_EQ(r.error().text, "failed to get dated container collections in scope");
   }
 }
 

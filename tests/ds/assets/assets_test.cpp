@@ -130,12 +130,10 @@ TEST(GetMonitoredAssets, UnlistableCollectionsAbort) {
   auto ctx = env.ctx();
   db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                    "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})");
-  try {
-    (void)GetMonitoredAssets(ctx, {"web01"});
-    FAIL() << "no abort";
-  } catch (const errs::Panic& p) {
-    EXPECT_EQ(p.text, "failed to get dated asset sequence collections in scope");
-  }
+  auto r = GetMonitoredAssets(ctx, {"web01"});
+  ASSERT_FALSE(r) << "no abort";
+  EXPECT_EQ(r.error().kind, errs::Kind::Abort);
+  EXPECT_EQ(r.error().text, "failed to get dated asset sequence collections in scope");
 }
 
 // Seventeen names of 1 MiB make lists no single command can carry: active

@@ -159,13 +159,11 @@ TEST(NotablesLoad, FailuresOfTheQueries) {
     Env env(db, kWindow);
     auto ctx = env.ctx();
     db.FailPoint(c.failPoint);
-    try {
-      auto r = Load(ctx, catalogue(), observed());
-      ASSERT_FALSE(r) << c.fatal;
-      EXPECT_EQ(r.error().text, c.fatal);
-    } catch (const errs::Panic& p) {
-      EXPECT_EQ(p.text, c.panic);
-    }
+    auto r = Load(ctx, catalogue(), observed());
+    ASSERT_FALSE(r) << c.fatal << c.panic;
+    const bool aborts = r.error().kind == errs::Kind::Abort;
+    EXPECT_EQ(aborts ? "" : r.error().text, c.fatal);
+    EXPECT_EQ(aborts ? r.error().text : "", c.panic);
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":"off"})");
   }
 }

@@ -81,7 +81,7 @@ struct Stage {
     env.conf.Customer.PopulationsOfInterest.push_back(
         {std::move(type), std::move(displayName), std::move(searchTerms), std::move(items)});
   }
-  errs::StageResult<Results> Run() {
+  errs::Result<Results> Run() {
     auto ctx = env.ctx();
     return Load(ctx, risk);
   }

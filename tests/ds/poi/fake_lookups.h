@@ -72,8 +72,8 @@ struct Fake {
       }
       return pairs;
     };
-    l.sessionCollections = [](Context&) { return Names{"sessions"}; };
-    l.assetSequenceCollections = [](Context&) { return Names{"asset sequences"}; };
+    l.sessionCollections = [](Context&) -> errs::Result<Names> { return Names{"sessions"}; };
+    l.assetSequenceCollections = [](Context&) -> errs::Result<Names> { return Names{"asset sequences"}; };
     l.monitoredUsers = [this](Context&, const Names&, const Names& names) {
       return pickMonitored("monitoredUsers", names);
     };
@@ -173,7 +173,7 @@ struct FakeRun {
         {std::move(type), std::move(displayName), std::move(searchTerms), std::move(items)});
   }
 
-  errs::StageResult<Results> Run() {
+  errs::Result<Results> Run() {
     Context ctx{conf, window, *client, log, state, *deployment};
     Lookups lookups = fake.Make();
     Walk walk = newWalk(ctx, risk, lookups);

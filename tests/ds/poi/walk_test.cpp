@@ -254,7 +254,7 @@ TEST(Walk, AFailedMeasureEndsTheRun) {
     auto r = run.Run();
     ASSERT_FALSE(r) << c.failing;
     EXPECT_EQ(r.error().text, c.fatal);
-    EXPECT_FALSE(r.error().plainStderr);
+    EXPECT_EQ(r.error().kind, errs::Kind::Fatal);
     EXPECT_FALSE(run.stored.PopulationsOfInterest.count("later")) << "went on after " << c.failing;
   }
 }

@@ -93,7 +93,7 @@ TEST(TimelineLoad, CountFailuresArePlainFatalLines) {
     auto r = ds::timeline::Load(ctx);
     ASSERT_FALSE(r) << c.mode;
     EXPECT_EQ(r.error().text, c.want);
-    EXPECT_TRUE(r.error().plainStderr);
+    EXPECT_EQ(r.error().kind, errs::Kind::PlainFatal);
     EXPECT_EQ(env.logText.find("boom"), std::string::npos) << "not a log line";
   }
 }
@@ -115,12 +115,10 @@ TEST(TimelineLoad, ListingFailuresAbort) {
                              c.mode));
     Env env(db, kWindow);
     auto ctx = env.ctx();
-    try {
-      (void)ds::timeline::Load(ctx);
-      ADD_FAILURE() << "no abort for " << c.mode;
-    } catch (const errs::Panic& p) {
-      EXPECT_EQ(p.text, c.want);
-    }
+    auto r = ds::timeline::Load(ctx);
+    ASSERT_FALSE(r) << "no abort for " << c.mode;
+    EXPECT_EQ(r.error().kind, errs::Kind::Abort);
+    EXPECT_EQ(r.error().text, c.want);
   }
 }
 

@@ -186,13 +186,9 @@ TEST(UsersLoad, FailuresAreFatalOrAbort) {
     Env env(db, kWindow);
     auto ctx = env.ctx();
     db.FailPoint(c.failPoint);
-    std::string got;
-    try {
-      auto r = Load(ctx);
-      got = r ? "no failure" : r.error().text;
-    } catch (const errs::Panic& p) {
-      got = "panic: " + p.text;
-    }
+    auto r = Load(ctx);
+    std::string got = r ? "no failure" : r.error().text;
+    if (!r && r.error().kind == errs::Kind::Abort) got = "panic: " + got;
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":"off"})");
     EXPECT_EQ(got, c.want);
   }
