@@ -6,9 +6,9 @@ runs in one home: two reports, one log."""
 import os
 import unittest
 
-import common
 import deployment as dep
 import full_test
+import harness
 
 CONF = """\
 Customer {
@@ -78,7 +78,7 @@ REPORT = """\
 }"""
 
 
-class EmptyDatabase(common.LayoutChecks, common.OneRun):
+class EmptyDatabase(harness.LayoutChecks, harness.OneRun):
     fixture = {}
     runs = 2
     file_dates = ("20240301", "20240304")
@@ -104,13 +104,13 @@ class EmptyDatabase(common.LayoutChecks, common.OneRun):
 
     def test_log_is_appended_to(self):
         second_log = self.all_runs[1].log
-        messages = [m for _, m in common.log_entries(second_log)]
+        messages = [m for _, m in harness.log_entries(second_log)]
         self.assertEqual(messages.count("Starting Brevant..."), 2)
         self.assertTrue(second_log.startswith(self.out.log))
         self.assertEqual(second_log[len(self.out.log):], self.all_runs[1].stdout)
 
     def test_nothing_to_measure_means_no_query_and_no_progress_line(self):
-        entries = common.log_entries(self.out.log)
+        entries = harness.log_entries(self.out.log)
         messages = [m for _, m in entries]
         for absent in ["Getting monitored users", "Getting monitored assets",
                        "Detected version >= 48.6"]:
@@ -134,7 +134,7 @@ class EmptyDatabase(common.LayoutChecks, common.OneRun):
             self.assertNotIn(text, self.out.log)
 
 
-class EmptyDatabaseFullConfiguration(common.LayoutChecks, common.OneRun):
+class EmptyDatabaseFullConfiguration(harness.LayoutChecks, harness.OneRun):
     """The deployment's configuration over an empty database: use cases and
     configured populations still make rows, each measuring nothing."""
 
@@ -159,7 +159,7 @@ class EmptyDatabaseFullConfiguration(common.LayoutChecks, common.OneRun):
         # no Ransomware; the fact-based ones still shape their use cases.
         risk = {rid: (display, 0, [(name, False) for name, _ in events])
                 for rid, (display, _, events) in full_test.RISK.items() if rid != "ransomware"}
-        self.assertEqual(common.as_set(self.out.report["riskStatistics"], "id"),
+        self.assertEqual(harness.as_set(self.out.report["riskStatistics"], "id"),
                          full_test.risk_rows(risk))
 
     def test_configured_populations_without_data(self):
@@ -170,7 +170,7 @@ class EmptyDatabaseFullConfiguration(common.LayoutChecks, common.OneRun):
         want = {name: (full_test.POPULATIONS[name][0], 0, 0, 0, 0) for name in configured}
         want["execs"] = ("users", 3, 0, 0, 0)
         want["named few"] = ("users", 2, 0, 0, 0)
-        self.assertEqual(common.as_set(self.out.report["populationsOfInterest"], "name"),
+        self.assertEqual(harness.as_set(self.out.report["populationsOfInterest"], "name"),
                          full_test.population_rows(want, 7))
 
 
