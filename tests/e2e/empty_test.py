@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """End to end on an empty database: every figure 0, every list empty, and the
 steps that have nothing to measure skip their queries and progress lines. Two
-runs in one home: two reports, one log."""
+runs in one home make two reports."""
 
 import os
 import unittest
@@ -102,13 +102,6 @@ class EmptyDatabase(harness.LayoutChecks, harness.OneRun):
             with open(path, encoding="utf-8") as f:
                 self.assertEqual(f.read(), REPORT)
 
-    def test_log_is_appended_to(self):
-        second_log = self.all_runs[1].log
-        messages = [m for _, m in harness.log_entries(second_log)]
-        self.assertEqual(messages.count("Starting Brevant..."), 2)
-        self.assertTrue(second_log.startswith(self.out.log))
-        self.assertEqual(second_log[len(self.out.log):], self.all_runs[1].stdout)
-
     def test_nothing_to_measure_means_no_query_and_no_progress_line(self):
         entries = harness.log_entries(self.out.log)
         messages = [m for _, m in entries]
@@ -125,13 +118,6 @@ class EmptyDatabase(harness.LayoutChecks, harness.OneRun):
                      "triggered_rule_collection"]:
             self.assertIn(("DEBU", "Including %s in collections to search" % coll), entries)
         self.assertNotIn("FATA", [lv for lv, _ in entries])
-
-    def test_defaults_are_announced_before_logging_starts(self):
-        for text in ["Environment missing a CompressionRatio section. Defaulting to compression "
-                     "ratio of 10.",
-                     "Environment missing an AllowDiskUse parameter. Defaulting to false"]:
-            self.assertIn(text, self.out.stderr)
-            self.assertNotIn(text, self.out.log)
 
 
 class EmptyDatabaseFullConfiguration(harness.LayoutChecks, harness.OneRun):

@@ -295,9 +295,11 @@ class FullDeployment(harness.LayoutChecks, ReportChecks, LogChecks, harness.OneR
                 "event_builder": dep.EVENT_BUILDER_CONF,
                 "parser_sizes": dep.PARSER_SIZES_CONF}
 
-    def test_each_database_is_listed_at_most_once(self):
+    def test_databases_and_their_collections_are_listed_at_most_once(self):
         if self.db.real:
             self.skipTest("needs testdb's command record")
+        listed_dbs = [c for c in self.db.commands() if c["command"] == "listDatabases"]
+        self.assertEqual([c["db"] for c in listed_dbs], ["admin"])
         # Many stages and tables read the window's collections: they are still
         # listed once per database for the run.
         reads = collections.Counter(c["collection"] for c in self.db.commands()
