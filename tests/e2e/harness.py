@@ -8,9 +8,9 @@ up, also when the test fails. With BREVANT_TEST_MONGO_URL set, the fixture is
 loaded into that (disposable!) server instead, and the checks that need testdb's
 fail points or command record are skipped.
 
-Besides the single test (BrevantTestCase) it gives a class whose tests all read
-one run (OneRun), the report's text layout (encode, LayoutChecks) and a reader
-of the log (log_entries).
+Besides the base class of a test (BrevantTestCase) it gives a class whose tests
+all read one run (OneRun), the report's text layout (encode, LayoutChecks) and
+a reader of the log (log_entries).
 """
 
 import decimal
@@ -58,7 +58,7 @@ class TestDb:
     """One testdb process (or the real server of BREVANT_TEST_MONGO_URL)."""
 
     def __init__(self, fixture):
-        self.dir = tempfile.mkdtemp(prefix="brevant-itest-db-")
+        self.dir = tempfile.mkdtemp(prefix="brevant-e2e-db-")
         self.proc = None
         self.record = os.path.join(self.dir, "record.jsonl")
         fixture_path = os.path.join(self.dir, "fixture.json")
@@ -238,7 +238,7 @@ class Run:
 
 
 class BrevantTestCase(unittest.TestCase):
-    """Base class of the integration tests."""
+    """Base class of the tests: one or more runs each, in homes of their own."""
 
     maxDiff = None
 
@@ -265,7 +265,7 @@ class BrevantTestCase(unittest.TestCase):
                   event_builder=EVENT_BUILDER_CONF, parser_sizes=PARSER_SIZES_CONF):
         """A temporary BREVANT_HOME with the configuration tree. A file given as
         None is left out; brevant_conf replaces the whole run configuration."""
-        home = tempfile.mkdtemp(prefix="brevant-itest-home-")
+        home = tempfile.mkdtemp(prefix="brevant-e2e-home-")
         self.addCleanup(shutil.rmtree, home, True)
         if url is None:
             url = db.url if db is not None else UNREACHABLE
