@@ -22,9 +22,9 @@ import shutil
 import subprocess
 import sys
 
-import common
 import empty_test
 import full_test
+import harness
 import missing_files_test
 import sample_test
 
@@ -37,7 +37,7 @@ def e2e_deployments():
     out = []
     for module in [full_test, missing_files_test, empty_test]:
         for name, cls in inspect.getmembers(module, inspect.isclass):
-            if cls.__module__ != module.__name__ or not issubclass(cls, common.OneRun):
+            if cls.__module__ != module.__name__ or not issubclass(cls, harness.OneRun):
                 continue
             out.append(("%s.%s" % (module.__name__, name), cls.fixture, cls.files))
     return out
@@ -81,9 +81,9 @@ def main():
         if not os.access(b, os.X_OK):
             sys.exit("compare_reports: no binary at %s" % b)
     os.makedirs(args.keep, exist_ok=True)
-    os.umask(common.UMASK)
+    os.umask(harness.UMASK)
 
-    runner = common._Runner()
+    runner = harness.Runner()
     differing = 0
     for name, fixture, files in [demo_deployment(args.keep)] + e2e_deployments():
         where = os.path.join(args.keep, name.split(" ")[0])

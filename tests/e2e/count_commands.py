@@ -15,8 +15,8 @@ import os
 import re
 import sys
 
-import common
 import compare_reports
+import harness
 import sample_test
 
 
@@ -51,7 +51,7 @@ def main():
         f["brevant_conf"] = conf
         return f
 
-    runner = common._Runner()
+    runner = harness.Runner()
     first = None
     for binary in args.binaries:
         runner.binary = os.path.abspath(binary)

@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """End to end on an empty database: every figure 0, every list empty, and the
 steps that have nothing to measure skip their queries and progress lines. Two
-runs in one home: two reports, one log."""
+runs in one home make two reports."""
 
 import os
 import unittest
 
-import common
 import deployment as dep
 import full_test
+import harness
 
 CONF = """\
 Customer {
@@ -78,7 +78,7 @@ REPORT = """\
 }"""
 
 
-class EmptyDatabase(common.LayoutChecks, common.OneRun):
+class EmptyDatabase(harness.LayoutChecks, harness.OneRun):
     fixture = {}
     runs = 2
     file_dates = ("20240301", "20240304")
@@ -102,15 +102,8 @@ class EmptyDatabase(common.LayoutChecks, common.OneRun):
             with open(path, encoding="utf-8") as f:
                 self.assertEqual(f.read(), REPORT)
 
-    def test_log_is_appended_to(self):
-        second_log = self.all_runs[1].log
-        messages = [m for _, m in common.log_entries(second_log)]
-        self.assertEqual(messages.count("Starting Brevant..."), 2)
-        self.assertTrue(second_log.startswith(self.out.log))
-        self.assertEqual(second_log[len(self.out.log):], self.all_runs[1].stdout)
-
     def test_nothing_to_measure_means_no_query_and_no_progress_line(self):
-        entries = common.log_entries(self.out.log)
+        entries = harness.log_entries(self.out.log)
         messages = [m for _, m in entries]
         for absent in ["Getting monitored users", "Getting monitored assets",
                        "Detected version >= 48.6"]:
@@ -126,15 +119,8 @@ class EmptyDatabase(common.LayoutChecks, common.OneRun):
             self.assertIn(("DEBU", "Including %s in collections to search" % coll), entries)
         self.assertNotIn("FATA", [lv for lv, _ in entries])
 
-    def test_defaults_are_announced_before_logging_starts(self):
-        for text in ["Environment missing a CompressionRatio section. Defaulting to compression "
-                     "ratio of 10.",
-                     "Environment missing an AllowDiskUse parameter. Defaulting to false"]:
-            self.assertIn(text, self.out.stderr)
-            self.assertNotIn(text, self.out.log)
 
-
-class EmptyDatabaseFullConfiguration(common.LayoutChecks, common.OneRun):
+class EmptyDatabaseFullConfiguration(harness.LayoutChecks, harness.OneRun):
     """The deployment's configuration over an empty database: use cases and
     configured populations still make rows, each measuring nothing."""
 
@@ -159,7 +145,7 @@ class EmptyDatabaseFullConfiguration(common.LayoutChecks, common.OneRun):
         # no Ransomware; the fact-based ones still shape their use cases.
         risk = {rid: (display, 0, [(name, False) for name, _ in events])
                 for rid, (display, _, events) in full_test.RISK.items() if rid != "ransomware"}
-        self.assertEqual(common.as_set(self.out.report["riskStatistics"], "id"),
+        self.assertEqual(harness.as_set(self.out.report["riskStatistics"], "id"),
                          full_test.risk_rows(risk))
 
     def test_configured_populations_without_data(self):
@@ -170,7 +156,7 @@ class EmptyDatabaseFullConfiguration(common.LayoutChecks, common.OneRun):
         want = {name: (full_test.POPULATIONS[name][0], 0, 0, 0, 0) for name in configured}
         want["execs"] = ("users", 3, 0, 0, 0)
         want["named few"] = ("users", 2, 0, 0, 0)
-        self.assertEqual(common.as_set(self.out.report["populationsOfInterest"], "name"),
+        self.assertEqual(harness.as_set(self.out.report["populationsOfInterest"], "name"),
                          full_test.population_rows(want, 7))
 
 

@@ -7,8 +7,8 @@ import collections
 import os
 import unittest
 
-import common
 import deployment as dep
+import harness
 
 # Use cases after the custom rules: the configured six, Account Manipulation
 # filled by AM-1 and AM-2, and Ransomware and Physical created by custom rules.
@@ -124,17 +124,17 @@ class ReportChecks:
                       '\\u0026 Co"', self.out.report_text)
 
     def test_activity_metrics_leave_out_zero_counts(self):
-        got = common.as_set(self.out.report["activityUseCaseMetrics"], "id")
+        got = harness.as_set(self.out.report["activityUseCaseMetrics"], "id")
         want = {ACTIVITY_IDS[n]: {"id": ACTIVITY_IDS[n], "count": c, "name": n}
                 for n, c in ACTIVITIES.items()}
         self.assertEqual(got, want)
 
     def test_risk_statistics(self):
-        got = common.as_set(self.out.report["riskStatistics"], "id")
+        got = harness.as_set(self.out.report["riskStatistics"], "id")
         self.assertEqual(got, risk_rows(self.risk))
 
     def test_populations_of_interest(self):
-        got = common.as_set(self.out.report["populationsOfInterest"], "name")
+        got = harness.as_set(self.out.report["populationsOfInterest"], "name")
         self.assertEqual(got, population_rows(self.populations, len(self.risk)))
         self.assertIn('"name": "r\\u0026d"', self.out.report_text)
 
@@ -156,7 +156,7 @@ class LogChecks:
     """The log lines of a run on the deployment with every file."""
 
     def entries(self):
-        return common.log_entries(self.out.log)
+        return harness.log_entries(self.out.log)
 
     def messages(self, level=None):
         return [m for lv, m in self.entries() if level is None or lv == level]
@@ -164,7 +164,7 @@ class LogChecks:
     def test_file_and_standard_output_carry_the_same_lines(self):
         self.assertEqual(self.out.stdout, self.out.log)
         self.assertEqual(os.stat(os.path.join(self.home, "brevant.log")).st_mode & 0o777,
-                         0o666 & ~common.UMASK)
+                         0o666 & ~harness.UMASK)
         self.assertNotIn("FATA", [lv for lv, _ in self.entries()])
 
     def test_start_window_and_end(self):
@@ -282,7 +282,7 @@ class LogChecks:
                                                    "web-allowed"]))
 
 
-class FullDeployment(common.LayoutChecks, ReportChecks, LogChecks, common.OneRun):
+class FullDeployment(harness.LayoutChecks, ReportChecks, LogChecks, harness.OneRun):
     fixture = dep.FULL
     risk = RISK
     populations = POPULATIONS
@@ -295,9 +295,11 @@ class FullDeployment(common.LayoutChecks, ReportChecks, LogChecks, common.OneRun
                 "event_builder": dep.EVENT_BUILDER_CONF,
                 "parser_sizes": dep.PARSER_SIZES_CONF}
 
-    def test_each_database_is_listed_at_most_once(self):
+    def test_databases_and_their_collections_are_listed_at_most_once(self):
         if self.db.real:
             self.skipTest("needs testdb's command record")
+        listed_dbs = [c for c in self.db.commands() if c["command"] == "listDatabases"]
+        self.assertEqual([c["db"] for c in listed_dbs], ["admin"])
         # Many stages and tables read the window's collections: they are still
         # listed once per database for the run.
         reads = collections.Counter(c["collection"] for c in self.db.commands()

@@ -22,11 +22,11 @@ import os
 import re
 import sys
 
-import common
 import compare_reports
 import count_commands
 import deployment
 import full_test
+import harness
 import sample_test
 
 DATA_COMMANDS = {"aggregate", "find", "count", "distinct"}
@@ -76,8 +76,8 @@ def main():
         f["brevant_conf"] = conf
         return f
 
-    common._Runner.setUpClass = classmethod(lambda cls: None)
-    runner = common._Runner()
+    harness.Runner.setUpClass = classmethod(lambda cls: None)
+    runner = harness.Runner()
     first_binary = None
     print("%s deployment: %d documents" % (args.deployment, sum(sizes.values())))
     for binary in args.binaries:

@@ -6,9 +6,9 @@ event-builder file (the default builders alone size the events)."""
 import os
 import unittest
 
-import common
 import deployment as dep
 import full_test
+import harness
 
 # Without custom rules Account Manipulation keeps its empty event list, and
 # Ransomware and Physical do not exist.
@@ -27,7 +27,7 @@ for name, part in [("execs", 2), ("named few", 3), ("privileged", 2), ("r&d", 2)
 VOLUME = (81967 - 600) / 4
 
 
-class MissingOptionalFiles(common.LayoutChecks, full_test.ReportChecks, common.OneRun):
+class MissingOptionalFiles(harness.LayoutChecks, full_test.ReportChecks, harness.OneRun):
     fixture = dep.FULL
     risk = RISK
     populations = POPULATIONS
@@ -40,7 +40,7 @@ class MissingOptionalFiles(common.LayoutChecks, full_test.ReportChecks, common.O
                 "event_builder": None, "parser_sizes": dep.PARSER_SIZES_CONF}
 
     def test_each_missing_file_gives_one_warning(self):
-        warn = [m for lv, m in common.log_entries(self.out.log) if lv == "WARN"]
+        warn = [m for lv, m in harness.log_entries(self.out.log) if lv == "WARN"]
         parsed = os.path.join(self.home, "config", ".parsed-conf")
         for prefix in [
                 "Warning: risk.addCustomRulesToUseCases - There was an issue loading the custom "

@@ -7,10 +7,10 @@ import os
 import re
 import unittest
 
-import common
 import count_commands
 import deployment as dep
 import full_test
+import harness
 import measure_reads
 
 
@@ -28,9 +28,9 @@ class RepeatedPopulations(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        os.umask(common.UMASK)
-        common._Runner.setUpClass()
-        runner = common._Runner()
+        os.umask(harness.UMASK)
+        harness.Runner.setUpClass()
+        runner = harness.Runner()
         cls.addClassCleanup(runner.doCleanups)
         cls.once, cls.once_commands = run(runner, 1)
         cls.four, cls.four_commands = run(runner, 4)

@@ -10,9 +10,9 @@ import datetime
 import subprocess
 import unittest
 
-import common
+import harness
 
-EXAMPLES = os.path.join(common.SOURCE_DIR, "examples")
+EXAMPLES = os.path.join(harness.SOURCE_DIR, "examples")
 
 
 def example(rel):
@@ -20,7 +20,7 @@ def example(rel):
         return f.read()
 
 
-class Sample(common.LayoutChecks, common.OneRun):
+class Sample(harness.LayoutChecks, harness.OneRun):
 
     @classmethod
     def setUpClass(cls):
@@ -54,7 +54,7 @@ class Sample(common.LayoutChecks, common.OneRun):
                          [start.strftime("%b %d, %Y"), today.strftime("%b %d, %Y")])
 
     def test_runs_without_a_warning(self):
-        entries = common.log_entries(self.out.log)
+        entries = harness.log_entries(self.out.log)
         self.assertEqual([e for e in entries if e[0] in ("WARN", "FATA")], [])
         self.assertEqual(self.out.stderr, "")
 

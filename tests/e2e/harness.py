@@ -1,4 +1,5 @@
-"""The integration harness: runs the real brevant binary against testdb.
+"""The harness of every whole-program test: runs the real brevant binary
+against testdb.
 
 Each test starts testdb with a fixture, writes a configuration tree into a
 temporary BREVANT_HOME, runs the binary named by BREVANT_BIN, and reads back its
@@ -6,11 +7,17 @@ exit status, output, report and log. Servers and directories are always cleaned
 up, also when the test fails. With BREVANT_TEST_MONGO_URL set, the fixture is
 loaded into that (disposable!) server instead, and the checks that need testdb's
 fail points or command record are skipped.
+
+Besides the base class of a test (BrevantTestCase) it gives a class whose tests
+all read one run (OneRun), the report's text layout (encode, LayoutChecks) and
+a reader of the log (log_entries).
 """
 
+import decimal
 import glob
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -28,6 +35,13 @@ ASAN_EXIT = 86
 UBSAN_EXIT = 87
 RUN_TIMEOUT = 180
 
+# Nothing listens on port 1 of the loopback; the URL's own option keeps the
+# wait short. A run with it ends at the database stage, after the start-up lines.
+UNREACHABLE = "mongodb://127.0.0.1:1/?serverSelectionTimeoutMS=300"
+
+# Report and log modes in the tests assume this mask.
+UMASK = 0o022
+
 
 def die_with_parent():
     """In the child before exec: a server outlives no harness killed by a
@@ -44,7 +58,7 @@ class TestDb:
     """One testdb process (or the real server of BREVANT_TEST_MONGO_URL)."""
 
     def __init__(self, fixture):
-        self.dir = tempfile.mkdtemp(prefix="brevant-itest-db-")
+        self.dir = tempfile.mkdtemp(prefix="brevant-e2e-db-")
         self.proc = None
         self.record = os.path.join(self.dir, "record.jsonl")
         fixture_path = os.path.join(self.dir, "fixture.json")
@@ -190,13 +204,21 @@ ParserSize {
 """
 
 
+def run_conf(url, customer="Harness Customer", scope_from="2024-02-04",
+             scope_to="2024-03-05", save_log=True, debug=True):
+    """BREVANT_CONF with its blanks filled."""
+    return BREVANT_CONF % {
+        "customer": customer, "from": scope_from, "to": scope_to, "url": url,
+        "save_log": "true" if save_log else "false", "debug": "true" if debug else "false"}
+
+
 class Run:
     """What one run of brevant left behind."""
 
     def __init__(self, home, proc):
         self.home = home
         self.exit_code = proc.returncode
-        self.stdout = proc.stdout
+        self.stdout = proc.stdout or ""
         self.stderr = proc.stderr
         self.reports = sorted(glob.glob(os.path.join(home, "brevant-*.json")))
         self.report_text = None
@@ -207,7 +229,7 @@ class Run:
             self.report = json.loads(self.report_text)
         log_path = os.path.join(home, "brevant.log")
         self.log = None
-        if os.path.exists(log_path):
+        if os.path.isfile(log_path):
             with open(log_path, encoding="utf-8", errors="replace") as f:
                 self.log = f.read()
 
@@ -216,7 +238,7 @@ class Run:
 
 
 class BrevantTestCase(unittest.TestCase):
-    """Base class of the integration tests."""
+    """Base class of the tests: one or more runs each, in homes of their own."""
 
     maxDiff = None
 
@@ -243,15 +265,12 @@ class BrevantTestCase(unittest.TestCase):
                   event_builder=EVENT_BUILDER_CONF, parser_sizes=PARSER_SIZES_CONF):
         """A temporary BREVANT_HOME with the configuration tree. A file given as
         None is left out; brevant_conf replaces the whole run configuration."""
-        home = tempfile.mkdtemp(prefix="brevant-itest-home-")
+        home = tempfile.mkdtemp(prefix="brevant-e2e-home-")
         self.addCleanup(shutil.rmtree, home, True)
         if url is None:
-            url = db.url if db is not None else "mongodb://127.0.0.1:1/"
+            url = db.url if db is not None else UNREACHABLE
         if brevant_conf is None:
-            brevant_conf = BREVANT_CONF % {
-                "customer": customer, "from": scope_from, "to": scope_to, "url": url,
-                "save_log": "true" if save_log else "false",
-                "debug": "true" if debug else "false"}
+            brevant_conf = run_conf(url, customer, scope_from, scope_to, save_log, debug)
         files = {
             "config/brevant.conf": brevant_conf,
             "config/.parsed-conf/rules.conf": rules,
@@ -268,9 +287,10 @@ class BrevantTestCase(unittest.TestCase):
                 f.write(text)
         return home
 
-    def run_brevant(self, home, env=None, args=()):
+    def run_brevant(self, home, env=None, args=(), closed_stdout=False):
         """Runs the binary with BREVANT_HOME=home and the arguments; a sanitizer
-        report fails the test at once."""
+        report fails the test at once. With closed_stdout, standard output is a
+        pipe whose reading end is already closed."""
         e = dict(os.environ)
         e["BREVANT_HOME"] = home
         e["ASAN_OPTIONS"] = ":".join(filter(None, [e.get("ASAN_OPTIONS"),
@@ -278,9 +298,18 @@ class BrevantTestCase(unittest.TestCase):
         e["UBSAN_OPTIONS"] = ":".join(filter(None, [e.get("UBSAN_OPTIONS"),
                                                      "halt_on_error=1", "exitcode=%d" % UBSAN_EXIT]))
         e.update(env or {})
-        proc = subprocess.run([self.binary, *args], cwd=home, env=e, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, errors="replace",
-                              timeout=RUN_TIMEOUT)
+        closed = None
+        if closed_stdout:
+            reader, closed = os.pipe()
+            os.close(reader)
+        try:
+            proc = subprocess.run([self.binary, *args], cwd=home, env=e, stdin=subprocess.DEVNULL,
+                                  stdout=closed if closed_stdout else subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True, errors="replace",
+                                  timeout=RUN_TIMEOUT)
+        finally:
+            if closed is not None:
+                os.close(closed)
         run = Run(home, proc)
         if run.exit_code in (ASAN_EXIT, UBSAN_EXIT) or "runtime error:" in run.stderr:
             self.fail("sanitizer report:\n" + run.describe())
@@ -289,3 +318,171 @@ class BrevantTestCase(unittest.TestCase):
     def assertExit(self, run, code):
         self.assertEqual(run.exit_code, code, run.describe())
 
+
+class Runner(BrevantTestCase):
+    """A harness test case used only for its helpers, outside any test."""
+
+    def runTest(self):
+        pass
+
+
+class OneRun(unittest.TestCase):
+    """A test class whose tests all read one brevant run, made in setUpClass:
+    subclasses set `fixture` (the database, a dict) and override `files(url)`
+    to give the configuration tree (make_home's keyword arguments)."""
+
+    maxDiff = None
+    fixture = {}
+    runs = 1  # a second run in the same home shows what runs share
+
+    @classmethod
+    def files(cls, url):
+        raise NotImplementedError
+
+    @classmethod
+    def setUpClass(cls):
+        os.umask(UMASK)
+        Runner.setUpClass()
+        runner = Runner()
+        cls.addClassCleanup(runner.doCleanups)
+        cls.db = runner.start_db(cls.fixture)
+        cls.home = runner.make_home(db=cls.db, **cls.files(cls.db.url))
+        cls.all_runs = [runner.run_brevant(cls.home) for _ in range(cls.runs)]
+        cls.out = cls.all_runs[0]
+
+    def setUp(self):
+        # Nothing else makes sense when the run itself failed.
+        self.assertEqual(self.out.exit_code, 0, self.out.describe())
+
+
+# --- the report's text ------------------------------------------------------
+
+def _number(v):
+    if isinstance(v, bool):
+        raise TypeError("boolean where a number belongs")
+    if isinstance(v, int):
+        return str(v)
+    if v != v or v in (float("inf"), float("-inf")):
+        raise ValueError("not a finite number")
+    if v == 0:
+        return "0"
+    a = abs(v)
+    if a < 1e-6 or a >= 1e21:
+        # repr writes these magnitudes with an exponent, digits already shortest.
+        mantissa, exp = repr(v).split("e")
+        mantissa = mantissa[:-2] if mantissa.endswith(".0") else mantissa
+        return "%se%s%d" % (mantissa, "-" if int(exp) < 0 else "+", abs(int(exp)))
+    text = format(decimal.Decimal(repr(v)), "f")
+    if "." in text:
+        text = text.rstrip("0").rstrip(".")
+    return text
+
+
+_ESCAPES = {'"': '\\"', "\\": "\\\\", "\n": "\\n", "\r": "\\r", "\t": "\\t",
+            "<": "\\u003c", ">": "\\u003e", "&": "\\u0026",
+            "\u2028": "\\u2028", "\u2029": "\\u2029"}
+
+
+def _string(s):
+    out = []
+    for ch in s:
+        if ch in _ESCAPES:
+            out.append(_ESCAPES[ch])
+        elif ord(ch) < 0x20:
+            out.append("\\u%04x" % ord(ch))
+        else:
+            out.append(ch)
+    return '"' + "".join(out) + '"'
+
+
+def encode(v):
+    """The report's layout: a line break after every opening bracket of a
+    non-empty object or list, after every separating comma and before every
+    closing bracket; no indentation; ": " after keys; no final line break."""
+    if isinstance(v, dict):
+        if not v:
+            return "{}"
+        return "{\n" + ",\n".join("%s: %s" % (_string(k), encode(x)) for k, x in v.items()) + "\n}"
+    if isinstance(v, list):
+        if not v:
+            return "[]"
+        return "[\n" + ",\n".join(encode(x) for x in v) + "\n]"
+    if isinstance(v, str):
+        return _string(v)
+    if v is True:
+        return "true"
+    if v is False:
+        return "false"
+    if v is None:
+        raise ValueError("null in the report")
+    return _number(v)
+
+
+REPORT_KEYS = ["generalStatistics", "metadata", "populationsOfInterest",
+               "applicationUserCounts", "activityUseCaseMetrics", "riskStatistics"]
+STATS_KEYS = ["totalEvents", "totalUsers", "monitoredUsers", "timelineCount", "notables",
+              "totalEntities", "monitoredEntities", "totalVolume"]
+ROW_KEYS = {
+    "populationsOfInterest": ["popType", "name", "active", "monitored", "count", "coverage"],
+    "applicationUserCounts": ["name", "count"],
+    "activityUseCaseMetrics": ["id", "count", "name"],
+    "riskStatistics": ["id", "display", "coverage", "count", "events"],
+}
+
+
+class LayoutChecks:
+    """Mixed into a OneRun class: the file's name, mode and exact layout."""
+
+    def test_one_report_named_after_the_window_with_mode_0644(self):
+        self.assertEqual(len(self.out.reports), 1, self.out.reports)
+        name = os.path.basename(self.out.reports[0])
+        self.assertRegex(name, r"^brevant-%s-%s-[0-9a-f]{5}\.json$" % self.file_dates)
+        self.assertEqual(os.stat(self.out.reports[0]).st_mode & 0o777, 0o644 & ~UMASK)
+
+    def test_layout_is_exactly_the_encoding_of_its_content(self):
+        text = self.out.report_text
+        self.assertEqual(text, encode(self.out.report))
+        self.assertFalse(text.endswith("\n"))
+
+    def test_keys_and_their_order(self):
+        r = self.out.report
+        self.assertEqual(list(r), REPORT_KEYS)
+        self.assertEqual(list(r["generalStatistics"]), STATS_KEYS)
+        self.assertEqual(list(r["generalStatistics"]["totalVolume"]), ["unit", "value"])
+        self.assertEqual(list(r["metadata"]), ["timeRange", "customerName"])
+        for key, fields in ROW_KEYS.items():
+            for row in r[key]:
+                self.assertEqual(list(row), fields, key)
+        for row in r["riskStatistics"]:
+            for ev in row["events"]:
+                self.assertEqual(list(ev), ["id", "display", "checked"])
+
+
+# --- comparing -------------------------------------------------------------
+
+def as_set(rows, key):
+    """Rows keyed by one of their fields, for lists without a fixed order."""
+    out = {}
+    for row in rows:
+        if row[key] in out:
+            raise AssertionError("two rows with %s %r" % (key, row[key]))
+        out[row[key]] = row
+    return out
+
+
+# --- the log ---------------------------------------------------------------
+
+LOG_LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[(FATA|WARN|INFO|DEBU)\] (.*)$")
+
+
+def log_entries(text):
+    """(level, message) of every line; a line in any other layout raises."""
+    out = []
+    for line in text.split("\n")[:-1]:
+        m = LOG_LINE.match(line)
+        if not m:
+            raise AssertionError("log line out of layout: %r" % line)
+        out.append((m.group(1), m.group(2)))
+    if not text.endswith("\n") and text:
+        raise AssertionError("the log does not end with a line break")
+    return out

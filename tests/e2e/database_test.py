@@ -1,12 +1,13 @@
-"""The database layer through the whole program: aborts, the timeline's own
-fatal line, and credentials that never show."""
+"""The database through the whole program: what of the window is read, how a
+failing or unreachable server ends the run (a fatal line, an abort, the
+timeline's own plain line), and credentials that never show."""
 
 import glob
 import os
 import re
 import unittest
 
-from harness import BrevantTestCase
+from harness import UNREACHABLE, BrevantTestCase
 
 FROM_MS = 1707004800000  # 2024-02-04 00:00 UTC, the harness window's start
 TO_MS = 1709596800000    # 2024-03-05 00:00 UTC, its end
@@ -24,6 +25,29 @@ FIXTURE = {
     },
     "entity_sequence_db": {
         "asset_sequence_20240204_collection": [{"n": 1}],
+    },
+}
+
+SMALL = {
+    "container_db": {
+        # The window's first day has its collection, so the collection without
+        # a date is not read.
+        "container_20240204_collection": [
+            {"sequence_type": "session", "login_time": ms(FROM_MS)},
+            {"sequence_type": "session", "login_time": ms(TO_MS - 1)},
+            {"sequence_type": "session", "login_time": ms(TO_MS)},
+            {"sequence_type": "asset", "login_time": ms(FROM_MS + 1)},
+        ],
+        "container_collection": [
+            {"sequence_type": "session", "login_time": ms(FROM_MS + 5)},
+        ],
+    },
+    "entity_sequence_db": {
+        "asset_sequence_20240210_collection": [{"n": 1}, {"n": 2}],
+        # The first day has no collection: the one without a date counts whole.
+        "asset_sequence_collection": [{"n": 3}, {"n": 4}, {"n": 5}],
+        # The window's end day is outside it.
+        "asset_sequence_20240305_collection": [{"n": 6}],
     },
 }
 
@@ -56,6 +80,55 @@ def glob_reports(home):
 def read(path):
     with open(path, encoding="utf-8") as f:
         return f.read()
+
+
+class SmallDeployment(BrevantTestCase):
+    """Sessions and asset sequences on both sides of the window's edges."""
+
+    def test_timeline_counts_what_lies_in_the_window(self):
+        db = self.start_db(SMALL)
+        run = self.run_brevant(self.make_home(db))
+        self.assertExit(run, 0)
+        # Two sessions (From inclusive, To exclusive) and five asset sequences.
+        self.assertEqual(run.report["generalStatistics"]["timelineCount"], 7)
+        self.assertEqual(run.log, run.stdout)
+        self.assertLessEqual(run.stdout.count("Detected version >= 48.6"), 1)
+
+    def test_collections_outside_the_window_are_never_read(self):
+        db = self.start_db(SMALL)
+        self.require_testdb(db, "the command record")
+        run = self.run_brevant(self.make_home(db))
+        self.assertExit(run, 0)
+        read = {c["collection"] for c in db.commands() if c["collection"]}
+        self.assertIn("container_20240204_collection", read)
+        self.assertIn("asset_sequence_collection", read)
+        self.assertNotIn("asset_sequence_20240305_collection", read)
+        self.assertNotIn("container_collection", read)
+
+
+class DatabaseFailures(BrevantTestCase):
+    """The database stage ends the run with status 1, a fatal line and no report."""
+
+    def assertFatal(self, run, text):
+        self.assertExit(run, 1)
+        self.assertEqual(run.reports, [])
+        fatal = [l for l in run.stdout.splitlines() if "[FATA]" in l]
+        self.assertEqual(len(fatal), 1, run.describe())
+        self.assertIn(text, fatal[0])
+        self.assertNotIn("Generating report", run.stdout)
+
+    def test_unreachable_server(self):
+        run = self.run_brevant(self.make_home(url=UNREACHABLE))
+        self.assertFatal(run, "Error: ds.loadAvailableDBs - Could not load available databases: ")
+
+    def test_listing_databases_fails(self):
+        db = self.start_db({"asset_db": {"a": []}})
+        self.require_testdb(db, "a fail point")
+        db.fail_point("alwaysOn", ["listDatabases"], error_code=13, errmsg="not allowed here")
+        run = self.run_brevant(self.make_home(db))
+        self.assertFatal(run, "Error: ds.loadAvailableDBs - Could not load available databases: ")
+        self.assertIn("not allowed here", run.stdout)
+        self.assertEqual(db.count("listDatabases"), 1)
 
 
 class TimelineFailures(BrevantTestCase):
@@ -125,7 +198,7 @@ class Credentials(BrevantTestCase):
             self.assertNotIn("Secr3t", text, name)
 
     def test_unescaped_at_in_password_of_an_unreachable_server(self):
-        url = "mongodb://bob:%s@x@127.0.0.1:1/?serverSelectionTimeoutMS=300" % self.SECRET
+        url = UNREACHABLE.replace("//", "//bob:%s@x@" % self.SECRET)
         run = self.run_brevant(self.make_home(url=url))
         self.assertExit(run, 1)
         self.assertIn("Error: ds.loadAvailableDBs - Could not load available databases: ", run.stdout)

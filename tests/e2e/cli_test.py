@@ -6,10 +6,9 @@ import shutil
 import subprocess
 import unittest
 
-from harness import (BREVANT_CONF, EVENT_BUILDER_CONF, EVENT_BUILDER_DEFAULT_CONF,
-                     PARSER_SIZES_CONF, PYTHON, RULES_CONF, SOURCE_DIR, BrevantTestCase)
+from harness import (EVENT_BUILDER_CONF, EVENT_BUILDER_DEFAULT_CONF, PARSER_SIZES_CONF, PYTHON,
+                     RULES_CONF, SOURCE_DIR, UNREACHABLE, BrevantTestCase, run_conf)
 
-UNREACHABLE = "mongodb://127.0.0.1:1/?serverSelectionTimeoutMS=300"
 SUMMARY = re.compile(r"^(\d+) stop, (\d+) warn, (\d+) not checked: the run would (stop|go through)$")
 # A reader's message stands in parentheses where a path inside the file would.
 FINDING = re.compile(r"^(?P<file>\S+): (?P<where>-|[^\s(]\S*|\(.*?\)): (?P<what>.*) "
@@ -119,9 +118,8 @@ class Check(BrevantTestCase):
         db = self.start_db({})
         home = self.make_home(
             db,
-            brevant_conf=(BREVANT_CONF % {
-                "customer": "C", "from": "x", "to": "2024-03-05", "url": db.url,
-                "save_log": "true", "debug": "false"}).replace('From = "x"\n', ""),
+            brevant_conf=run_conf(db.url, customer="C", scope_from="x",
+                                  debug=False).replace('From = "x"\n', ""),
             rules=RULES_CONF.replace("Rules {", 'Rules {\n  RW-1 { RuleCategory = "Ransomware", '
                                                'Model = "no-such-model" }'),
             event_builder_default=EVENT_BUILDER_DEFAULT_CONF.replace(
@@ -155,8 +153,7 @@ class Check(BrevantTestCase):
 
     def test_population_the_run_would_leave_out(self):
         db = self.start_db({})
-        conf = (BREVANT_CONF % {"customer": "C", "from": "2024-02-04", "to": "2024-03-05",
-                                "url": db.url, "save_log": "true", "debug": "false"})
+        conf = run_conf(db.url, customer="C", debug=False)
         conf = conf.replace("PopulationsOfInterest = []", 'PopulationsOfInterest = [\n'
                             '    { Type = "Printers", DisplayName = "Printers", SearchTerm = "p" }\n'
                             '    { Type = "zone", DisplayName = "DMZ" }\n  ]')
