@@ -47,27 +47,22 @@ struct Run {
 
 // Stores a stage's results, or hands its failure on.
 template <class T>
-std::optional<errs::Error> Keep(errs::Result<T> r, T& into) {
-  if (!r) return r.error();
+errs::Result<void> Keep(errs::Result<T> r, T& into) {
+  if (!r) return errs::Fail(std::move(r.error()));
   into = std::move(*r);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<errs::Error> Keep(errs::Result<void> r) {
-  if (!r) return r.error();
-  return std::nullopt;
-}
-
-using Stage = std::function<std::optional<errs::Error>(Run&)>;
+using Stage = std::function<errs::Result<void>(Run&)>;
 
 const Stage kStages[] = {
     [](Run& r) { return Keep(config::loadConfig(r.log), r.conf); },
-    [](Run& r) { return Keep(config::initLogging(r.conf, r.log)); },
+    [](Run& r) { return config::initLogging(r.conf, r.log); },
     [](Run& r) { return Keep(scope::Load(r.conf, r.log), r.window); },
-    [](Run& r) -> std::optional<errs::Error> {
-      if (auto f = Keep(ds::Load(r.conf, r.window, r.log), r.db)) return f;
-      r.ctx.emplace(ds::Context{r.conf, r.window, *r.db.client, r.log, r.state, *r.db.deployment});
-      return std::nullopt;
+    [](Run& r) {
+      auto kept = Keep(ds::Load(r.conf, r.window, r.log), r.db);
+      if (kept) r.ctx.emplace(ds::Context{r.conf, r.window, *r.db.client, r.log, r.state, *r.db.deployment});
+      return kept;
     },
     [](Run& r) { return Keep(report::risk::Load(*r.ctx), r.risk); },
     [](Run& r) { return Keep(ds::activities::Load(*r.ctx, r.risk), r.activities); },
@@ -78,11 +73,11 @@ const Stage kStages[] = {
     [](Run& r) { return Keep(ds::poi::Load(*r.ctx, r.risk), r.poi); },
     [](Run& r) { return Keep(ds::timeline::Load(*r.ctx), r.timeline); },
     [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
-    [](Run& r) -> std::optional<errs::Error> {
+    [](Run& r) -> errs::Result<void> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
                         r.users, r.poi,    r.timeline,   r.volume};
-      if (auto path = report::Write(in, r.log); !path) return path.error();
-      return std::nullopt;
+      if (auto path = report::Write(in, r.log); !path) return errs::Fail(path.error());
+      return {};
     },
 };
 
@@ -117,7 +112,7 @@ int main(int argc, char** argv) {
   if (argc > 1) return cli::Main(argc, argv);
   auto run = std::make_unique<Run>();
   for (const Stage& stage : kStages) {
-    if (auto failed = stage(*run)) return End(run->log, *failed);
+    if (auto done = stage(*run); !done) return End(run->log, done.error());
   }
   return 0;
 }

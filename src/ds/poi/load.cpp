@@ -9,24 +9,24 @@ bool isWatchlistExpansion(const std::string& popType, const std::string& popDisp
 }
 
 // One configured population: expanded, measured, or skipped with a logged line.
-std::optional<errs::Error> processPopulation(Walk& walk, size_t i,
-                                             const config::PopulationOfInterest& population) {
+errs::Result<void> processPopulation(Walk& walk, size_t i,
+                                     const config::PopulationOfInterest& population) {
   logging::Logger& log = walk.ctx.log;
   log.Infof("Processing Population of Interest: {}, {}", i + 1, population.DisplayName);
   std::string popType = lowerCase(population.Type);
   std::string popDisplayName = lowerCase(population.DisplayName);
   if (!validateConfigPopulation(log, i, popType, popDisplayName, walk.processedAllWatchlists)) {
-    return std::nullopt;
+    return {};
   }
   if (isWatchlistExpansion(popType, popDisplayName)) {
-    auto fatal = expandWatchlists(walk, popDisplayName == "public");
+    auto expanded = expandWatchlists(walk, popDisplayName == "public");
     walk.processedAllWatchlists = true;
-    return fatal;
+    return expanded;
   }
   auto items = getPopulationItems(walk, popType, population);
   if (!items) {
     log.Info(items.error().text);
-    return std::nullopt;
+    return {};
   }
   return addPopulationOfInterest(walk, popDisplayName, popType, items->category, items->items);
 }
@@ -48,12 +48,12 @@ errs::Result<Results> load(Walk& walk) {
   // A population that fails while formed ends the walk there; those formed
   // before it are still measured, and a failing measure among them comes
   // first, as it would in walk order.
-  std::optional<errs::Error> failed;
-  for (size_t i = 0; i < populations.size() && !failed; ++i) {
-    failed = processPopulation(walk, i, populations[i]);
+  errs::Result<void> walked;
+  for (size_t i = 0; i < populations.size() && walked; ++i) {
+    walked = processPopulation(walk, i, populations[i]);
   }
-  if (auto fatal = measurePopulations(walk)) return errs::Fail(*fatal);
-  if (failed) return errs::Fail(*failed);
+  if (auto measured = measurePopulations(walk); !measured) return errs::Fail(measured.error());
+  if (!walked) return errs::Fail(walked.error());
   return std::move(walk.results);
 }
 

@@ -243,22 +243,22 @@ errs::Result<Measures> measureEntities(Walk& walk, Tables& tables, const Formed&
 
 }  // namespace
 
-std::optional<errs::Error> addPopulationOfInterest(Walk& walk, const std::string& id,
-                                                   const std::string& popType,
-                                                   const std::string& poiCategory,
-                                                   const Names& itemList) {
+errs::Result<void> addPopulationOfInterest(Walk& walk, const std::string& id,
+                                           const std::string& popType,
+                                           const std::string& poiCategory,
+                                           const Names& itemList) {
   walk.ctx.log.Debugf("Adding POI with item list of size {}", itemList.size());
   walk.formed.push_back({id, popType, poiCategory, firstOccurrences(itemList)});
-  return std::nullopt;
+  return {};
 }
 
-std::optional<errs::Error> measurePopulations(Walk& walk) {
+errs::Result<void> measurePopulations(Walk& walk) {
   Tables tables(walk);
   for (size_t i = 0; i < walk.formed.size(); ++i) {
     const Formed& p = walk.formed[i];
     auto measured = p.category == "users" ? measureUsers(walk, tables, p, tables.ids[i])
                                           : measureEntities(walk, tables, p, tables.ids[i]);
-    if (!measured) return measured.error();
+    if (!measured) return errs::Fail(measured.error());
     PopulationOfInterest row = measured->row;
     row.Type = p.category;
     row.Name = p.id;
@@ -266,7 +266,7 @@ std::optional<errs::Error> measurePopulations(Walk& walk) {
     // A later population with the same identifier replaces the earlier one.
     walk.results.PopulationsOfInterest[p.id] = row;
   }
-  return std::nullopt;
+  return {};
 }
 
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log) {

@@ -102,19 +102,19 @@ std::optional<errs::Error> unsupportedType(const std::string& popType,
                                            const std::string& configuredType);
 
 // Expands a configured "all" or "public" watchlist population.
-std::optional<errs::Error> expandWatchlists(Walk& walk, bool filterByPublic);
+errs::Result<void> expandWatchlists(Walk& walk, bool filterByPublic);
 
 // Takes one population in, to be measured with the others.
-std::optional<errs::Error> addPopulationOfInterest(Walk& walk, const std::string& id,
-                                                   const std::string& popType,
-                                                   const std::string& poiCategory,
-                                                   const Names& itemList);
+errs::Result<void> addPopulationOfInterest(Walk& walk, const std::string& id,
+                                           const std::string& popType,
+                                           const std::string& poiCategory,
+                                           const Names& itemList);
 
 // Measures the formed populations in walk order from tables gathered once
 // over all their members, each table when the first population needs it,
 // and stores each row under its identifier. A table that cannot be had fails
 // the first population needing it; no later row is stored.
-std::optional<errs::Error> measurePopulations(Walk& walk);
+errs::Result<void> measurePopulations(Walk& walk);
 
 int64_t countItems(const Names& itemList);
 // The share of use cases that the coverage rows show with an activity found.

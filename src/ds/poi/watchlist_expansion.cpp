@@ -27,29 +27,29 @@ errs::Result<std::optional<Names>> assetMembers(Walk& walk, const watchlists::Wa
   return std::optional<Names>(std::move(*found));
 }
 
-std::optional<errs::Error> addWatchlist(Walk& walk, const watchlists::Watchlist& wl) {
+errs::Result<void> addWatchlist(Walk& walk, const watchlists::Watchlist& wl) {
   walk.ctx.log.Infof("Processing watchlist {}, category: {}, criteria: [{}]", wl.Title,
                      wl.Category, fmt::join(wl.Criteria, " "));
   if (wl.Category.starts_with("Asset")) {
     auto members = assetMembers(walk, wl);
-    if (!members) return members.error();
-    if (!*members) return std::nullopt;
+    if (!members) return errs::Fail(members.error());
+    if (!*members) return {};
     return addPopulationOfInterest(walk, wl.Title, "watchlist", "entities", **members);
   }
   auto members = walk.lookups.usersFromWatchlist(walk.ctx, wl.Title);
-  if (!members) return loadFailed(members.error());
+  if (!members) return errs::Fail(loadFailed(members.error()));
   return addPopulationOfInterest(walk, wl.Title, "watchlist", "users", *members);
 }
 
 }  // namespace
 
-std::optional<errs::Error> expandWatchlists(Walk& walk, bool filterByPublic) {
+errs::Result<void> expandWatchlists(Walk& walk, bool filterByPublic) {
   auto found = walk.lookups.watchlists(walk.ctx, filterByPublic);
-  if (!found) return loadFailed(found.error());
+  if (!found) return errs::Fail(loadFailed(found.error()));
   for (const watchlists::Watchlist& wl : *found) {
-    if (auto fatal = addWatchlist(walk, wl)) return fatal;
+    if (auto added = addWatchlist(walk, wl); !added) return added;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace ds::poi
