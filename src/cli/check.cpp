@@ -22,6 +22,7 @@
 #include "report/parsers/parsers.h"
 #include "report/risk/risk.h"
 #include "scope/scope.h"
+#include "cli/labels.h"
 
 namespace cli {
 
@@ -104,7 +105,7 @@ std::optional<Finding> PasswordFinding(const std::string& file, const std::strin
   if ((mode & (S_IRGRP | S_IROTH)) == 0) return std::nullopt;
   return Finding{
       file, "Environment.MongoUrl",
-      errs::GetWarning("cli.checkPassword",
+      errs::GetWarning(labels::kCheckPassword,
                        "MongoUrl carries a password and the file is readable by its group or "
                        "others. Write MongoUrl = ${BREVANT_MONGO_URL} and set BREVANT_MONGO_URL "
                        "in the scheduler's environment")

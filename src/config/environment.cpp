@@ -31,46 +31,46 @@ const auto kText = [](const hocon::HoconValue& v) { return v.GetString(); };
 Step loadLog(const Source& src, const hocon::HoconObject& env, environmentLog& log) {
   hocon::HoconValue* node = env.GetKey("Log");
   if (!node) {
-    src.Warn(kLoadLabel, "Environment missing a Log section. Defaulting to logging to brevant.log.");
+    src.Warn(labels::kLoadConfig, "Environment missing a Log section. Defaulting to logging to brevant.log.");
     return {};
   }
   auto obj = Read(src, "Environment.Log", [&] { return node->GetObject(); });
   if (!obj) return errs::Fail(obj.error());
   if (!*obj) {
-    src.Warn(kLoadLabel, "Log missing any values. Defaulting to logging to brevant.log.");
+    src.Warn(labels::kLoadConfig, "Log missing any values. Defaulting to logging to brevant.log.");
     return {};
   }
   const std::string path = "Environment.Log";
   auto ok = Field(src, **obj, path, "SaveLogToFile", log.SaveLogToFile, kBool, [&] {
-    src.Warn(kLoadLabel, "Log missing a SaveLogToFile option. Defaulting to logging.");
+    src.Warn(labels::kLoadConfig, "Log missing a SaveLogToFile option. Defaulting to logging.");
   });
   if (!ok) return ok;
   return Field(src, **obj, path, "Debug", log.Debug, kBool, [&] {
-    src.Warn(kLoadLabel, "Log missing a Debug option. Defaulting to debug logging.");
+    src.Warn(labels::kLoadConfig, "Log missing a Debug option. Defaulting to debug logging.");
   });
 }
 
 Step loadSettings(const Source& src, const hocon::HoconObject& env, environment& e) {
   const std::string path = "Environment";
   auto ok = Field(src, env, path, "CompressionRatio", e.CompressionRatio, kInt32, [&] {
-    src.Warn(kLoadLabel,
+    src.Warn(labels::kLoadConfig,
              "Environment missing a CompressionRatio section. Defaulting to compression ratio of 10.");
   });
   if (!ok) return ok;
   if (e.CompressionRatio == 0) e.CompressionRatio = 1;
   ok = Field(src, env, path, "AllowDiskUse", e.AllowDiskUse, kBool, [&] {
-    src.Warn(kLoadLabel, "Environment missing an AllowDiskUse parameter. Defaulting to false");
+    src.Warn(labels::kLoadConfig, "Environment missing an AllowDiskUse parameter. Defaulting to false");
   });
   if (!ok) return ok;
   ok = Field(src, env, path, "InLimit", e.InLimit, kInt64, [] {});
   if (!ok) return ok;
   if (e.InLimit <= 0) {
     e.InLimit = environment{}.InLimit;
-    src.Warn(kLoadLabel,
+    src.Warn(labels::kLoadConfig,
              fmt::format("InLimit parameter set to a value <= 0 . Defaulting to {}", e.InLimit));
   }
   ok = Field(src, env, path, "MongoUrl", e.MongoUrl, kText, [&] {
-    src.Warn(kLoadLabel, "MongoUrl parameter not set . Defaulting to mongodb://127.0.0.1:27017");
+    src.Warn(labels::kLoadConfig, "MongoUrl parameter not set . Defaulting to mongodb://127.0.0.1:27017");
   });
   if (!ok) return ok;
   return Field(src, env, path, "SearchEvents", e.SearchEvents, kBool, [] {});
@@ -81,7 +81,7 @@ Step loadSettings(const Source& src, const hocon::HoconObject& env, environment&
 Step loadEnvironment(const Source& src, const configuration::Config& file, config& conf) {
   hocon::HoconValue* node = file.GetNode("Environment");
   if (!node) {
-    src.Warn(kLoadLabel,
+    src.Warn(labels::kLoadConfig,
              "Environment missing from the configuration file. Defaulting to logging to "
              "brevant.log, default compression ratio of 10, and default corvane home directory.");
     return {};
@@ -89,7 +89,7 @@ Step loadEnvironment(const Source& src, const configuration::Config& file, confi
   auto obj = Read(src, "Environment", [&] { return node->GetObject(); });
   if (!obj) return errs::Fail(obj.error());
   if (!*obj) {
-    src.Warn(kLoadLabel,
+    src.Warn(labels::kLoadConfig,
              "Environment missing values. Defaulting to logging to brevant.log, default "
              "compression ratio of 10, and default corvane home directory.");
     return {};

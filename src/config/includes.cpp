@@ -4,6 +4,7 @@
 #include "config/load.h"
 #include "config/reading.h"
 #include "configuration/configuration.h"
+#include "config/labels.h"
 
 namespace config {
 
@@ -11,7 +12,7 @@ errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
   auto read = Reading([&] { return configuration::ReadFile(path); });
   if (!read) {
     return errs::Fail(
-        errs::GetError("config.RemoveIncludesFromConfig", "Could not open file " + path, read.error()));
+        errs::GetError(labels::kRemoveIncludesFromConfig, "Could not open file " + path, read.error()));
   }
   std::string text = std::move(*read);
   // Every line that mentions "include" anywhere goes, with the line breaks

@@ -16,7 +16,7 @@ errs::Result<const hocon::HoconObject*> SectionObject(const Source& src,
   auto obj = Read(src, name, [&] { return node.GetObject(); });
   if (obj && !*obj) {
     return errs::Fail(
-        src.Fatal(kLoadLabel, fmt::format("{} in {} is not an object", name, src.file)));
+        src.Fatal(labels::kLoadConfig, fmt::format("{} in {} is not an object", name, src.file)));
   }
   return obj;
 }
@@ -24,7 +24,7 @@ errs::Result<const hocon::HoconObject*> SectionObject(const Source& src,
 Step loadCustomer(const Source& src, const configuration::Config& file, config& conf) {
   hocon::HoconValue* node = file.GetNode("Customer");
   if (!node) {
-    src.Warn(kLoadLabel,
+    src.Warn(labels::kLoadConfig,
              "Customer section missing from config file. Customer name and populations of "
              "interest will not be processed.");
     return {};
@@ -36,7 +36,7 @@ Step loadCustomer(const Source& src, const configuration::Config& file, config& 
     if (!text) return errs::Fail(text.error());
     conf.Customer.Name = *text;
   } else {
-    src.Warn(kLoadLabel, "Customer missing a CustomerName value. The customer name will be empty.");
+    src.Warn(labels::kLoadConfig, "Customer missing a CustomerName value. The customer name will be empty.");
   }
   return loadPopulationsOfInterest(conf, **customer, src);
 }
@@ -56,7 +56,7 @@ errs::Result<std::optional<std::string>> TextField(const Source& src,
 Step loadScope(const Source& src, const configuration::Config& file, config& conf) {
   hocon::HoconValue* node = file.GetNode("Scope");
   if (!node) {
-    src.Warn(kLoadLabel,
+    src.Warn(labels::kLoadConfig,
              "Scope missing from the config file. Defaulting to 30 days prior to the current date.");
     return {};
   }
@@ -67,14 +67,14 @@ Step loadScope(const Source& src, const configuration::Config& file, config& con
   if (*from) {
     conf.Scope.From = **from;
   } else {
-    src.Warn(kLoadLabel, "Scope missing From value. Defaulting to 30 days ago.");
+    src.Warn(labels::kLoadConfig, "Scope missing From value. Defaulting to 30 days ago.");
   }
   auto to = TextField(src, **scope, "Scope", "To");
   if (!to) return errs::Fail(to.error());
   if (*to) {
     conf.Scope.To = **to;
   } else {
-    src.Warn(kLoadLabel, "Scope missing To value. Defaulting to the current date.");
+    src.Warn(labels::kLoadConfig, "Scope missing To value. Defaulting to the current date.");
   }
   return {};
 }
@@ -87,7 +87,7 @@ errs::Result<config> loadConfigFile(const std::string& path, logging::Logger& lo
   auto file = Reading([&] { return configuration::LoadConfig(path); });
   if (!file) {
     return errs::Fail(src.Fatal(
-        kLoadLabel,
+        labels::kLoadConfig,
         "Could not load a configuration file named brevant.conf. Please make sure this file "
         "exists."));
   }
@@ -99,7 +99,7 @@ errs::Result<config> loadConfigFile(const std::string& path, logging::Logger& lo
   });
   // A failure outside the steps' own reads (a section's path itself).
   if (!read) {
-    return errs::Fail(errs::Fatal(errs::GetError(kLoadLabel, "Could not read " + path, read.error())));
+    return errs::Fail(errs::Fatal(errs::GetError(labels::kLoadConfig, "Could not read " + path, read.error())));
   }
   if (!*read) return errs::Fail(read->error());
   conf.Environment.Log.LogFile = HomePath("brevant.log");

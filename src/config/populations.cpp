@@ -21,7 +21,7 @@ errs::Result<PopulationOfInterest> readPopulation(const Source& src,
   if (!obj) return errs::Fail(obj.error());
   if (!*obj) {
     return errs::Fail(
-        src.Fatal(kPopulationsLabel, "PopulationsOfInterest value was missing a Type and DisplayName."));
+        src.Fatal(labels::kLoadPopulationsOfInterest, "PopulationsOfInterest value was missing a Type and DisplayName."));
   }
   const hocon::HoconObject& o = **obj;
   auto read = Read(src, key, [&] {
@@ -34,10 +34,10 @@ errs::Result<PopulationOfInterest> readPopulation(const Source& src,
   });
   if (!read) return read;
   if (!o.GetKey("Type")) {
-    return errs::Fail(src.Fatal(kLoadLabel, "Population of interest was missing a Type field"));
+    return errs::Fail(src.Fatal(labels::kLoadConfig, "Population of interest was missing a Type field"));
   }
   if (!o.GetKey("DisplayName")) {
-    src.Warn(kLoadLabel, "Population of interest was missing a DisplayName field");
+    src.Warn(labels::kLoadConfig, "Population of interest was missing a DisplayName field");
   }
   return read;
 }
@@ -49,7 +49,7 @@ errs::Result<void> loadPopulationsOfInterest(config& conf,
                                                   const Source& src) {
   hocon::HoconValue* node = hCustomer.GetKey("PopulationsOfInterest");
   if (!node) {
-    src.Warn(kPopulationsLabel, "PopulationsOfInterest section was missing.");
+    src.Warn(labels::kLoadPopulationsOfInterest, "PopulationsOfInterest section was missing.");
     return {};
   }
   // A value that is not a list has no elements.

@@ -13,11 +13,10 @@
 #include "configuration/configuration.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
+#include "config/labels.h"
 
 namespace config {
 
-inline constexpr const char* kLoadLabel = "config.loadConfig";
-inline constexpr const char* kPopulationsLabel = "config.loadPopulationsOfInterest";
 
 // The file being read and where its messages go.
 struct Source {
@@ -39,7 +38,7 @@ auto Read(const Source& src, const std::string& key, F read)
   auto value = Reading(read);
   if (!value) {
     return errs::Fail(errs::Fatal(errs::GetError(
-        kLoadLabel, fmt::format("Could not read {} in {}", key, src.file), value.error())));
+        labels::kLoadConfig, fmt::format("Could not read {} in {}", key, src.file), value.error())));
   }
   return value;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ds/ds.h"
+#include "ds/labels.h"
 
 namespace ds {
 
@@ -19,7 +20,7 @@ errs::Result<std::vector<std::string>> Deployment::Collections(const std::string
 
 errs::Result<std::vector<std::string>> Deployment::Dated(const DatedKind& kind) {
   auto names = Collections(kind.db);
-  if (!names) return errs::Fail(errs::GetDBQueryError("ds.GetDatedCollectionsInScope", names.error()));
+  if (!names) return errs::Fail(errs::GetDBQueryError(labels::kGetDatedCollectionsInScope, names.error()));
   auto dated = FilterDatedColsByScope(window_, *names, kind.templ);
   // The first lookup alone decides the note, so it is written at most once.
   if (!versionNoteDecided_) {
@@ -46,7 +47,7 @@ errs::Result<std::vector<std::string>> Deployment::DatedOrAbort(const DatedKind&
 errs::Result<std::vector<std::string>> Deployment::Events() {
   auto names = Collections("event_db");
   if (!names) {
-    return errs::Fail(errs::GetDBQueryError("ds.GetEventDBCollectionsInScope", names.error()));
+    return errs::Fail(errs::GetDBQueryError(labels::kGetEventDBCollectionsInScope, names.error()));
   }
   return FilterEventColsByScope(window_, *names);
 }

@@ -8,6 +8,7 @@
 #include "ds/chunks.h"
 #include "ds/distinct.h"
 #include "ds/ds.h"
+#include "ds/labels.h"
 
 namespace ds {
 
@@ -34,13 +35,13 @@ errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
   for (size_t i = 0; i < list.size(); ++i) {
     switch (list[i].kind) {
       case Value::Kind::Null:
-        ctx.log.Warn(errs::GetWarning("ds.ConvertToStringSlice", "Value was nil").text);
+        ctx.log.Warn(errs::GetWarning(labels::kConvertToStringSlice, "Value was nil").text);
         break;
       case Value::Kind::String:
         out[i] = list[i].text;
         break;
       case Value::Kind::Other:
-        return errs::Fail(errs::GetError("ds.ConvertToStringSlice",
+        return errs::Fail(errs::GetError(labels::kConvertToStringSlice,
                                               "Could not cast value to string: " + list[i].text));
     }
   }

@@ -1,6 +1,7 @@
 // The database stage: the one client, and a first request that must reach the
 // server.
 #include "ds/ds.h"
+#include "ds/labels.h"
 
 namespace ds {
 
@@ -11,13 +12,13 @@ errs::Result<Database> Load(const config::config& conf, const scope::Window& win
   auto client = Client::Make(conf.Environment.MongoUrl);
   if (!client) {
     return errs::Fail(
-        errs::Fatal(errs::GetError("ds.init", "Could not create client", client.error())));
+        errs::Fatal(errs::GetError(labels::kInit, "Could not create client", client.error())));
   }
   // An unreachable server shows here, after the driver's own wait.
   auto names = (*client)->DatabaseNames();
   if (!names) {
     return errs::Fail(errs::Fatal(
-        errs::GetError("ds.loadAvailableDBs", "Could not load available databases", names.error())));
+        errs::GetError(labels::kLoadAvailableDBs, "Could not load available databases", names.error())));
   }
   log.Debugf("Found {} databases", names->size());
   Database db{std::move(*client), nullptr};

@@ -1,6 +1,8 @@
 // Paginate's template body (included by ds/ds.h).
 #pragma once
 
+#include "ds/labels.h"
+
 namespace ds {
 
 // The pipeline of one page: the caller's stages, then the post stage with a
@@ -23,7 +25,7 @@ errs::Result<std::vector<T>> Paginate(Context& ctx, const Collection& coll,
     results.push_back(std::move(*value));
     return {};
   };
-  const RowRule rule = RowRule::SkipWithWarning("ds.Paginate");
+  const RowRule rule = RowRule::SkipWithWarning(labels::kPaginate);
   int64_t totalResults = 0;
   for (bool done = false; !done;) {
     ctx.log.Debugf("Processing {} to {} on {}", totalResults, totalResults + ctx.pageSize,

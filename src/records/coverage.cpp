@@ -1,11 +1,12 @@
 #include "errs/errs.h"
 #include "records/coverage.h"
+#include "records/labels.h"
 
 namespace records::coverage {
 
 namespace {
 double zeroWithWarning(logging::Logger& log, const char* why) {
-  log.Warn(errs::GetWarning("coverage.Calculate", why).text);
+  log.Warn(errs::GetWarning(labels::kCalculate, why).text);
   return 0;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "report/report.h"
+#include "report/labels.h"
 
 namespace report {
 
@@ -88,12 +89,12 @@ errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
   auto text = Encode(report);
   if (!text) {
     return errs::Fail(
-        errs::Fatal(errs::GetError("main", "Could not marshal the report to JSON", text.error())));
+        errs::Fatal(errs::GetError(labels::kMain, "Could not marshal the report to JSON", text.error())));
   }
   std::string path = FileName(in.window);
   if (auto ok = WriteFile(path, *text); !ok) {
     return errs::Fail(errs::Fatal(
-        errs::GetError("main", "Could not write the report JSON to the output file", ok.error())));
+        errs::GetError(labels::kMain, "Could not write the report JSON to the output file", ok.error())));
   }
   // The one line a person running the program looks for.
   log.Info("Report written to " + path);

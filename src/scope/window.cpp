@@ -8,12 +8,12 @@
 
 #include "scope/calendar.h"
 #include "scope/scope.h"
+#include "scope/labels.h"
 
 namespace scope {
 
 namespace {
 
-constexpr const char* kLabel = "scope.init";
 
 std::string Upper(std::string s) {
   // ASCII only on purpose: the process never sets a locale.
@@ -55,7 +55,7 @@ errs::Expected<Instant, std::string> DaysBefore(const Instant& to, int64_t days)
 errs::Expected<Instant, errs::Error> ComputeTo(const std::string& to, const Instant& now) {
   if (to == "NOW") return now;
   auto date = ParseDate(to);
-  if (!date) return errs::Fail(errs::GetError(kLabel, "Could not parse to date", errs::Plain(date.error())));
+  if (!date) return errs::Fail(errs::GetError(labels::kInit, "Could not parse to date", errs::Plain(date.error())));
   return *date;
 }
 
@@ -69,14 +69,14 @@ errs::Result<Window> Compute(const config::scope& sc, Instant now) {
 
   std::string from = Upper(sc.From);
   if (auto days = ParseInteger(from)) {
-    if (*days < 0) return errs::Fail(errs::GetError(kLabel, "From date is not a positive integer"));
+    if (*days < 0) return errs::Fail(errs::GetError(labels::kInit, "From date is not a positive integer"));
     auto moved = DaysBefore(w.To, *days);
-    if (!moved) return errs::Fail(errs::GetError(kLabel, "Could not parse from date", errs::Plain(moved.error())));
+    if (!moved) return errs::Fail(errs::GetError(labels::kInit, "Could not parse from date", errs::Plain(moved.error())));
     w.From = *moved;
     return w;
   }
   auto date = ParseDate(from);
-  if (!date) return errs::Fail(errs::GetError(kLabel, "Could not parse from date", errs::Plain(date.error())));
+  if (!date) return errs::Fail(errs::GetError(labels::kInit, "Could not parse from date", errs::Plain(date.error())));
   w.From = *date;
   if (w.From.ms > w.To.ms) std::swap(w.From, w.To);
   return w;

@@ -1,6 +1,7 @@
 #include "ds/activities/gather.h"
 
 #include "ds/ds.h"
+#include "ds/activities/labels.h"
 
 namespace ds::activities {
 
@@ -97,7 +98,7 @@ errs::Result<void> gatherRows(Context& ctx, Source source, const std::vector<std
   for (const std::string& name : collectionNames) {
     auto rows = Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
                                   std::nullopt, decode);
-    if (!rows) return errs::Fail(errs::GetPaginateError("activities.getObserved", rows.error()));
+    if (!rows) return errs::Fail(errs::GetPaginateError(labels::kGetObserved, rows.error()));
   }
   return {};
 }

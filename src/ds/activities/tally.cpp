@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ds/ds.h"
+#include "ds/activities/labels.h"
 
 namespace ds::activities {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view kCounters = "event_types_with_counters";
 
 errs::Error decodeError(const std::string& why) {
-  return errs::GetDBQueryDecodeError("activities.decodeSessionAsset", errs::Plain(why));
+  return errs::GetDBQueryDecodeError(labels::kDecodeSessionAsset, errs::Plain(why));
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include "ds/assets/assets.h"
 #include "ds/chunks.h"
 #include "ds/ds.h"
+#include "ds/assets/labels.h"
 
 namespace ds::assets {
 namespace {
 
-constexpr const char* kActiveLabel = "assets.loadActiveAssets";
 
 // The host names of the asset table that are among the known hosts; the list
 // goes in size-bounded chunks and the names are united.
@@ -25,7 +25,7 @@ errs::Result<std::vector<std::string>> loadActiveAssets(
         Doc().Append("$match", Doc().Append("host", Doc().Append("$in", Arr::Strings(chunk))))};
     auto rows = Paginate<std::string>(ctx, ctx.client.collection("asset_db", "asset_collection"),
                                       pipeline, group, DecodeAsset);
-    if (!rows) return errs::Fail(errs::Fatal(errs::GetPaginateError(kActiveLabel, rows.error())));
+    if (!rows) return errs::Fail(errs::Fatal(errs::GetPaginateError(labels::kLoadActiveAssets, rows.error())));
     active.insert(active.end(), rows->begin(), rows->end());
   }
   return Unique(active);
@@ -36,7 +36,7 @@ errs::Result<std::vector<std::string>> loadMonitoredAssets(
   auto monitored = GetMonitoredAssets(ctx, knownHostNames);
   if (!monitored) {
     return errs::Fail(errs::Fatal(
-        errs::GetError("assets.loadMonitoredAssets", "Could not get monitored assets", monitored.error())));
+        errs::GetError(labels::kLoadMonitoredAssets, "Could not get monitored assets", monitored.error())));
   }
   return std::move(*monitored);
 }
@@ -47,7 +47,7 @@ errs::Result<std::string> DecodeAsset(const View& row) {
   auto id = row.String("_id");
   if (!id) {
     return errs::Fail(
-        errs::GetError("assets.DecodeAsset", "Failed to decode result from database", id.error()));
+        errs::GetError(labels::kDecodeAsset, "Failed to decode result from database", id.error()));
   }
   return id;
 }

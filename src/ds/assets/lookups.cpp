@@ -1,18 +1,19 @@
 // Assets by context label and by watchlist items.
 #include "ds/assets/assets.h"
 #include "ds/ds.h"
+#include "ds/assets/labels.h"
 
 namespace ds::assets {
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(Context& ctx,
                                                              const std::string& collectionName,
                                                              const std::string& criteria) {
   return ContextKeys(ctx, collectionName, Doc().Append("value", criteria),
-                     "assets.GetAssetsWithCriteria");
+                     labels::kGetAssetsWithCriteria);
 }
 
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(Context& ctx, const std::string& label) {
   return errs::Wrapped(GetAssetsWithCriteria(ctx, "asset_label_ctx_collection", label),
-                       "assets.GetAssetsWithLabel");
+                       labels::kGetAssetsWithLabel);
 }
 
 errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(
@@ -22,7 +23,7 @@ errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(
   // Only the first item is tested: a watchlist holds one kind of item.
   if (IsIPAddress(wlItems.front().ID)) {
     return errs::Fail(errs::GetError(
-        "assets.GetAssetsFromWatchlistItems",
+        labels::kGetAssetsFromWatchlistItems,
         "POI based on asset watchlist of ip address items is not supported"));
   }
   for (const auto& item : wlItems) names.push_back(item.ID);

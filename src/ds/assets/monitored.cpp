@@ -2,17 +2,17 @@
 #include "ds/assets/assets.h"
 #include "ds/chunks.h"
 #include "ds/ds.h"
+#include "ds/assets/labels.h"
 
 namespace ds::assets {
 namespace {
 
-constexpr const char* kLabel = "assets.GetMonitoredAssets";
 
 }  // namespace
 
 std::optional<errs::Error> TooManyHosts(size_t count) {
   if (count <= kMaxMonitoredHosts) return std::nullopt;
-  return errs::GetMaxHostsError(kLabel, std::nullopt);
+  return errs::GetMaxHostsError(labels::kGetMonitoredAssets, std::nullopt);
 }
 
 errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx,
@@ -29,7 +29,7 @@ errs::Result<std::vector<std::string>> GetMonitoredAssets(Context& ctx,
 errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(Context& ctx,
                                                                const std::vector<std::string>& collections,
                                                                const std::vector<std::string>& hostList) {
-  return MonitoredAmong(ctx, "entity_sequence_db", collections, "entity_value", "day", hostList, kLabel);
+  return MonitoredAmong(ctx, "entity_sequence_db", collections, "entity_value", "day", hostList, labels::kGetMonitoredAssets);
 }
 
 }  // namespace ds::assets

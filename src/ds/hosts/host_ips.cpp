@@ -4,11 +4,11 @@
 #include "ds/chunks.h"
 #include "ds/ds.h"
 #include "ds/hosts/hosts.h"
+#include "ds/hosts/labels.h"
 
 namespace ds::hosts {
 namespace {
 
-constexpr const char* kLabel = "hosts.GetIPsFromHostList";
 
 // Appends the addresses of one chunk of hosts that `seen` does not hold yet.
 errs::Result<void> addChunkIPs(Context& ctx, const std::vector<std::string>& hosts,
@@ -19,7 +19,7 @@ errs::Result<void> addChunkIPs(Context& ctx, const std::vector<std::string>& hos
       Doc().Append("$group", Doc().Append("_id", "$ip_address")),
   };
   auto read = ReadRows(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
-                       Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(kLabel),
+                       Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(labels::kGetIPsFromHostList),
                        [&](const View& row) -> errs::Result<void> {
                          auto id = row.String("_id");
                          if (!id) return errs::Fail(id.error());
@@ -57,11 +57,11 @@ errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
                                    .Append("hosts", Doc().Append("$addToSet", "$host"))),
     };
     auto read = ReadRows(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
-                         Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(kLabel),
+                         Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(labels::kGetIPsFromHostList),
                          [&](const View& row) -> errs::Result<void> {
                            errs::Result<std::string> address = row.String("_id");
                            if (!address) {
-                             address = errs::Fail(errs::GetDBQueryDecodeError(kLabel, address.error()));
+                             address = errs::Fail(errs::GetDBQueryDecodeError(labels::kGetIPsFromHostList, address.error()));
                            }
                            auto hosts = row.Strings("hosts");
                            // Hosts that are not text are no population's members.

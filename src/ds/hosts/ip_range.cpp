@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ds/hosts/hosts.h"
+#include "ds/hosts/labels.h"
 
 namespace ds::hosts {
 namespace {
@@ -43,7 +44,7 @@ bool isIPv6(const std::string& s) {
 }
 
 errs::Error invalidCIDR(const std::string& text) {
-  return errs::GetError("hosts.getIPRange", "", errs::Plain("invalid CIDR address: " + text));
+  return errs::GetError(labels::kGetIPRange, "", errs::Plain("invalid CIDR address: " + text));
 }
 
 }  // namespace
@@ -70,12 +71,12 @@ errs::Result<std::vector<std::string>> EnumerateIPRange(const std::string& cidrA
   auto range = getIPRange(cidrAddress);
   if (!range) {
     return errs::Fail(errs::GetError(
-        "hosts.EnumerateIPRange", fmt::format("Could not get IP range for {}", cidrAddress),
+        labels::kEnumerateIPRange, fmt::format("Could not get IP range for {}", cidrAddress),
         range.error()));
   }
   if (range->IPv6) {
     return errs::Fail(errs::GetError(
-        "hosts.EnumerateIPRange",
+        labels::kEnumerateIPRange,
         fmt::format("Cannot enumerate {}: IPv6 blocks are not enumerated, only IPv4 blocks of "
                     "at most {} addresses",
                     cidrAddress, kMaxEnumeratedAddresses)));
@@ -83,7 +84,7 @@ errs::Result<std::vector<std::string>> EnumerateIPRange(const std::string& cidrA
   uint64_t size = uint64_t{range->Last} - range->First + 1;
   if (size > kMaxEnumeratedAddresses) {
     return errs::Fail(errs::GetError(
-        "hosts.EnumerateIPRange",
+        labels::kEnumerateIPRange,
         fmt::format("Cannot enumerate {}: {} addresses, more than the limit of {}", cidrAddress,
                     size, kMaxEnumeratedAddresses)));
   }

@@ -1,13 +1,14 @@
 // The hosts stage: the IP addresses and host names seen in the window.
 #include "ds/ds.h"
 #include "ds/hosts/hosts.h"
+#include "ds/hosts/labels.h"
 
 namespace ds::hosts {
 namespace {
 
 errs::Result<std::string> decodeKnownIP(const View& row) {
   auto id = row.String("_id");
-  if (!id) return errs::Fail(errs::GetDBQueryDecodeError("hosts.decodeKnownIP", id.error()));
+  if (!id) return errs::Fail(errs::GetDBQueryDecodeError(labels::kDecodeKnownIP, id.error()));
   return id;
 }
 
@@ -28,11 +29,11 @@ errs::Result<std::vector<std::string>> loadKnown(Context& ctx, const std::string
 errs::Result<Results> Load(Context& ctx) {
   Results r;
   ctx.log.Info("Loading known IPs");
-  auto ips = loadKnown(ctx, "hosts.loadKnownIPs", "ip_address");
+  auto ips = loadKnown(ctx, labels::kLoadKnownIPs, "ip_address");
   if (!ips) return errs::Fail(ips.error());
   r.KnownIPs = std::move(*ips);
   ctx.log.Info("Loading known host names");
-  auto names = loadKnown(ctx, "hosts.loadKnownHostNames", "host");
+  auto names = loadKnown(ctx, labels::kLoadKnownHostNames, "host");
   if (!names) return errs::Fail(names.error());
   r.KnownHostNames = std::move(*names);
   return r;

@@ -4,6 +4,7 @@
 #include "ds/activities/tally.h"
 #include "ds/ds.h"
 #include "ds/notables/notables.h"
+#include "ds/notables/labels.h"
 
 namespace ds::notables {
 
@@ -33,7 +34,7 @@ errs::Result<void> countTable(Context& ctx, const std::vector<std::string>& coll
                                  .Append("n", Doc().Append("$sum", int32_t{1}))),
   });
   // Failures read as the per-list count's did.
-  const RowRule rule = RowRule::FailWithError("notables.getCount");
+  const RowRule rule = RowRule::FailWithError(labels::kGetCount);
   for (const std::string& name : collections) {
     auto read = ReadRows(ctx, ctx.client.collection("container_db", name), query, rule,
                          [&](const View& doc) -> errs::Result<void> {
@@ -52,13 +53,13 @@ errs::Result<void> countTable(Context& ctx, const std::vector<std::string>& coll
 errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& collections,
                                         const std::vector<std::string>& users, const MemberCount& row) {
   return countTable(ctx, collections, "user", users, Doc().Append("$eq", "session"),
-                    "notables.GetCountByUsers", row);
+                    labels::kGetCountByUsers, row);
 }
 
 errs::Result<void> GetCountTableByIPs(Context& ctx, const std::vector<std::string>& collections,
                                       const std::vector<std::string>& ips, const MemberCount& row) {
   return countTable(ctx, collections, "src_ip", ips, Doc().Append("$ne", "session"),
-                    "notables.GetCountByIPs", row);
+                    labels::kGetCountByIPs, row);
 }
 
 }  // namespace ds::notables

@@ -1,12 +1,12 @@
 // The notable sessions and asset sequences of the window.
 #include "ds/ds.h"
 #include "ds/notables/steps.h"
+#include "ds/notables/labels.h"
 
 namespace ds::notables {
 
 namespace {
 
-constexpr const char* kLabel = "notables.loadNotables";
 
 // Sequences are large documents; only the Notable fields are read.
 Doc notableProjection() {
@@ -24,7 +24,7 @@ errs::Result<void> findNotables(Context& ctx, const std::string& db,
                                 std::vector<std::string>& ids) {
   for (const std::string& name : collections) {
     auto read = ReadRows(ctx, ctx.client.collection(db, name),
-                         Query::Find(filter, notableProjection()), RowRule::FailWithError(kLabel),
+                         Query::Find(filter, notableProjection()), RowRule::FailWithError(labels::kLoadNotables),
                          [&](const View& doc) -> errs::Result<void> {
                            auto notable = decodeNotable(doc);
                            if (!notable) return errs::Fail(notable.error());

@@ -5,12 +5,12 @@
 #include "ds/ds.h"
 #include "ds/notables/steps.h"
 #include "records/coverage.h"
+#include "ds/notables/labels.h"
 
 namespace ds::notables {
 
 namespace {
 
-constexpr const char* kLabel = "notables.loadNotablesPerRiskCase";
 
 std::vector<Doc> matchSessions(const std::vector<std::string>& ids) {
   return {Doc().Append("$match", Doc().Append("session_id", Doc().Append("$in", Arr::Strings(ids))))};
@@ -26,10 +26,10 @@ Doc groupRulesPerSession() {
 
 errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc) {
   auto id = doc.String("_id");
-  if (!id) return errs::Fail(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", id.error()));
+  if (!id) return errs::Fail(errs::GetDBQueryDecodeError(labels::kDecodeTriggeredRule, id.error()));
   auto rules = doc.Strings("rules");
   if (!rules)
-    return errs::Fail(errs::GetDBQueryDecodeError("notables.decodeTriggeredRule", rules.error()));
+    return errs::Fail(errs::GetDBQueryDecodeError(labels::kDecodeTriggeredRule, rules.error()));
   return TriggeredRule{std::move(*id), std::move(*rules)};
 }
 
@@ -47,7 +47,7 @@ errs::Result<RulesByNotable> rulesPerNotable(Context& ctx, const Results& r) {
     const Collection coll = ctx.client.collection("triggered_rule_db", name);
     for (const auto& chunk : chunks) {
       auto rows = Paginate<TriggeredRule>(ctx, coll, matchSessions(chunk), group, decode);
-      if (!rows) return errs::Fail(errs::GetPaginateError(kLabel, rows.error()));
+      if (!rows) return errs::Fail(errs::GetPaginateError(labels::kLoadNotablesPerRiskCase, rows.error()));
       for (TriggeredRule& row : *rows) rules[row.ID].insert(row.Rules.begin(), row.Rules.end());
     }
   }

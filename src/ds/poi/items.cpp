@@ -4,11 +4,12 @@
 #include <set>
 
 #include "ds/poi/steps.h"
+#include "ds/poi/labels.h"
 
 namespace ds::poi {
 namespace {
 
-constexpr const char* kGetItems = "poi.getItems";
+constexpr const char* kGetItems = labels::kGetItems;
 
 errs::Result<PopulationItems> fail(const std::string& text) {
   return errs::Fail(errs::GetError(kGetItems, text));
@@ -16,7 +17,7 @@ errs::Result<PopulationItems> fail(const std::string& text) {
 
 // A lookup's failure, wrapped once for this stage.
 errs::Result<PopulationItems> fromLookup(errs::Result<Names> found, const char* category) {
-  if (!found) return errs::Fail(errs::GetError("poi.getPopulationItems", "", found.error()));
+  if (!found) return errs::Fail(errs::GetError(labels::kGetPopulationItems, "", found.error()));
   return PopulationItems{std::move(*found), category};
 }
 

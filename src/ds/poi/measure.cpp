@@ -8,16 +8,16 @@
 #include "ds/poi/steps.h"
 #include "ds/poi/tables.h"
 #include "records/coverage.h"
+#include "ds/poi/labels.h"
 
 namespace ds::poi {
 namespace {
 
-constexpr const char* kLabel = "poi.addPopulationOfInterest";
 
 errs::Error measureFailed(const std::string& what, const std::string& popType,
                           const errs::Error& cause) {
   return errs::Fatal(
-      errs::GetError(kLabel, fmt::format("Could not get {} for population of interest {}", what,
+      errs::GetError(labels::kAddPopulationOfInterest, fmt::format("Could not get {} for population of interest {}", what,
                                          popType),
                      cause));
 }

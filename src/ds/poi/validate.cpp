@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ds/poi/steps.h"
+#include "ds/poi/labels.h"
 
 namespace ds::poi {
 namespace {
@@ -18,7 +19,7 @@ bool isPresent(const Names& list) { return !list.empty() && !list.front().empty(
 
 bool validateConfigPopulation(logging::Logger& log, size_t i, const std::string& popType,
                               const std::string& popDisplayName, bool processedAllWatchlists) {
-  const char* label = "poi.validateConfigPopulation";
+  const char* label = labels::kValidateConfigPopulation;
   if (popDisplayName.empty()) {
     return skip(log, label,
                 fmt::format("Population of Interest {} did not have a \"DisplayName\" property, "
@@ -41,7 +42,7 @@ bool validateConfigPopulation(logging::Logger& log, size_t i, const std::string&
 
 bool hasSearchTerms(logging::Logger& log, const config::PopulationOfInterest& population) {
   if (isPresent(population.SearchTerms)) return true;
-  return skip(log, "poi.hasSearchTerms",
+  return skip(log, labels::kHasSearchTerms,
               fmt::format("Population of Interest {} did not have a \"SearchTerm\" property,  "
                           "which is required for a type of {}, so skipping it",
                           population.DisplayName, population.Type));
@@ -49,7 +50,7 @@ bool hasSearchTerms(logging::Logger& log, const config::PopulationOfInterest& po
 
 bool hasItems(logging::Logger& log, const config::PopulationOfInterest& population) {
   if (isPresent(population.Items)) return true;
-  return skip(log, "poi.hasItems",
+  return skip(log, labels::kHasItems,
               fmt::format("Population of Interest {} did not have a \"Items\" property,  which "
                           "is required for a type of {}, so skipping it",
                           population.DisplayName, population.Type));

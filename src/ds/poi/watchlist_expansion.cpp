@@ -3,12 +3,13 @@
 #include <fmt/ranges.h>
 
 #include "ds/poi/steps.h"
+#include "ds/poi/labels.h"
 
 namespace ds::poi {
 namespace {
 
 errs::Error loadFailed(const errs::Error& cause) {
-  return errs::Fatal(errs::GetError("poi.load", "", cause));
+  return errs::Fatal(errs::GetError(labels::kLoad, "", cause));
 }
 
 // An asset watchlist names its members by label (its first criterion) or, without

@@ -2,6 +2,7 @@
 // window. Its fatal failures are plain standard-error lines, not log lines.
 #include "ds/ds.h"
 #include "ds/timeline/timeline.h"
+#include "ds/timeline/labels.h"
 
 namespace ds::timeline {
 
@@ -11,12 +12,12 @@ errs::Result<Results> Load(Context& ctx) {
   if (!assetSequences) return errs::Fail(assetSequences.error());
   for (const auto& name : *assetSequences) {
     auto n = ctx.client.collection("entity_sequence_db", name).CountDocuments(Doc());
-    if (!n) return errs::Fail(errs::PlainFatal(errs::GetDBQueryError("timeline.loadCount", n.error())));
+    if (!n) return errs::Fail(errs::PlainFatal(errs::GetDBQueryError(labels::kLoadCount, n.error())));
     totalAssetSeqCount += *n;
   }
   auto sessionCount = GetSessionCount(ctx);
   if (!sessionCount) {
-    return errs::Fail(errs::PlainFatal(errs::GetError("timeline.loadCount", "", sessionCount.error())));
+    return errs::Fail(errs::PlainFatal(errs::GetError(labels::kLoadCount, "", sessionCount.error())));
   }
   ctx.log.Debugf("Counted {} asset sequences and {} sessions", totalAssetSeqCount, *sessionCount);
   return Results{totalAssetSeqCount + *sessionCount};

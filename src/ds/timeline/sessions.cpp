@@ -1,6 +1,7 @@
 // The session filter and the session count over the window's collections.
 #include "ds/ds.h"
 #include "ds/timeline/timeline.h"
+#include "ds/timeline/labels.h"
 
 namespace ds::timeline {
 
@@ -15,7 +16,7 @@ errs::Result<int64_t> GetSessionCount(Context& ctx) {
   if (!sessions) return errs::Fail(sessions.error());
   for (const auto& name : *sessions) {
     auto n = ctx.client.collection("container_db", name).CountDocuments(filter);
-    if (!n) return errs::Fail(errs::GetDBQueryError("timeline.GetSessionCount", n.error()));
+    if (!n) return errs::Fail(errs::GetDBQueryError(labels::kGetSessionCount, n.error()));
     total += *n;
   }
   return total;

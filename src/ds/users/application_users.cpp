@@ -5,11 +5,11 @@
 #include "ds/chunks.h"
 #include "ds/ds.h"
 #include "ds/users/steps.h"
+#include "ds/users/labels.h"
 
 namespace ds::users {
 namespace {
 
-constexpr const char* kLabel = "users.loadApplicationUsers";
 constexpr size_t kMaxEventCollections = 4;
 
 // One row per (application, user) pair. The pairs are combined on our side:
@@ -41,7 +41,7 @@ errs::Result<std::pair<std::string, std::string>> decodePair(const View& row) {
 errs::Result<void> addPairs(Context& ctx, const Collection& coll,
                                  const std::vector<std::string>& names, UsersPerApplication& table) {
   auto read = ReadRows(ctx, coll, Query::Aggregation(pairsPipeline(names)),
-                       RowRule::SkipWithWarning(kLabel, "Could not decode database result"),
+                       RowRule::SkipWithWarning(labels::kLoadApplicationUsers, "Could not decode database result"),
                        [&](const View& row) -> errs::Result<void> {
                          auto pair = decodePair(row);
                          if (!pair) return errs::Fail(pair.error());
@@ -59,7 +59,7 @@ errs::Result<void> addPairs(Context& ctx, const Collection& coll,
 errs::Result<std::vector<AppUsers>> loadApplicationUsers(Context& ctx,
                                                              const std::vector<std::string>& adUsers) {
   auto collections = ctx.deployment.Events();
-  if (!collections) return errs::Fail(fatal(errs::GetError(kLabel, "", collections.error())));
+  if (!collections) return errs::Fail(fatal(errs::GetError(labels::kLoadApplicationUsers, "", collections.error())));
   const auto chunks = ChunkNames(adUsers);
   UsersPerApplication table;
   const size_t n = std::min(collections->size(), kMaxEventCollections);

@@ -3,6 +3,7 @@
 #include "ds/distinct.h"
 #include "ds/ds.h"
 #include "ds/users/steps.h"
+#include "ds/users/labels.h"
 
 namespace ds::users {
 namespace {
@@ -28,18 +29,17 @@ std::vector<Doc> activePipeline(const std::vector<std::string>& names) {
 
 errs::Result<std::string> decodeUser(const View& row) {
   auto id = row.String("_id");
-  if (!id) return errs::Fail(errs::GetDBQueryDecodeError("users.decodeUser", id.error()));
+  if (!id) return errs::Fail(errs::GetDBQueryDecodeError(labels::kDecodeUser, id.error()));
   return id;
 }
 
 // A "key" in the directory table makes a directory user, whatever its value.
 errs::Result<std::vector<std::string>> loadADUsers(Context& ctx) {
-  constexpr const char* kLabel = "users.loadADUsers";
   auto values = DistinctByAggregation(
       ctx, ctx.client.collection("context_db", "is_ad_user_ctx_collection"), "key", Doc());
-  if (!values) return errs::Fail(fatal(errs::GetDBQueryError(kLabel, values.error())));
+  if (!values) return errs::Fail(fatal(errs::GetDBQueryError(labels::kLoadADUsers, values.error())));
   auto names = ConvertToStringSlice(ctx, *values);
-  if (!names) return errs::Fail(fatal(errs::GetStringSliceConversionError(kLabel, names.error())));
+  if (!names) return errs::Fail(fatal(errs::GetStringSliceConversionError(labels::kLoadADUsers, names.error())));
   return std::move(*names);
 }
 
@@ -53,7 +53,7 @@ errs::Result<std::vector<std::string>> loadActiveUsers(Context& ctx,
   const Collection coll = ctx.client.collection("context_db", "user_access_status_ctx_collection");
   for (const auto& chunk : ChunkGroups(GroupCaseVariants(adUsers))) {
     auto rows = Paginate<std::string>(ctx, coll, activePipeline(chunk), std::nullopt, decodeUser);
-    if (!rows) return errs::Fail(fatal(errs::GetPaginateError("users.loadActiveUsers", rows.error())));
+    if (!rows) return errs::Fail(fatal(errs::GetPaginateError(labels::kLoadActiveUsers, rows.error())));
     active.insert(active.end(), rows->begin(), rows->end());
   }
   return active;

@@ -2,6 +2,7 @@
 #include "ds/ds.h"
 #include "ds/users/steps.h"
 #include "ds/watchlists/watchlists.h"
+#include "ds/users/labels.h"
 
 namespace ds::users {
 namespace {
@@ -19,35 +20,34 @@ errs::Result<watchlists::Watchlist> findWatchlist(Context& ctx, const std::strin
 
 Names GetUsersWithCriteria(Context& ctx, const std::string& collectionName, const std::string& criteria) {
   return ContextKeys(ctx, collectionName, Doc().Append("value", criteria),
-                     "users.GetUsersWithCriteria");
+                     labels::kGetUsersWithCriteria);
 }
 
 Names GetUsersWithLabel(Context& ctx, const std::string& label) {
   return errs::Wrapped(GetUsersWithCriteria(ctx, "user_label_ctx_collection", label),
-                 "users.GetUsersWithLabel");
+                 labels::kGetUsersWithLabel);
 }
 
 Names GetUsersWithPeerGroup(Context& ctx, const std::string& peerGroup) {
   return errs::Wrapped(GetUsersWithCriteria(ctx, "peers_ctx_collection", peerGroup),
-                 "users.GetUsersWithPeerGroup");
+                 labels::kGetUsersWithPeerGroup);
 }
 
 Names GetUsersWithDepartment(Context& ctx, const std::string& department) {
   return errs::Wrapped(GetUsersWithCriteria(ctx, "user_department_ctx_collection", department),
-                 "users.GetUsersWithDepartment");
+                 labels::kGetUsersWithDepartment);
 }
 
 // Label and peer-group watchlists select by their first criterion only; user
 // watchlists list their members as items.
 Names GetUsersFromWatchlist(Context& ctx, const std::string& watchlistName) {
-  constexpr const char* kLabel = "users.GetUsersFromWatchlist";
   auto w = findWatchlist(ctx, watchlistName);
-  if (!w) return errs::Fail(errs::GetDBQueryError(kLabel, w.error()));
+  if (!w) return errs::Fail(errs::GetDBQueryError(labels::kGetUsersFromWatchlist, w.error()));
   if (w->Category == "UserLabels" && !w->Criteria.empty()) {
-    return errs::Wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), kLabel);
+    return errs::Wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), labels::kGetUsersFromWatchlist);
   }
   if (w->Category == "PeerGroups" && !w->Criteria.empty()) {
-    return errs::Wrapped(GetUsersWithPeerGroup(ctx, w->Criteria.front()), kLabel);
+    return errs::Wrapped(GetUsersWithPeerGroup(ctx, w->Criteria.front()), labels::kGetUsersFromWatchlist);
   }
   std::vector<std::string> users;
   if (w->Category == "Users") {

@@ -2,11 +2,11 @@
 #include "ds/chunks.h"
 #include "ds/ds.h"
 #include "ds/users/steps.h"
+#include "ds/users/labels.h"
 
 namespace ds::users {
 namespace {
 
-constexpr const char* kLabel = "users.GetMonitoredUsers";
 
 }  // namespace
 
@@ -14,7 +14,7 @@ constexpr const char* kLabel = "users.GetMonitoredUsers";
 errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(Context& ctx,
                                                               const std::vector<std::string>& collections,
                                                               const std::vector<std::string>& userList) {
-  return MonitoredAmong(ctx, "container_db", collections, "user", "login_time", userList, kLabel);
+  return MonitoredAmong(ctx, "container_db", collections, "user", "login_time", userList, labels::kGetMonitoredUsers);
 }
 
 errs::Result<std::vector<std::string>> GetMonitoredUsers(Context& ctx,
@@ -30,7 +30,7 @@ errs::Result<std::vector<std::string>> loadMonitoredUsers(
     Context& ctx, const std::vector<std::string>& activeUsers) {
   auto users = GetMonitoredUsers(ctx, activeUsers);
   if (!users) {
-    return errs::Fail(errs::Fatal(errs::GetError("users.loadMonitoredUsers", "", users.error())));
+    return errs::Fail(errs::Fatal(errs::GetError(labels::kLoadMonitoredUsers, "", users.error())));
   }
   return std::move(*users);
 }

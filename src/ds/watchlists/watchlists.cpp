@@ -2,18 +2,18 @@
 #include "ds/watchlists/watchlists.h"
 
 #include "ds/rows.h"
+#include "ds/watchlists/labels.h"
 
 namespace ds::watchlists {
 namespace {
 
-constexpr const char* kLabel = "watchlists.GetWatchlists";
 
 errs::Result<std::vector<Watchlist>> readWatchlists(Context& ctx, bool filterByPublic) {
   Doc filter;
   if (filterByPublic) filter.Append("access_control", "public");
   std::vector<Watchlist> out;
   auto read = ReadRows(ctx, ctx.client.collection("watchlist_db", "watchlist_collection"),
-                       Query::Find(std::move(filter)), RowRule::FailWithError(kLabel),
+                       Query::Find(std::move(filter)), RowRule::FailWithError(labels::kGetWatchlists),
                        [&](const View& doc) -> errs::Result<void> {
                          auto w = DecodeWatchlist(doc);
                          if (!w) return errs::Fail(w.error());

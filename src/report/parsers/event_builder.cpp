@@ -4,11 +4,11 @@
 #include "config/load.h"
 #include "configuration/configuration.h"
 #include "report/parsers/steps.h"
+#include "report/parsers/labels.h"
 
 namespace report::parsers {
 namespace {
 
-constexpr const char* kLabel = "parsers.getEventToParserMap";
 
 // "input-message" holds the expression directly, or as the first element of a
 // list of message definitions.
@@ -22,7 +22,7 @@ hocon::HoconValue* findExpression(hocon::HoconValue& def) {
 }
 
 void warn(logging::Logger& log, const std::string& text) {
-  log.Warn(errs::GetWarning(kLabel, text).text);
+  log.Warn(errs::GetWarning(labels::kGetEventToParserMap, text).text);
 }
 
 // Adds one definition to the table; a definition the stage cannot read is

@@ -4,14 +4,14 @@
 #include "config/reading.h"
 #include "configuration/configuration.h"
 #include "report/parsers/steps.h"
+#include "report/parsers/labels.h"
 
 namespace report::parsers {
 namespace {
 
-constexpr const char* kLabel = "parsers.load";
 
 errs::Error sizeError(const std::string& text, std::optional<errs::Error> cause = std::nullopt) {
-  return errs::GetError(kLabel, text, cause);
+  return errs::GetError(labels::kLoad, text, cause);
 }
 
 // One parser's size: a whole number of bytes that fits 32 bits, never below 0.

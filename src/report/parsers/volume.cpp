@@ -9,11 +9,11 @@
 #include "config/reading.h"
 #include "report/parsers/parsers.h"
 #include "report/parsers/steps.h"
+#include "report/parsers/labels.h"
 
 namespace report::parsers {
 namespace {
 
-constexpr const char* kLabel = "parsers.load";
 
 // The default file describes every event type the product knows; a customer
 // definition of a type replaces the default one rather than adding parsers.
@@ -22,13 +22,13 @@ errs::Result<EventToParserMap> loadEventTable(logging::Logger& log) {
       config::HomePath("config/.parsed-conf/event_builder_default.conf"), log);
   if (!events) {
     return errs::Fail(errs::GetError(
-        kLabel, "There was an issue loading the default event builder configuration file",
+        labels::kLoad, "There was an issue loading the default event builder configuration file",
         events.error()));
   }
   auto custom = getEventToParserMap(config::HomePath("config/.parsed-conf/event_builder.conf"), log);
   if (!custom) {
     log.Warn(errs::GetWarning(
-                 kLabel, "There was an issue loading the custom event builder configuration file",
+                 labels::kLoad, "There was an issue loading the custom event builder configuration file",
                  custom.error())
                  .text);
     return events;
@@ -72,7 +72,7 @@ double totalVolume(const std::map<std::string, records::ObservedActivity>& obser
       auto it = averages.find(event);
       double size = it == averages.end() ? 0 : it->second;
       if (size == 0) {
-        log.Warn(errs::GetWarning(kLabel,
+        log.Warn(errs::GetWarning(labels::kLoad,
                                   fmt::format("Parser size was 0 after trying to find a parser avg "
                                               "size for event {}, so using default parser size of {:f}",
                                               event, defaultSize))

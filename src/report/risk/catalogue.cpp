@@ -8,12 +8,13 @@
 #include <unordered_set>
 
 #include "errs/errs.h"
+#include "report/risk/labels.h"
 
 namespace report::risk {
 
 namespace {
 
-const char* kCustomLabel = "risk.addCustomRulesToUseCases";
+const char* kCustomLabel = labels::kAddCustomRulesToUseCases;
 
 void warn(logging::Logger& log, const std::string& text) {
   log.Warn(errs::GetWarning(kCustomLabel, text).text);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "config/load.h"
+#include "report/risk/labels.h"
 
 namespace report::risk {
 
@@ -48,7 +49,7 @@ errs::Result<UseCaseMap> readUseCaseLists(const configuration::Config& conf,
 
 errs::Result<Activity> readActivity(const HoconValue* element, size_t index,
                                     const std::string& file) {
-  constexpr const char* label = "risk.loadActivities";
+  constexpr const char* label = labels::kLoadActivities;
   const std::string where = fmt::format("Activities.Map[{}]", index);
   const hocon::HoconObject* obj = element ? element->GetObject() : nullptr;
   if (!obj) return errs::Fail(wrongKind(label, where, file, "an object"));
@@ -62,7 +63,7 @@ errs::Result<Activity> readActivity(const HoconValue* element, size_t index,
 
 errs::Result<void> readActivities(const configuration::Config& conf, const std::string& file,
                                   Results& r, logging::Logger& log) {
-  constexpr const char* label = "risk.loadActivities";
+  constexpr const char* label = labels::kLoadActivities;
   if (const HoconValue* map = section(conf, "Activities.Map", file, label, log)) {
     if (!isList(*map)) return errs::Fail(wrongKind(label, "Activities.Map", file, "a list"));
     const auto elements = *map->GetArray();
@@ -100,10 +101,10 @@ CustomRule readRule(const std::string& name, const HoconValue* value) {
 errs::Result<Results> readCatalogue(const configuration::Config& conf, const std::string& file,
                                     logging::Logger& log) {
   Results r;
-  auto useCases = readUseCaseLists(conf, "UseCases.Events", file, "risk.loadUseCases", log);
+  auto useCases = readUseCaseLists(conf, "UseCases.Events", file, labels::kLoadUseCases, log);
   if (!useCases) return errs::Fail(useCases.error());
   r.UseCases = std::move(*useCases);
-  auto rules = readUseCaseLists(conf, "UseCases.Rules", file, "risk.loadUseCaseRules", log);
+  auto rules = readUseCaseLists(conf, "UseCases.Rules", file, labels::kLoadUseCaseRules, log);
   if (!rules) return errs::Fail(rules.error());
   r.UseCaseRules = std::move(*rules);
   if (auto ok = readActivities(conf, file, r, log); !ok) return errs::Fail(ok.error());
@@ -112,7 +113,7 @@ errs::Result<Results> readCatalogue(const configuration::Config& conf, const std
 
 std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
                                                        logging::Logger& log) {
-  constexpr const char* label = "risk.addCustomRulesToUseCases";
+  constexpr const char* label = labels::kAddCustomRulesToUseCases;
   auto text = config::RemoveIncludesFromConfig(path);
   if (!text) {
     log.Warn(errs::GetWarning(label,

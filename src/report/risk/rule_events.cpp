@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "report/risk/rule_parser.h"
+#include "report/risk/labels.h"
 
 namespace report::risk {
 
@@ -24,7 +25,7 @@ errs::Result<std::vector<std::string>> getEventTypesForRule(const RuleFields& ru
                                                             const ModelLookup& getModel,
                                                             logging::Logger& log) {
   if (!rule.Model) {
-    log.Warn(errs::GetWarning("risk.getEventTypesForRule",
+    log.Warn(errs::GetWarning(labels::kGetEventTypesForRule,
                               fmt::format("Model for rule {} was nil", ruleName))
                  .text);
     return errs::Fail(plain("no Model field for rule"));
@@ -37,7 +38,7 @@ errs::Result<std::vector<std::string>> getEventTypesForRule(const RuleFields& ru
   if (!onlyEndMarker(*rule.RuleEventTypes)) return *rule.RuleEventTypes;
   log.Debugf("Getting events for FACT based rule {}", ruleName);
   if (!rule.RuleExpression) {
-    log.Warn(errs::GetWarning("risk.getEventTypesForRule",
+    log.Warn(errs::GetWarning(labels::kGetEventTypesForRule,
                               fmt::format("RuleExpression for rule {} was nil", ruleName))
                  .text);
     return errs::Fail(plain("no RuleExpression field for rule"));
@@ -51,7 +52,7 @@ errs::Result<std::vector<std::string>> getEventTypesForModel(const std::string& 
                                                              logging::Logger& log) {
   auto model = getModel(modelName);
   if (!model) {
-    log.Warn(errs::GetWarning("risk.getEventTypesForModel",
+    log.Warn(errs::GetWarning(labels::kGetEventTypesForModel,
                               fmt::format("Model {} for rule {} was not found in db", modelName,
                                           ruleName))
                  .text);
