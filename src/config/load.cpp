@@ -99,7 +99,8 @@ errs::Result<config> loadConfigFile(const std::string& path, logging::Logger& lo
   });
   // A failure outside the steps' own reads (a section's path itself).
   if (!read) {
-    return errs::Fail(errs::Fatal(errs::GetError(labels::kLoadConfig, "Could not read " + path, read.error())));
+    return errs::Fail(
+        errs::Fatal(errs::GetError(labels::kLoadConfig, "Could not read " + path, read.error())));
   }
   if (!*read) return errs::Fail(read->error());
   conf.Environment.Log.LogFile = HomePath("brevant.log");

@@ -57,5 +57,40 @@ TEST(FixedCompositions, Table) {
   EXPECT_EQ(GetDBQueryError("p.f", std::nullopt).text, "Error: p.f - Database query failed");
 }
 
+// A kind only ever rises as an error is wrapped or marked on its way to main,
+// and an abort reaches main with the text it was made with.
+TEST(Kinds, WrappingAndMarkingKeepWhatEndsTheRun) {
+  struct Case {
+    const char* what;
+    Error got;
+    Kind kind;
+    const char* text;
+  } cases[] = {
+      {"a plain cause", GetError("p.f", "m", Plain("c")), Kind::Error, "Error: p.f - m: c"},
+      {"no cause", GetWarning("p.f", "m"), Kind::Error, "Warning: p.f - m"},
+      {"a fatal cause", GetError("p.f", "", Fatal(Plain("c"))), Kind::Fatal, "Error: p.f: c"},
+      {"an abort cause", GetError("p.f", "m", Abort("gone")), Kind::Abort, "gone"},
+      {"an abort under two layers", GetPaginateError("p.g", GetDBQueryError("p.f", Abort("gone"))),
+       Kind::Abort, "gone"},
+      {"fatal", Fatal(Plain("c")), Kind::Fatal, "c"},
+      {"plain fatal", PlainFatal(Plain("c")), Kind::PlainFatal, "c"},
+      {"plain fatal of a fatal", PlainFatal(Fatal(Plain("c"))), Kind::PlainFatal, "c"},
+      {"fatal of a plain fatal", Fatal(PlainFatal(Plain("c"))), Kind::PlainFatal, "c"},
+      {"fatal of an abort", Fatal(Abort("gone")), Kind::Abort, "gone"},
+      {"plain fatal of an abort", PlainFatal(Abort("gone")), Kind::Abort, "gone"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.got.kind, c.kind) << c.what;
+    EXPECT_EQ(c.got.text, c.text) << c.what;
+  }
+}
+
+TEST(Wrapped, AddsOneLayerToAFailureOnly) {
+  EXPECT_EQ(*Wrapped(Result<int>(7), "p.f"), 7);
+  Result<int> failed = Wrapped(Result<int>(Fail(Plain("c"))), "p.f");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().text, "Error: p.f: c");
+}
+
 }  // namespace
 }  // namespace errs
