@@ -1,7 +1,6 @@
 // The risk stage: the use-case catalogue.
 #include "config/config.h"
 #include "ds/models/models.h"
-#include "report/risk/catalogue.h"
 #include "report/risk/read.h"
 #include "report/risk/risk.h"
 
@@ -11,15 +10,10 @@ errs::StageResult<Results> Load(ds::Context& ctx) {
   // The run-configuration record does not carry these sections, so the file
   // is read again; the loader has already read it once, so a failure here
   // is the reader's own exception and aborts the run.
-  const std::string file = config::HomePath("config/brevant.conf");
-  const configuration::Config conf = configuration::LoadConfig(file);
-  auto r = readCatalogue(conf, file, ctx.log);
+  ModelLookup getModel = [&ctx](const std::string& name) { return ds::models::GetModel(ctx, name); };
+  auto r = loadCatalogue(config::HomePath("config/brevant.conf"),
+                         config::HomePath("config/.parsed-conf/rules.conf"), getModel, ctx.log);
   if (!r) return errs::Fail(errs::Fatal{r.error().text});
-  if (auto rules = readCustomRules(config::HomePath("config/.parsed-conf/rules.conf"), ctx.log)) {
-    ModelLookup getModel = [&ctx](const std::string& name) { return ds::models::GetModel(ctx, name); };
-    addCustomRulesToUseCases(r->UseCases, *rules, getModel, ctx.log);
-  }
-  r->UseCaseToActivity = loadUseCaseToActivityMapping(r->UseCases, r->Activities);
   return std::move(*r);
 }
 
