@@ -26,6 +26,7 @@
 
 #include "config/config.h"
 #include "configuration/hocon/error.h"
+#include "log_lines.h"
 #include "logging/logger.h"
 #include "records/activities.h"
 #include "report/parsers/parsers.h"
@@ -146,31 +147,6 @@ const fs::path& Home() {
   return *home;
 }
 
-logging::Logger& DebugLogger() {
-  static logging::Logger* log = [] {
-    auto* l = new logging::Logger;
-    l->SetOutputs({});
-    l->SetLevel(logging::Level::Debug);
-    return l;
-  }();
-  return *log;
-}
-
-// "2024-03-05 14:07:09 [WARN] " at the start of every line.
-bool IsLogLine(std::string_view line) {
-  if (line.size() < 27 || line.substr(0, 19).find_first_not_of("0123456789-: ") != std::string_view::npos)
-    return false;
-  return line.substr(19, 2) == " [" && line.substr(25, 2) == "] ";
-}
-
-void CheckLines(std::string_view lines) {
-  while (!lines.empty()) {
-    const size_t end = lines.find('\n');
-    if (end == std::string_view::npos || !IsLogLine(lines.substr(0, end))) std::abort();
-    lines.remove_prefix(end + 1);
-  }
-}
-
 template <class R>
 void CheckFailure(const R& result) {
   if (!result && result.error().text.empty()) std::abort();
@@ -247,11 +223,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lastFuzzed = fuzzed;
 
   std::string lines;
-  logging::Logger& log = DebugLogger();
+  logging::Logger& log = fuzzing::DebugLogger();
   log.CaptureTo(&lines);
   const auto catalogue = Catalogue(log);
   Volume(Observed(catalogue ? &*catalogue : nullptr), log);
   log.CaptureTo(nullptr);
-  CheckLines(lines);
+  fuzzing::CheckLogLines(lines);
   return 0;
 }
