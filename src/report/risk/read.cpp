@@ -136,4 +136,14 @@ std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
   return out;
 }
 
+errs::Result<Results> loadCatalogue(const std::string& file, const std::string& rulesFile,
+                                    const ModelLookup& getModel, logging::Logger& log) {
+  const configuration::Config conf = configuration::LoadConfig(file);
+  auto r = readCatalogue(conf, file, log);
+  if (!r) return r;
+  if (auto rules = readCustomRules(rulesFile, log)) addCustomRulesToUseCases(r->UseCases, *rules, getModel, log);
+  r->UseCaseToActivity = loadUseCaseToActivityMapping(r->UseCases, r->Activities);
+  return r;
+}
+
 }  // namespace report::risk

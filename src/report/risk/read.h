@@ -25,4 +25,11 @@ errs::Result<Results> readCatalogue(const configuration::Config& conf, const std
 std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
                                                        logging::Logger& log);
 
+// The whole catalogue from the run configuration file at `file` and the parsed
+// rule file at `rulesFile`, model-based rules asking `getModel`: the stage with
+// its own paths and modeldef_db. A run configuration file that does not load
+// is the reader's exception (the loader has read it once already).
+errs::Result<Results> loadCatalogue(const std::string& file, const std::string& rulesFile,
+                                    const ModelLookup& getModel, logging::Logger& log);
+
 }  // namespace report::risk
