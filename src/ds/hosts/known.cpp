@@ -3,13 +3,14 @@
 #include "ds/hosts/hosts.h"
 
 namespace ds::hosts {
-namespace {
 
 errs::Result<std::string> decodeKnownIP(const View& row) {
   auto id = row.String("_id");
   if (!id) return errs::Fail(errs::GetDBQueryDecodeError("hosts.decodeKnownIP", id.error()));
   return id;
 }
+
+namespace {
 
 // The distinct values of `field` among the host-to-IP rows of the window.
 errs::StageResult<std::vector<std::string>> loadKnown(Context& ctx, const std::string& label,
