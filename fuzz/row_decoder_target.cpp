@@ -1,6 +1,6 @@
 // Row-decoder target: any bytes that hold a BSON document by their length
 // framing (all the driver checks before handing a document over) go to every
-// row decoder of the data stages. Each must give a value or an error whose
+// row decoder of the data stages, corrupt ones included. Each must give a value or an error whose
 // text is not empty, never a crash, a sanitizer report or unbounded memory;
 // every error, logged as the stages log it, stays one line.
 #include <bson/bson.h>
@@ -225,6 +225,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   log.CaptureTo(&lines);
   log.Listen([&](logging::Level, std::string_view) { ++messages; });
 
+  // The row loop refuses a corrupt row before any decoder sees it; the
+  // decoders must stay safe on one all the same.
+  if (auto corrupt = row.Corruption()) Check(!corrupt->text.empty());
   Walk(row);
   TypedReads(row);
   Activities(row, log);

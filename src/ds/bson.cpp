@@ -259,6 +259,12 @@ errs::Result<std::optional<View>> View::Sub(std::string_view key) const {
   return sub;
 }
 
+std::optional<errs::Error> View::Corruption() const {
+  bson_error_t err;
+  if (!doc_ || bson_validate_with_error(doc_, BSON_VALIDATE_NONE, &err)) return std::nullopt;
+  return errs::Plain(fmt::format("corrupt document: {}", err.message));
+}
+
 std::string View::ToJson() const {
   return doc_ ? TakeJson(bson_as_relaxed_extended_json(doc_, nullptr)) : std::string("{}");
 }
