@@ -39,16 +39,6 @@ using Counters = std::vector<std::pair<std::string_view, int64_t>>;
 // level of a deeply nested document would cost its depth squared.
 constexpr int kValueDepth = 2;
 
-logging::Logger& CaptureLogger() {
-  static logging::Logger* log = [] {
-    auto* l = new logging::Logger;
-    l->SetOutputs({});
-    l->SetLevel(logging::Level::Debug);
-    return l;
-  }();
-  return *log;
-}
-
 const records::Catalogue& Catalogue() {
   static const records::Catalogue* c = [] {
     auto* cat = new records::Catalogue;
@@ -219,7 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!bson_init_static(&doc, data, size)) return 0;
   const ds::View row(&doc);
 
-  logging::Logger& log = CaptureLogger();
+  // Every level is written, into `lines` only.
+  logging::Logger log;
+  log.SetOutputs({});
+  log.SetLevel(logging::Level::Debug);
   std::string lines;
   size_t messages = 0;
   log.CaptureTo(&lines);
@@ -239,8 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Watchlists(row, log);
   Models(row, log);
 
-  log.CaptureTo(nullptr);
-  log.Listen(nullptr);
   CheckOneLinePerMessage(lines, messages);
   return 0;
 }
