@@ -2,8 +2,9 @@
 // The client's own cost per session row of the observed activities: decoding
 // the counters, attributing each event type to its activity and filling the
 // per-activity maps, against a bare libbson walk of the same rows that only
-// sums the counters. Rows are what the cursor hands over after the pipeline's
-// projection: {"event_types_with_counters": {five counters}}.
+// sums the counters, and against the same processing with the row loop's
+// corruption check before each row. Rows are what the cursor hands over after
+// the pipeline's projection: {"event_types_with_counters": {five counters}}.
 #include <benchmark/benchmark.h>
 #include <bson/bson.h>
 
@@ -90,6 +91,27 @@ void BM_ObservedProcessing(benchmark::State& state) {
   state.counters["peak_MiB_above_rows"] = double(bench::StatusKiB("VmHWM:")) / 1024.0 - rowsMiB();
 }
 
+// The same with the check the row loop makes before a row is decoded: a
+// corrupt row never reaches the decoder.
+void BM_CheckedProcessing(benchmark::State& state) {
+  const bench::Rows& r = rows();
+  const records::Catalogue risk = catalogue();
+  for (auto _ : state) {
+    ds::activities::Tally tally(risk);
+    const auto decode = ds::activities::rowDecoder(ds::activities::Source::Session, tally);
+    std::vector<ds::activities::Counted> kept;
+    bench::EachRow(r, [&](const bson_t* row) {
+      const ds::View view(row);
+      if (view.Corruption()) return;
+      auto value = decode(view);
+      if (value) kept.push_back(*value);
+    });
+    auto observed = tally.Observed();
+    benchmark::DoNotOptimize(observed);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kRows));
+}
+
 void BM_BareWalk(benchmark::State& state) {
   const bench::Rows& r = rows();
   for (auto _ : state) {
@@ -107,6 +129,7 @@ void BM_BareWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ObservedProcessing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckedProcessing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -114,7 +137,7 @@ BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter(
-      bench::Describe(rows()), "BM_ObservedProcessing", {"BM_BareWalk"});
+      bench::Describe(rows()), "BM_ObservedProcessing", {"BM_BareWalk", "BM_CheckedProcessing"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

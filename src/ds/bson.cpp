@@ -259,6 +259,50 @@ errs::Result<std::optional<View>> View::Sub(std::string_view key) const {
   return sub;
 }
 
+namespace {
+// One open level of Corruption's walk. libbson declares its iterator 128-byte
+// aligned on the typedef only, which a template argument drops; a struct of
+// that alignment makes std::vector allocate it aligned.
+struct alignas(bson_iter_t) Level {
+  bson_iter_t it;
+};
+}  // namespace
+
+// A walk of every element at every depth: the iterator stops at the first
+// element that does not hold a whole value and keeps its offset. It costs
+// about what a decoder's own walk does, a third of bson_validate's. The open
+// levels are a stack rather than recursion, so deep nesting stays off the
+// call stack; it is kept between calls so that a row costs no allocation.
+std::optional<errs::Error> View::Corruption() const {
+  if (!doc_) return std::nullopt;
+  thread_local std::vector<Level> open;
+  open.resize(1);
+  if (!bson_iter_init(&open[0].it, doc_)) return errs::Plain("corrupt document");
+  std::optional<errs::Error> found;
+  while (!open.empty() && !found) {
+    const size_t depth = open.size() - 1;
+    bson_iter_t& it = open[depth].it;
+    if (!bson_iter_next(&it)) {
+      if (it.err_off != 0) {
+        found = errs::Plain(fmt::format("corrupt document: the element at byte {} (depth {}) is not whole",
+                                        it.err_off, depth));
+      }
+      open.pop_back();
+      continue;
+    }
+    const bson_type_t type = bson_iter_type(&it);
+    if (type != BSON_TYPE_DOCUMENT && type != BSON_TYPE_ARRAY) continue;
+    open.emplace_back();  // may move the levels: `it` is not used past here
+    if (!bson_iter_recurse(&open[depth].it, &open[depth + 1].it)) {
+      found = errs::Plain(fmt::format("corrupt document: \"{}\" (depth {}) holds no document",
+                                      bson_iter_key(&open[depth].it), depth));
+    }
+  }
+  // A deeply nested row leaves no large stack behind.
+  if (open.capacity() > 64) std::vector<Level>().swap(open);
+  return found;
+}
+
 std::string View::ToJson() const {
   return doc_ ? TakeJson(bson_as_relaxed_extended_json(doc_, nullptr)) : std::string("{}");
 }

@@ -105,6 +105,11 @@ class View {
   // The sub-document or array at `key` (missing or null: nullopt).
   errs::Result<std::optional<View>> Sub(std::string_view key) const;
   std::string ToJson() const;
+  // The error of a document whose bytes do not hold whole elements all the
+  // way down (a damaged or foreign server's reply); nullopt for a sound one
+  // and for a view of nothing. The reads above stop at the damage and take
+  // what follows as missing, so a row is checked before it is decoded.
+  std::optional<errs::Error> Corruption() const;
 
   // The elements in their order: keys "0", "1", ... for an array. A view of
   // nothing has none.

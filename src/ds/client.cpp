@@ -195,7 +195,10 @@ errs::Result<Doc> Collection::FindOne(const Doc& filter, const Doc& opts) const 
   auto cursor = Find(filter, limited);
   if (!cursor) return errs::Fail(cursor.error());
   View doc(nullptr);
-  if (cursor->Next(&doc)) return Doc::Copy(doc.get());
+  if (cursor->Next(&doc)) {
+    if (auto corrupt = doc.Corruption()) return errs::Fail(*corrupt);
+    return Doc::Copy(doc.get());
+  }
   if (auto err = cursor->Error()) return errs::Fail(*err);
   return errs::Fail(errs::Plain("no documents in result"));
 }

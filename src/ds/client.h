@@ -58,7 +58,8 @@ class Collection {
   errs::Result<int64_t> CountDocuments(const Doc& filter) const;
   errs::Result<std::vector<Value>> Distinct(const std::string& field, const Doc& filter) const;
   errs::Result<Cursor> Find(const Doc& filter, const Doc& opts = Doc()) const;
-  // Fails with "no documents in result" when nothing matches.
+  // Fails with "no documents in result" when nothing matches, and with the
+  // View::Corruption error when the document found is corrupt.
   errs::Result<Doc> FindOne(const Doc& filter, const Doc& opts = Doc()) const;
 
  private:

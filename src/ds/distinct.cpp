@@ -19,13 +19,17 @@ std::vector<Doc> DistinctPipeline(const std::string& field, const Doc& filter) {
   };
 }
 
+void AddDistinctValue(const View& row, std::vector<Value>& values) {
+  if (auto id = row.Find("_id")) values.push_back(id->AsValue());
+}
+
 errs::Result<std::vector<Value>> DistinctByAggregation(Context& ctx, const Collection& coll,
                                                        const std::string& field,
                                                        const Doc& filter) {
   std::vector<Value> values;
   auto read = ReadRows(ctx, coll, Query::Aggregation(DistinctPipeline(field, filter)),
                        RowRule::PlainFailures(), [&](const View& row) -> errs::Result<void> {
-                         if (auto id = row.Find("_id")) values.push_back(id->AsValue());
+                         AddDistinctValue(row, values);
                          return {};
                        });
   if (!read) return errs::Fail(read.error());

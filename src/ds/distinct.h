@@ -19,6 +19,10 @@ namespace ds {
 // `field` is a top-level field.
 std::vector<Doc> DistinctPipeline(const std::string& field, const Doc& filter);
 
+// One row of that pipeline: its "_id" as a value (a row without one adds
+// nothing).
+void AddDistinctValue(const View& row, std::vector<Value>& values);
+
 // The same values Collection::Distinct gives, in no fixed order, read through
 // a cursor. Failures are the driver's plain texts, as Distinct's are, for the
 // caller to wrap.

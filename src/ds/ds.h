@@ -57,6 +57,9 @@ errs::Result<std::vector<std::string>> ContextKeys(Context& ctx, const std::stri
                                                    const Doc& filter, const char* label);
 errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
                                                             const std::vector<Value>& list);
+// The same with only the logger, which the warning for a null value goes to.
+errs::Result<std::vector<std::string>> ConvertToStringSlice(logging::Logger& log,
+                                                            const std::vector<Value>& list);
 std::string GenerateIDFromDisplayName(const std::string& displayName);
 // Every code point lower-cased (simple case mapping); bytes that are not
 // UTF-8 stay as they are.

@@ -31,11 +31,16 @@ errs::Result<std::vector<std::string>> ContextKeys(Context& ctx, const std::stri
 
 errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
                                                             const std::vector<Value>& list) {
+  return ConvertToStringSlice(ctx.log, list);
+}
+
+errs::Result<std::vector<std::string>> ConvertToStringSlice(logging::Logger& log,
+                                                            const std::vector<Value>& list) {
   std::vector<std::string> out(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
     switch (list[i].kind) {
       case Value::Kind::Null:
-        ctx.log.Warn(errs::GetWarning(labels::kConvertToStringSlice, "Value was nil").text);
+        log.Warn(errs::GetWarning(labels::kConvertToStringSlice, "Value was nil").text);
         break;
       case Value::Kind::String:
         out[i] = list[i].text;

@@ -55,7 +55,12 @@ errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query
   View row(nullptr);
   while (cursor->Next(&row)) {
     ++delivered;
-    auto ok = handle(row);
+    errs::Result<void> ok;
+    if (auto corrupt = row.Corruption()) {
+      ok = errs::Fail(*corrupt);
+    } else {
+      ok = handle(row);
+    }
     if (ok) continue;
     if (!rule.skips()) return errs::Fail(rule.BadRow(ok.error()));
     ctx.log.Warn(rule.BadRow(ok.error()).text);

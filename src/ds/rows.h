@@ -68,7 +68,8 @@ class RowRule {
 };
 
 // Decodes one row and keeps what it needs; the row is valid only during the
-// call. An error means the row did not decode.
+// call. An error means the row did not decode. A corrupt row (View::Corruption)
+// never reaches the handler: it is a row that did not decode, with that error.
 using RowHandler = std::function<errs::Result<void>(const View& row)>;
 
 // Runs `query` on `coll` and hands every row, in the order the server sends

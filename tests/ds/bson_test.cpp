@@ -164,6 +164,51 @@ TEST(Element, TextsMayHoldZeroBytes) {
   EXPECT_EQ(texts[0], std::string("x\0y", 3));
 }
 
+// The bytes of {"_id": "s-1", "rules": ["R1", "R2"]} with `damage` applied to
+// the bytes of "R2"'s element (its length field starts 4 bytes before "R2").
+std::vector<uint8_t> TriggeredRow(void (*damage)(std::vector<uint8_t>& bytes, size_t r2)) {
+  ds::Doc d;
+  d.Append("_id", "s-1").Append("rules", ds::Arr().Append("R1").Append("R2"));
+  const uint8_t* data = bson_get_data(d.get());
+  std::vector<uint8_t> bytes(data, data + d.get()->len);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  damage(bytes, text.find("R2"));
+  return bytes;
+}
+
+TEST(View, CorruptionIsFoundAtAnyDepthWhileTheReadsWouldStopShort) {
+  struct Case {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>&, size_t);
+    bool corrupt;
+  };
+  const Case cases[] = {
+      {"sound", [](std::vector<uint8_t>&, size_t) {}, false},
+      {"ill-formed UTF-8 is no damage", [](std::vector<uint8_t>& b, size_t r2) { b[r2] = 0xff; }, false},
+      {"a text longer than its array", [](std::vector<uint8_t>& b, size_t r2) { b[r2 - 4] = 0x7f; }, true},
+      {"a text without its closing zero", [](std::vector<uint8_t>& b, size_t r2) { b[r2 + 2] = 'x'; }, true},
+      {"an unknown type", [](std::vector<uint8_t>& b, size_t r2) { b[r2 - 7] = 0x42; }, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = TriggeredRow(c.damage);
+    bson_t doc;
+    ASSERT_TRUE(bson_init_static(&doc, bytes.data(), bytes.size())) << c.name;
+    const ds::View row(&doc);
+    auto corruption = row.Corruption();
+    EXPECT_EQ(corruption.has_value(), c.corrupt) << c.name;
+    if (corruption) {
+      EXPECT_TRUE(corruption->text.starts_with("corrupt document: ")) << corruption->text;
+      // What a decoder would have taken for the whole list.
+      EXPECT_EQ(*row.Strings("rules"), std::vector<std::string>{"R1"}) << c.name;
+    }
+  }
+  EXPECT_FALSE(ds::View(nullptr).Corruption());
+  // Depth alone is no damage.
+  ds::Doc deep;
+  for (int i = 0; i < 500; ++i) deep = ds::Doc().Append("a", deep);
+  EXPECT_FALSE(ds::View(deep.get()).Corruption());
+}
+
 TEST(Doc, KeepsOrderThroughCopiesAndMoves) {
   ds::Doc d;
   d.Append("z", 1).Append("a", "x").Append("m", ds::Arr().Append(int64_t{2}));

@@ -57,8 +57,7 @@ errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& c
   }
   std::vector<std::pair<std::string_view, int64_t>> counters;
   DecodeFunc<Counted> decode = [&](const View& doc) -> errs::Result<Counted> {
-    if (auto ok = DecodeCounters(doc, counters); !ok) return errs::Fail(ok.error());
-    row(FieldTexts(doc, field), counters);
+    if (auto ok = DecodeMemberCounters(doc, field, counters, row); !ok) return errs::Fail(ok.error());
     return Counted{};
   };
   return gatherRows(ctx, source, collections, extra, field, decode);

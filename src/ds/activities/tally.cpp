@@ -75,6 +75,14 @@ errs::Result<void> DecodeCounters(const View& row,
   return {};
 }
 
+errs::Result<void> DecodeMemberCounters(const View& row, const char* field,
+                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
+                                        const MemberCounters& handle) {
+  if (auto ok = DecodeCounters(row, counters); !ok) return ok;
+  handle(FieldTexts(row, field), counters);
+  return {};
+}
+
 errs::Result<void> Tally::AddSessionAsset(const View& row) {
   if (auto ok = DecodeCounters(row, row_); !ok) return ok;
   for (const auto& [type, n] : row_) Add(type, n);

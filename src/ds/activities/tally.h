@@ -81,6 +81,13 @@ class Tally {
 errs::Result<void> DecodeCounters(const View& row,
                                   std::vector<std::pair<std::string_view, int64_t>>& out);
 
+// A row of a member table: its counters (as DecodeCounters gives them, into
+// `counters`) and the texts of its `field` handed to `handle`; a row whose
+// counters do not decode hands nothing and gives the error.
+errs::Result<void> DecodeMemberCounters(const View& row, const char* field,
+                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
+                                        const MemberCounters& handle);
+
 // a + b, held at the 64-bit limits instead of wrapping.
 int64_t SaturatingAdd(int64_t a, int64_t b);
 

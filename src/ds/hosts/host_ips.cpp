@@ -9,7 +9,6 @@
 namespace ds::hosts {
 namespace {
 
-
 // Appends the addresses of one chunk of hosts that `seen` does not hold yet.
 errs::Result<void> addChunkIPs(Context& ctx, const std::vector<std::string>& hosts,
                                std::unordered_set<std::string>& seen,
@@ -20,17 +19,30 @@ errs::Result<void> addChunkIPs(Context& ctx, const std::vector<std::string>& hos
   };
   auto read = ReadRows(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
                        Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(labels::kGetIPsFromHostList),
-                       [&](const View& row) -> errs::Result<void> {
-                         auto id = row.String("_id");
-                         if (!id) return errs::Fail(id.error());
-                         if (seen.insert(*id).second) ips.push_back(std::move(*id));
-                         return {};
-                       });
+                       [&](const View& row) { return addAddressRow(row, seen, ips); });
   if (!read) return errs::Fail(read.error());
   return {};
 }
 
 }  // namespace
+
+errs::Result<void> addAddressRow(const View& row, std::unordered_set<std::string>& seen,
+                                 std::vector<std::string>& ips) {
+  auto id = row.String("_id");
+  if (!id) return errs::Fail(id.error());
+  if (seen.insert(*id).second) ips.push_back(std::move(*id));
+  return {};
+}
+
+errs::Result<void> addHostAddressRow(const View& row, std::vector<HostAddress>& pairs) {
+  errs::Result<std::string> address = row.String("_id");
+  if (!address) address = errs::Fail(errs::GetDBQueryDecodeError(labels::kGetIPsFromHostList, address.error()));
+  auto hosts = row.Strings("hosts");
+  // Hosts that are not text are no population's members.
+  if (!hosts) return {};
+  for (std::string& host : *hosts) pairs.push_back({std::move(host), address});
+  return {};
+}
 
 // The list goes in size-bounded chunks; an address mapped to hosts of two
 // chunks is kept once, in the order first seen.
@@ -58,17 +70,7 @@ errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
     };
     auto read = ReadRows(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
                          Query::Aggregation(std::move(pipeline)), RowRule::FailWithError(labels::kGetIPsFromHostList),
-                         [&](const View& row) -> errs::Result<void> {
-                           errs::Result<std::string> address = row.String("_id");
-                           if (!address) {
-                             address = errs::Fail(errs::GetDBQueryDecodeError(labels::kGetIPsFromHostList, address.error()));
-                           }
-                           auto hosts = row.Strings("hosts");
-                           // Hosts that are not text are no population's members.
-                           if (!hosts) return {};
-                           for (std::string& host : *hosts) pairs.push_back({std::move(host), address});
-                           return {};
-                         });
+                         [&](const View& row) { return addHostAddressRow(row, pairs); });
     if (!read) return errs::Fail(read.error());
   }
   return pairs;

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "ds/bson.h"
 #include "ds/context.h"
 #include "errs/errs.h"
 
@@ -28,6 +30,17 @@ struct HostAddress {
 // Every (host, address) pair of the hosts, each once.
 errs::Result<std::vector<HostAddress>> GetHostAddresses(Context& ctx,
                                                         const std::vector<std::string>& hostlist);
+// The rows behind these lookups, decoded one at a time. A row of known
+// addresses or host names: its "_id" as text.
+errs::Result<std::string> decodeKnownIP(const View& row);
+// A row {"_id": address} of a host list: the address added to `ips` unless
+// `seen` holds it; an address that is not text is the error.
+errs::Result<void> addAddressRow(const View& row, std::unordered_set<std::string>& seen,
+                                 std::vector<std::string>& ips);
+// A row {"_id": address, "hosts": [host, ...]}: one pair per host, each with
+// the address or the error of an address that is not text; a row whose hosts
+// are not texts adds nothing.
+errs::Result<void> addHostAddressRow(const View& row, std::vector<HostAddress>& pairs);
 errs::Result<std::vector<std::string>> GetIPsFromZoneName(Context& ctx, const std::string& zoneName);
 errs::Result<std::vector<std::string>> GetIPsFromZoneRegex(Context& ctx, const std::string& zoneRegex);
 

@@ -4,13 +4,14 @@
 #include "ds/hosts/labels.h"
 
 namespace ds::hosts {
-namespace {
 
 errs::Result<std::string> decodeKnownIP(const View& row) {
   auto id = row.String("_id");
   if (!id) return errs::Fail(errs::GetDBQueryDecodeError(labels::kDecodeKnownIP, id.error()));
   return id;
 }
+
+namespace {
 
 // The distinct values of `field` among the host-to-IP rows of the window.
 errs::Result<std::vector<std::string>> loadKnown(Context& ctx, const std::string& label,

@@ -5,6 +5,7 @@
 #include "ds/ds.h"
 #include "ds/notables/notables.h"
 #include "ds/notables/labels.h"
+#include "ds/notables/steps.h"
 
 namespace ds::notables {
 
@@ -37,18 +38,20 @@ errs::Result<void> countTable(Context& ctx, const std::vector<std::string>& coll
   const RowRule rule = RowRule::FailWithError(labels::kGetCount);
   for (const std::string& name : collections) {
     auto read = ReadRows(ctx, ctx.client.collection("container_db", name), query, rule,
-                         [&](const View& doc) -> errs::Result<void> {
-                           auto n = doc.Int64("n");
-                           if (!n) return errs::Fail(n.error());
-                           row(FieldTexts(doc, "_id"), *n);
-                           return {};
-                         });
+                         [&](const View& doc) { return addCountRow(doc, row); });
     if (!read) return errs::Fail(errs::GetError(label, "", read.error()));
   }
   return {};
 }
 
 }  // namespace
+
+errs::Result<void> addCountRow(const View& doc, const MemberCount& row) {
+  auto n = doc.Int64("n");
+  if (!n) return errs::Fail(n.error());
+  row(FieldTexts(doc, "_id"), *n);
+  return {};
+}
 
 errs::Result<void> GetCountTableByUsers(Context& ctx, const std::vector<std::string>& collections,
                                         const std::vector<std::string>& users, const MemberCount& row) {

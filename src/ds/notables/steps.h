@@ -22,6 +22,9 @@ using RulesByNotable = std::map<std::string, std::set<std::string>>;
 
 errs::Result<Notable> decodeNotable(const View& doc);
 errs::Result<TriggeredRule> decodeTriggeredRule(const View& doc);
+// One group of a count table ({"_id": member or members, "n": count}) handed
+// to `row`; a count that is not a whole number hands nothing and is the error.
+errs::Result<void> addCountRow(const View& doc, const MemberCount& row);
 
 // Fills the notable lists, their distinct ids and Count. Aborts the run
 // (errs::Abort) when the window's collections cannot be listed.

@@ -38,16 +38,22 @@ errs::Result<std::pair<std::string, std::string>> decodePair(const View& row) {
   return std::make_pair(std::move(*app), std::move(*user));
 }
 
+}  // namespace
+
+errs::Result<void> addPairRow(const View& row, UsersPerApplication& table) {
+  auto pair = decodePair(row);
+  if (!pair) return errs::Fail(pair.error());
+  table[pair->first].insert(std::move(pair->second));
+  return {};
+}
+
+namespace {
+
 errs::Result<void> addPairs(Context& ctx, const Collection& coll,
                                  const std::vector<std::string>& names, UsersPerApplication& table) {
   auto read = ReadRows(ctx, coll, Query::Aggregation(pairsPipeline(names)),
                        RowRule::SkipWithWarning(labels::kLoadApplicationUsers, "Could not decode database result"),
-                       [&](const View& row) -> errs::Result<void> {
-                         auto pair = decodePair(row);
-                         if (!pair) return errs::Fail(pair.error());
-                         table[pair->first].insert(std::move(pair->second));
-                         return {};
-                       });
+                       [&](const View& row) { return addPairRow(row, table); });
   if (!read) return errs::Fail(fatal(read.error()));
   return {};
 }

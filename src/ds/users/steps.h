@@ -39,6 +39,11 @@ std::vector<std::vector<std::string>> GroupCaseVariants(const std::vector<std::s
 // Distinct users per application, as gathered from the event collections.
 using UsersPerApplication = std::map<std::string, std::set<std::string>>;
 
+// One row of the (application, user) pairs: {"_id": {"app": ..., "user": ...}}
+// added to `table`; a row that does not decode adds nothing and gives the
+// cause of the stage's warning.
+errs::Result<void> addPairRow(const View& row, UsersPerApplication& table);
+
 // The leading applications by distinct users, then one row folding the rest.
 std::vector<AppUsers> getTopApplications(std::vector<AppUsers> appUsers);
 

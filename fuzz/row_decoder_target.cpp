@@ -1,0 +1,237 @@
+// Row-decoder target: any bytes that hold a BSON document by their length
+// framing (all the driver checks before handing a document over) go to every
+// row decoder of the data stages, corrupt ones included. Each must give a value or an error whose
+// text is not empty, never a crash, a sanitizer report or unbounded memory;
+// every error, logged as the stages log it, stays one line.
+#include <bson/bson.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "ds/activities/gather.h"
+#include "ds/activities/tally.h"
+#include "ds/assets/assets.h"
+#include "ds/bson.h"
+#include "ds/distinct.h"
+#include "ds/ds.h"
+#include "ds/hosts/hosts.h"
+#include "ds/models/models.h"
+#include "ds/notables/steps.h"
+#include "ds/users/steps.h"
+#include "ds/watchlists/watchlists.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "records/catalogue.h"
+#include "report/risk/rule_events.h"
+
+namespace {
+
+using Counters = std::vector<std::pair<std::string_view, int64_t>>;
+
+// Levels below this only read the elements' own fields; the decoders never go
+// deeper than a row's sub-document's members, and a value's JSON text at every
+// level of a deeply nested document would cost its depth squared.
+constexpr int kValueDepth = 2;
+
+const records::Catalogue& Catalogue() {
+  static const records::Catalogue* c = [] {
+    auto* cat = new records::Catalogue;
+    cat->Activities = {{"Logins", {"local-logon", "remote-logon"}}, {"Files", {"file-read", ""}}};
+    cat->FilteredOutActivities = {"noise"};
+    return cat;
+  }();
+  return *c;
+}
+
+// The failure of a check: the fuzzer keeps the input that reached it.
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// A value, or an error with a text: never an empty failure.
+template <class T>
+void CheckResult(const errs::Result<T>& r) {
+  if (!r) Check(!r.error().text.empty());
+}
+
+// Every element at every depth, read the way the decoders read them, without
+// recursion: a deeply nested document must not exhaust the stack.
+void Walk(const ds::View& root) {
+  std::vector<std::pair<ds::View, int>> pending;
+  pending.emplace_back(root, 0);
+  while (!pending.empty()) {
+    auto [view, depth] = std::move(pending.back());
+    pending.pop_back();
+    for (const ds::Element& e : view) {
+      (void)e.Key();
+      Check(e.TypeName() != nullptr);
+      if (auto text = e.Text()) Check(!e.IsNull() && !e.IsDocument());
+      if (auto n = e.WholeNumber()) Check(!e.IsNull());
+      if (depth < kValueDepth) {
+        const ds::Value v = e.AsValue();
+        Check(v.kind != ds::Value::Kind::Null || v.text.empty());
+      }
+      auto sub = e.Sub();
+      Check(sub.has_value() == (e.IsDocument() || e.IsArray()));
+      if (sub && sub->get()) pending.emplace_back(*sub, depth + 1);
+    }
+  }
+}
+
+// The typed reads of the decoding rules, on the keys the stages read.
+void TypedReads(const ds::View& row) {
+  for (std::string_view key : {"_id", "n", "rules", "hosts", "items", "b", "totalScore"}) {
+    (void)row.Has(key);
+    CheckResult(row.String(key));
+    CheckResult(row.Int64(key));
+    CheckResult(row.Strings(key));
+    CheckResult(row.Sub(key));
+    (void)ds::FieldTexts(row, key);
+  }
+  (void)row.ToJson();
+}
+
+void Activities(const ds::View& row, logging::Logger& log) {
+  using ds::activities::Source;
+  ds::activities::Tally tally(Catalogue());
+  for (Source source : {Source::Session, Source::Asset, Source::NoSequence}) {
+    auto counted = ds::activities::rowDecoder(source, tally)(row);
+    CheckResult(counted);
+    if (!counted) log.Warn(counted.error().text);
+  }
+  (void)tally.Observed();
+
+  Counters counters;
+  auto decoded = ds::activities::DecodeCounters(row, counters);
+  CheckResult(decoded);
+  if (!decoded) Check(counters.empty());  // a row that fails counts nothing
+
+  for (const char* field : {"user", "entity_value"}) {
+    bool handed = false;
+    auto member = ds::activities::DecodeMemberCounters(
+        row, field, counters, [&](const std::vector<std::string>&, const Counters&) { handed = true; });
+    CheckResult(member);
+    Check(handed == member.has_value());
+  }
+}
+
+void Notables(const ds::View& row, logging::Logger& log) {
+  auto notable = ds::notables::decodeNotable(row);
+  CheckResult(notable);
+  if (!notable) log.Log(logging::Level::Error, notable.error().text);
+  auto triggered = ds::notables::decodeTriggeredRule(row);
+  CheckResult(triggered);
+  bool handed = false;
+  auto count = ds::notables::addCountRow(row, [&](const std::vector<std::string>&, int64_t) { handed = true; });
+  CheckResult(count);
+  Check(handed == count.has_value());
+}
+
+void Users(const ds::View& row, logging::Logger& log) {
+  CheckResult(ds::users::decodeUser(row));
+  ds::users::UsersPerApplication table;
+  auto pair = ds::users::addPairRow(row, table);
+  CheckResult(pair);
+  if (!pair) {
+    Check(table.empty());
+    log.Warn(pair.error().text);
+  }
+}
+
+// The context rows behind users, assets and zones: distinct "key" values made
+// texts; a zone's keys are address blocks.
+void ContextRows(const ds::View& row, logging::Logger& log) {
+  std::vector<ds::Value> values;
+  ds::AddDistinctValue(row, values);
+  Check(values.size() <= 1);
+  auto keys = ds::ConvertToStringSlice(log, values);
+  CheckResult(keys);
+  if (!keys) return;
+  for (const std::string& key : *keys) CheckResult(ds::hosts::getIPRange(key));
+  // One block at most: each may hold up to kMaxEnumeratedAddresses addresses.
+  if (!keys->empty()) {
+    auto addresses = ds::hosts::EnumerateIPRange(keys->front());
+    CheckResult(addresses);
+    if (addresses) Check(addresses->size() <= ds::hosts::kMaxEnumeratedAddresses);
+  }
+}
+
+void Hosts(const ds::View& row) {
+  CheckResult(ds::hosts::decodeKnownIP(row));
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> ips;
+  auto address = ds::hosts::addAddressRow(row, seen, ips);
+  CheckResult(address);
+  Check(ips.size() <= 1);
+  std::vector<ds::hosts::HostAddress> pairs;
+  CheckResult(ds::hosts::addHostAddressRow(row, pairs));
+  for (const auto& p : pairs) CheckResult(p.address);
+}
+
+void Watchlists(const ds::View& row, logging::Logger& log) {
+  auto watchlist = ds::watchlists::DecodeWatchlist(row);
+  CheckResult(watchlist);
+  if (!watchlist) {
+    log.Warn(watchlist.error().text);
+    return;
+  }
+  log.Info("Watchlist: " + watchlist->Title);
+  CheckResult(ds::assets::GetAssetsFromWatchlistItems(watchlist->Items));
+}
+
+// A model document as the risk stage's model lookup finds it.
+void Models(const ds::View& row, logging::Logger& log) {
+  const ds::models::ModelDef model = ds::models::decodeModelDef(row);
+  const report::risk::ModelLookup lookup = [&](const std::string&) -> errs::Result<ds::models::ModelDef> {
+    return model;
+  };
+  auto events = report::risk::getEventTypesForModel("rule", model.ModelId, lookup, log);
+  CheckResult(events);
+}
+
+// Every message of the capture is one line: as many line feeds as messages.
+void CheckOneLinePerMessage(const std::string& lines, size_t messages) {
+  size_t feeds = 0;
+  for (char c : lines) feeds += c == '\n';
+  Check(feeds == messages);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  bson_t doc;
+  if (!bson_init_static(&doc, data, size)) return 0;
+  const ds::View row(&doc);
+
+  // Every level is written, into `lines` only.
+  logging::Logger log;
+  log.SetOutputs({});
+  log.SetLevel(logging::Level::Debug);
+  std::string lines;
+  size_t messages = 0;
+  log.CaptureTo(&lines);
+  log.Listen([&](logging::Level, std::string_view) { ++messages; });
+
+  // The row loop refuses a corrupt row before any decoder sees it; the
+  // decoders must stay safe on one all the same.
+  if (auto corrupt = row.Corruption()) Check(!corrupt->text.empty());
+  Walk(row);
+  TypedReads(row);
+  Activities(row, log);
+  Notables(row, log);
+  Users(row, log);
+  ContextRows(row, log);
+  Hosts(row);
+  CheckResult(ds::assets::DecodeAsset(row));
+  Watchlists(row, log);
+  Models(row, log);
+
+  CheckOneLinePerMessage(lines, messages);
+  return 0;
+}
