@@ -272,35 +272,39 @@ struct alignas(bson_iter_t) Level {
 // element that does not hold a whole value and keeps its offset. It costs
 // about what a decoder's own walk does, a third of bson_validate's. The open
 // levels are a stack rather than recursion, so deep nesting stays off the
-// call stack; it is kept between calls so that a row costs no allocation.
+// call stack: the first levels on the frame, deeper ones on the heap, so
+// that a usual row costs no allocation.
 std::optional<errs::Error> View::Corruption() const {
   if (!doc_) return std::nullopt;
-  thread_local std::vector<Level> open;
-  open.resize(1);
-  if (!bson_iter_init(&open[0].it, doc_)) return errs::Plain("corrupt document");
-  std::optional<errs::Error> found;
-  while (!open.empty() && !found) {
-    const size_t depth = open.size() - 1;
-    bson_iter_t& it = open[depth].it;
-    if (!bson_iter_next(&it)) {
-      if (it.err_off != 0) {
-        found = errs::Plain(fmt::format("corrupt document: the element at byte {} (depth {}) is not whole",
-                                        it.err_off, depth));
+  constexpr size_t kOnFrame = 8;
+  Level near[kOnFrame];
+  std::vector<Level> far;
+  size_t open = 1;
+  auto level = [&](size_t depth) -> bson_iter_t& {
+    return depth < kOnFrame ? near[depth].it : far[depth - kOnFrame].it;
+  };
+  if (!bson_iter_init(&level(0), doc_)) return errs::Plain("corrupt document");
+  while (open > 0) {
+    const size_t depth = open - 1;
+    if (!bson_iter_next(&level(depth))) {
+      if (const uint32_t off = level(depth).err_off; off != 0) {
+        return errs::Plain(fmt::format("corrupt document: the element at byte {} (depth {}) is not whole",
+                                       off, depth));
       }
-      open.pop_back();
+      --open;
+      if (open >= kOnFrame) far.pop_back();
       continue;
     }
-    const bson_type_t type = bson_iter_type(&it);
+    const bson_type_t type = bson_iter_type(&level(depth));
     if (type != BSON_TYPE_DOCUMENT && type != BSON_TYPE_ARRAY) continue;
-    open.emplace_back();  // may move the levels: `it` is not used past here
-    if (!bson_iter_recurse(&open[depth].it, &open[depth + 1].it)) {
-      found = errs::Plain(fmt::format("corrupt document: \"{}\" (depth {}) holds no document",
-                                      bson_iter_key(&open[depth].it), depth));
+    if (open >= kOnFrame) far.emplace_back();  // may move the far levels
+    ++open;
+    if (!bson_iter_recurse(&level(depth), &level(depth + 1))) {
+      return errs::Plain(fmt::format("corrupt document: \"{}\" (depth {}) holds no document",
+                                     bson_iter_key(&level(depth)), depth));
     }
   }
-  // A deeply nested row leaves no large stack behind.
-  if (open.capacity() > 64) std::vector<Level>().swap(open);
-  return found;
+  return std::nullopt;
 }
 
 std::string View::ToJson() const {
