@@ -55,9 +55,7 @@ std::vector<std::string> Unique(const std::vector<std::string>& items);
 // as texts; errors carry `label`.
 errs::Result<std::vector<std::string>> ContextKeys(Context& ctx, const std::string& collectionName,
                                                    const Doc& filter, const char* label);
-errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
-                                                            const std::vector<Value>& list);
-// The same with only the logger, which the warning for a null value goes to.
+// The values as texts; a null one is an empty text and a warning to `log`.
 errs::Result<std::vector<std::string>> ConvertToStringSlice(logging::Logger& log,
                                                             const std::vector<Value>& list);
 std::string GenerateIDFromDisplayName(const std::string& displayName);

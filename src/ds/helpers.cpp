@@ -24,14 +24,9 @@ errs::Result<std::vector<std::string>> ContextKeys(Context& ctx, const std::stri
   if (!values) return errs::Fail(errs::GetDBQueryError(label, values.error()));
   // A key that is not text would otherwise vanish and leave the list looking
   // shorter; it is an error.
-  auto names = ConvertToStringSlice(ctx, *values);
+  auto names = ConvertToStringSlice(ctx.log, *values);
   if (!names) return errs::Fail(errs::GetStringSliceConversionError(label, names.error()));
   return names;
-}
-
-errs::Result<std::vector<std::string>> ConvertToStringSlice(Context& ctx,
-                                                            const std::vector<Value>& list) {
-  return ConvertToStringSlice(ctx.log, list);
 }
 
 errs::Result<std::vector<std::string>> ConvertToStringSlice(logging::Logger& log,

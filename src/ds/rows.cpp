@@ -55,12 +55,8 @@ errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query
   View row(nullptr);
   while (cursor->Next(&row)) {
     ++delivered;
-    errs::Result<void> ok;
-    if (auto corrupt = row.Corruption()) {
-      ok = errs::Fail(*corrupt);
-    } else {
-      ok = handle(row);
-    }
+    auto corrupt = row.Corruption();
+    errs::Result<void> ok = corrupt ? errs::Fail(*corrupt) : handle(row);
     if (ok) continue;
     if (!rule.skips()) return errs::Fail(rule.BadRow(ok.error()));
     ctx.log.Warn(rule.BadRow(ok.error()).text);

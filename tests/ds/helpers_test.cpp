@@ -54,7 +54,7 @@ ds::Value Other(const std::string& s) { return ds::Value{ds::Value::Kind::Other,
 
 TEST_F(ConvertToStringSliceTest, NullBecomesEmptyTextWithAWarning) {
   auto c = ctx();
-  auto got = ds::ConvertToStringSlice(c, {Str("x"), ds::Value{}, Str("y")});
+  auto got = ds::ConvertToStringSlice(c.log, {Str("x"), ds::Value{}, Str("y")});
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, (std::vector<std::string>{"x", "", "y"}));
   EXPECT_NE(logText.find("[WARN] Warning: ds.ConvertToStringSlice - Value was nil\n"),
@@ -64,7 +64,7 @@ TEST_F(ConvertToStringSliceTest, NullBecomesEmptyTextWithAWarning) {
 
 TEST_F(ConvertToStringSliceTest, OtherTypeIsAnErrorWithItsText) {
   auto c = ctx();
-  auto got = ds::ConvertToStringSlice(c, {Str("x"), Other("5")});
+  auto got = ds::ConvertToStringSlice(c.log, {Str("x"), Other("5")});
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().text, "Error: ds.ConvertToStringSlice - Could not cast value to string: 5");
 }

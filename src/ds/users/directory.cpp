@@ -38,7 +38,7 @@ errs::Result<std::vector<std::string>> loadADUsers(Context& ctx) {
   auto values = DistinctByAggregation(
       ctx, ctx.client.collection("context_db", "is_ad_user_ctx_collection"), "key", Doc());
   if (!values) return errs::Fail(fatal(errs::GetDBQueryError(labels::kLoadADUsers, values.error())));
-  auto names = ConvertToStringSlice(ctx, *values);
+  auto names = ConvertToStringSlice(ctx.log, *values);
   if (!names) return errs::Fail(fatal(errs::GetStringSliceConversionError(labels::kLoadADUsers, names.error())));
   return std::move(*names);
 }
