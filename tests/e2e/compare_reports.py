@@ -1,6 +1,11 @@
 #!/usr/bin/python3
 """Runs two brevant binaries on the same deployments and says, per deployment,
-whether their reports are identical (the file name's random part aside).
+whether what they leave is identical: the report (the file name's random part
+aside), the log (standard output, standard error and brevant.log, with times,
+the home, the database's address and the report's random part masked), the
+findings of --check on the same home, and brevant-view's page and summary of
+the report (by the brevant-view beside each binary), alone and against the
+demo's report as the earlier one.
 
     tests/e2e/compare_reports.py OLD_BIN NEW_BIN [--keep DIR]
 
@@ -8,16 +13,17 @@ The deployments are every end-to-end class of this directory (its fixture and
 configuration tree) and the demo deployment: examples/generate.py with a fixed
 --now (DEMO_NOW) and the configuration of examples/config, generated once into
 DIR and kept there, so that later comparisons read the same data. Each run's
-report, standard output and standard error are left in DIR/<deployment>/old.*
-and new.*. Both binaries run on the same day: the demo's window is the default
-one, the 30 days up to today. Exit status 0 when every report is identical,
-1 otherwise. scripts/compare-reports is the shell entry point.
+outputs are left in DIR/<deployment>/old.* and new.*. Both binaries run on the
+same day: the demo's window is the default one, the 30 days up to today. Exit
+status 0 when everything is identical, 1 otherwise. scripts/compare-reports is
+the shell entry point.
 """
 
 import argparse
 import difflib
 import inspect
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -54,19 +60,58 @@ def demo_deployment(keep):
     return ("demo (sample_test.Sample, --now %s)" % DEMO_NOW, fixture, sample_test.Sample.files)
 
 
-def run_one(runner, binary, fixture, files, out_prefix):
-    """One run of binary on a fresh database and home; returns the report's
-    text (None when there is not exactly one) and the run."""
+def masked(text, home, url):
+    """The text without what differs between two runs of the same binary: the
+    times of log lines, the home, the database's address and the report's
+    random part."""
+    text = text.replace(home, "HOME").replace(url, "URL")
+    text = re.sub(r"\d{4}/\d\d/\d\d \d\d:\d\d:\d\d(\.\d+)?", "TIME", text)
+    text = re.sub(r"(brevant-\d{8}-\d{8}-)[0-9a-f]{5}(\.json)", r"\1XXXXX\2", text)
+    # A port of the loopback, as the driver names the server in its messages.
+    port = re.search(r":(\d+)", url.split("//", 1)[-1])
+    if port:
+        text = re.sub(r"\b(127\.0\.0\.1|localhost):%s\b" % port.group(1), r"\1:PORT", text)
+    return text
+
+
+def view(binary, args):
+    """brevant-view beside `binary`, run with args: its exit, output and error."""
+    tool = os.path.join(os.path.dirname(binary), "brevant-view")
+    p = subprocess.run([tool, *args], capture_output=True, text=True, errors="replace",
+                       timeout=120)
+    return "exit %d\n--- stdout\n%s--- stderr\n%s" % (p.returncode, p.stdout, p.stderr)
+
+
+def run_one(runner, binary, fixture, files, out_prefix, earlier):
+    """One run of binary on a fresh database and home, then --check on the same
+    home and brevant-view of the report; writes each output beside out_prefix
+    and gives {what: text}."""
     runner.binary = binary
     db = runner.start_db(fixture)
     home = runner.make_home(db=db, **files(db.url))
     run = runner.run_brevant(home)
-    for ext, text in [("stdout", run.stdout), ("stderr", run.stderr),
-                      ("json", run.report_text or "")]:
-        with open("%s.%s" % (out_prefix, ext), "w", encoding="utf-8") as f:
+    report = run.reports[0] if len(run.reports) == 1 else None
+    out = {
+        "json": "exit %s\n%s" % (run.exit_code, run.report_text or "(no single report)\n"),
+        "log": masked("--- stdout\n%s--- stderr\n%s--- brevant.log\n%s"
+                      % (run.stdout, run.stderr, run.log), home, db.url),
+    }
+    check = runner.run_brevant(home, args=["--check"])
+    out["check"] = masked("exit %d\n--- stdout\n%s--- stderr\n%s"
+                          % (check.exit_code, check.stdout, check.stderr), home, db.url)
+    if report:
+        kept = out_prefix + ".report.json"
+        shutil.copyfile(report, kept)
+        out["page"] = view(binary, [kept])
+        out["summary"] = view(binary, ["--text", kept])
+        if earlier:
+            out["page-since-demo"] = view(binary, [kept, earlier])
+            out["summary-since-demo"] = view(binary, ["--text", kept, earlier])
+    for what, text in out.items():
+        with open("%s.%s" % (out_prefix, what), "w", encoding="utf-8") as f:
             f.write(text)
     runner.doCleanups()
-    return run
+    return out
 
 
 def main():
@@ -78,34 +123,38 @@ def main():
     args = ap.parse_args()
     binaries = [os.path.abspath(args.old), os.path.abspath(args.new)]
     for b in binaries:
-        if not os.access(b, os.X_OK):
-            sys.exit("compare_reports: no binary at %s" % b)
+        for tool in [b, os.path.join(os.path.dirname(b), "brevant-view")]:
+            if not os.access(tool, os.X_OK):
+                sys.exit("compare_reports: no binary at %s" % tool)
     os.makedirs(args.keep, exist_ok=True)
     os.umask(harness.UMASK)
 
     runner = harness.Runner()
     differing = 0
+    demo_reports = {}
     for name, fixture, files in [demo_deployment(args.keep)] + e2e_deployments():
         where = os.path.join(args.keep, name.split(" ")[0])
         shutil.rmtree(where, ignore_errors=True)
         os.makedirs(where)
-        old, new = (run_one(runner, b, fixture, files, os.path.join(where, side))
+        old, new = (run_one(runner, b, fixture, files, os.path.join(where, side),
+                            demo_reports.get(side))
                     for b, side in zip(binaries, ["old", "new"]))
-        if old.report_text is not None and old.report_text == new.report_text \
-                and old.exit_code == new.exit_code:
-            print("identical  %s" % name)
+        if not demo_reports:
+            demo_reports = {side: os.path.join(where, side + ".report.json")
+                            for side in ["old", "new"]
+                            if os.path.exists(os.path.join(where, side + ".report.json"))}
+        differ = [what for what in sorted(set(old) | set(new)) if old.get(what) != new.get(what)]
+        if not differ:
+            print("identical  %s (%s)" % (name, ", ".join(sorted(old))))
             continue
         differing += 1
-        print("DIFFERENT  %s (exit %s and %s, reports in %s)"
-              % (name, old.exit_code, new.exit_code, where))
-        if old.report_text is None or new.report_text is None:
-            print("  a run left no single report; its standard error:")
-            print("  old: %s\n  new: %s" % (old.stderr.strip()[-400:], new.stderr.strip()[-400:]))
-        sys.stdout.writelines(difflib.unified_diff(
-            (old.report_text or "").splitlines(True), (new.report_text or "").splitlines(True),
-            "old", "new", n=2))
+        print("DIFFERENT  %s: %s (outputs in %s)" % (name, ", ".join(differ), where))
+        for what in differ:
+            sys.stdout.writelines(difflib.unified_diff(
+                old.get(what, "").splitlines(True), new.get(what, "").splitlines(True),
+                "old." + what, "new." + what, n=2))
         print()
-    print("%d deployment(s) differ" % differing if differing else "all reports identical")
+    print("%d deployment(s) differ" % differing if differing else "all outputs identical")
     return 1 if differing else 0
 
 
