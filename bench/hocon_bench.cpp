@@ -1,4 +1,4 @@
-// deps: configuration
+// deps: hocon
 // Parse throughput of the configuration reader on documents shaped like a
 // large rule file: N rule objects under "Rules", each with a handful of text
 // keys, a list of event types and an expression text. Compare the MB/s of the
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string ruleDocument(int rules) {
 void BM_ParseRuleFile(benchmark::State& state) {
   const std::string text = ruleDocument(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    configuration::Config config = configuration::ParseString(text);
+    hocon::Config config = hocon::ParseString(text);
     benchmark::DoNotOptimize(config.Root());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

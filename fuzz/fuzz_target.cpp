@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void readEveryWay(const hocon::HoconValue& v) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    const configuration::Config config = configuration::ParseString(text, includeNameAsText);
+    const hocon::Config config = hocon::ParseString(text, includeNameAsText);
     try { config.String(); } catch (const hocon::Error&) {}
     const hocon::HoconObject* root = config.Root()->GetObject();
     if (!root) return 0;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       try { config.GetConfig(std::string(keys[i])); } catch (const hocon::Error&) {}
     }
     try {
-      config.WithFallback(configuration::ParseString(text, includeNameAsText)).String();
+      config.WithFallback(hocon::ParseString(text, includeNameAsText)).String();
     } catch (const hocon::Error&) {}
   } catch (const hocon::Error&) {
   }

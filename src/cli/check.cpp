@@ -15,7 +15,7 @@
 #include "cli/cli.h"
 #include "config/load.h"
 #include "config/reading.h"
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 #include "ds/ds.h"
 #include "ds/poi/poi.h"
 #include "logging/logger.h"
@@ -123,7 +123,7 @@ std::optional<config::config> CheckConfig(Collector& c) {
   auto conf = config::loadConfig(c.log());
   if (conf) return *conf;
   std::string where;
-  if (auto read = config::Reading([&] { configuration::LoadConfig(file); }); !read) {
+  if (auto read = config::Reading([&] { hocon::LoadConfig(file); }); !read) {
     where = read.error().text;
   }
   c.Add({file, where.empty() ? Where(conf.error().text) : where, conf.error().text,
@@ -137,7 +137,7 @@ void CheckPassword(Collector& c, const config::config& conf) {
   const std::string& file = c.files().conf;
   struct stat st{};
   if (::stat(file.c_str(), &st) != 0) return;
-  auto text = config::Reading([&] { return configuration::ReadFile(file); });
+  auto text = config::Reading([&] { return hocon::ReadFile(file); });
   if (!text) return;
   if (auto f = PasswordFinding(file, *text, st.st_mode, conf.Environment.MongoUrl)) c.Add(*f);
 }
@@ -154,7 +154,7 @@ scope::Window CheckScope(Collector& c, const config::config& conf) {
 bool RulesParse(const std::string& path) {
   auto text = config::RemoveIncludesFromConfig(path);
   if (!text) return true;  // a missing file is a warning of its own
-  return config::Reading([&] { configuration::ParseString(*text); }).has_value();
+  return config::Reading([&] { hocon::ParseString(*text); }).has_value();
 }
 
 void CheckCatalogue(Collector& c, ds::Context& ctx) {

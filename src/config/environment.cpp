@@ -78,7 +78,7 @@ Step loadSettings(const Source& src, const hocon::HoconObject& env, environment&
 
 }  // namespace
 
-Step loadEnvironment(const Source& src, const configuration::Config& file, config& conf) {
+Step loadEnvironment(const Source& src, const hocon::Config& file, config& conf) {
   hocon::HoconValue* node = file.GetNode("Environment");
   if (!node) {
     src.Warn(labels::kLoadConfig,

@@ -3,13 +3,13 @@
 
 #include "config/load.h"
 #include "config/reading.h"
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 #include "config/labels.h"
 
 namespace config {
 
 errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
-  auto read = Reading([&] { return configuration::ReadFile(path); });
+  auto read = Reading([&] { return hocon::ReadFile(path); });
   if (!read) {
     return errs::Fail(
         errs::GetError(labels::kRemoveIncludesFromConfig, "Could not open file " + path, read.error()));

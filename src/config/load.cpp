@@ -21,7 +21,7 @@ errs::Result<const hocon::HoconObject*> SectionObject(const Source& src,
   return obj;
 }
 
-Step loadCustomer(const Source& src, const configuration::Config& file, config& conf) {
+Step loadCustomer(const Source& src, const hocon::Config& file, config& conf) {
   hocon::HoconValue* node = file.GetNode("Customer");
   if (!node) {
     src.Warn(labels::kLoadConfig,
@@ -53,7 +53,7 @@ errs::Result<std::optional<std::string>> TextField(const Source& src,
   return *text;
 }
 
-Step loadScope(const Source& src, const configuration::Config& file, config& conf) {
+Step loadScope(const Source& src, const hocon::Config& file, config& conf) {
   hocon::HoconValue* node = file.GetNode("Scope");
   if (!node) {
     src.Warn(labels::kLoadConfig,
@@ -84,7 +84,7 @@ Step loadScope(const Source& src, const configuration::Config& file, config& con
 errs::Result<config> loadConfigFile(const std::string& path, logging::Logger& log) {
   Source src{path, log};
   config conf;
-  auto file = Reading([&] { return configuration::LoadConfig(path); });
+  auto file = Reading([&] { return hocon::LoadConfig(path); });
   if (!file) {
     return errs::Fail(src.Fatal(
         labels::kLoadConfig,

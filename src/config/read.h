@@ -10,7 +10,7 @@
 
 #include "config/config.h"
 #include "config/reading.h"
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 #include "config/labels.h"
@@ -44,7 +44,7 @@ auto Read(const Source& src, const std::string& key, F read)
 }
 
 // The sections of the file, each into its part of `conf`.
-errs::Result<void> loadEnvironment(const Source& src, const configuration::Config& file,
+errs::Result<void> loadEnvironment(const Source& src, const hocon::Config& file,
                                         config& conf);
 // Customer.PopulationsOfInterest from the "Customer" section's object.
 errs::Result<void> loadPopulationsOfInterest(config& conf,

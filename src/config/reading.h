@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "configuration/hocon/error.h"
+#include "hocon/error.h"
 #include "errs/errs.h"
 
 namespace config {

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int fail(const std::string& message, int code) {
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) return fail("usage: brevant-hocon FILE [PATH]", 2);
   try {
-    const configuration::Config config = configuration::LoadConfig(argv[1]);
+    const hocon::Config config = hocon::LoadConfig(argv[1]);
     const hocon::HoconValue* node = config.GetNode(argc == 3 ? argv[2] : "");
     if (!node) return fail("path not found", 1);
     const std::string text = node->ToString(0);

@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "config/load.h"
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 #include "report/parsers/steps.h"
 #include "report/parsers/labels.h"
 
@@ -56,7 +56,7 @@ errs::Result<EventToParserMap> getEventToParserMap(const std::string& path, logg
   auto text = config::RemoveIncludesFromConfig(path);
   if (!text) return errs::Fail(text.error());
 
-  auto conf = configuration::ParseString(*text);
+  auto conf = hocon::ParseString(*text);
   hocon::HoconValue* events = conf.GetNode("event-builder.events");
   hocon::HoconObject* object = events ? events->GetObject() : nullptr;
   EventToParserMap table;

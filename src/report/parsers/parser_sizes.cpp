@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "config/reading.h"
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 #include "report/parsers/steps.h"
 #include "report/parsers/labels.h"
 
@@ -36,9 +36,9 @@ errs::Result<int32_t> readSize(hocon::HoconValue* value, const std::string& pars
 errs::Result<ParserSizes> loadParserSizes(const std::string& path) {
   hocon::HoconObject* table = nullptr;
   // The tree lives as long as the configuration that holds it.
-  std::optional<configuration::Config> conf;
+  std::optional<hocon::Config> conf;
   auto read = config::Reading([&] {
-    conf.emplace(configuration::LoadConfig(path));
+    conf.emplace(hocon::LoadConfig(path));
     hocon::HoconValue* node = conf->GetNode("ParserSize");
     table = node ? node->GetObject() : nullptr;
   });

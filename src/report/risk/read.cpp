@@ -13,7 +13,7 @@ using hocon::HoconValue;
 
 // A section the catalogue needs, or nullptr after the warning that it is
 // missing (the report then has fewer rows, and the log says why).
-const HoconValue* section(const configuration::Config& conf, const std::string& path,
+const HoconValue* section(const hocon::Config& conf, const std::string& path,
                           const std::string& file, const char* label, logging::Logger& log) {
   const HoconValue* node = conf.GetNode(path);
   if (!node)
@@ -32,7 +32,7 @@ errs::Error wrongKind(const char* label, const std::string& path, const std::str
 }
 
 // "UseCases.Events" or "UseCases.Rules": use case name to its list of texts.
-errs::Result<UseCaseMap> readUseCaseLists(const configuration::Config& conf,
+errs::Result<UseCaseMap> readUseCaseLists(const hocon::Config& conf,
                                           const std::string& path, const std::string& file,
                                           const char* label, logging::Logger& log) {
   UseCaseMap out;
@@ -61,7 +61,7 @@ errs::Result<Activity> readActivity(const HoconValue* element, size_t index,
   return Activity{name->GetString(), events->GetStringList()};
 }
 
-errs::Result<void> readActivities(const configuration::Config& conf, const std::string& file,
+errs::Result<void> readActivities(const hocon::Config& conf, const std::string& file,
                                   Results& r, logging::Logger& log) {
   constexpr const char* label = labels::kLoadActivities;
   if (const HoconValue* map = section(conf, "Activities.Map", file, label, log)) {
@@ -98,7 +98,7 @@ CustomRule readRule(const std::string& name, const HoconValue* value) {
 
 }  // namespace
 
-errs::Result<Results> readCatalogue(const configuration::Config& conf, const std::string& file,
+errs::Result<Results> readCatalogue(const hocon::Config& conf, const std::string& file,
                                     logging::Logger& log) {
   Results r;
   auto useCases = readUseCaseLists(conf, "UseCases.Events", file, labels::kLoadUseCases, log);
@@ -123,7 +123,7 @@ std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
                  .text);
     return std::nullopt;
   }
-  configuration::Config rulesConf = configuration::ParseString(*text);
+  hocon::Config rulesConf = hocon::ParseString(*text);
   const HoconValue* node = rulesConf.GetNode("Rules");
   const hocon::HoconObject* rules = node ? node->GetObject() : nullptr;
   if (!rules) {
@@ -138,7 +138,7 @@ std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
 
 errs::Result<Results> loadCatalogue(const std::string& file, const std::string& rulesFile,
                                     const ModelLookup& getModel, logging::Logger& log) {
-  const configuration::Config conf = configuration::LoadConfig(file);
+  const hocon::Config conf = hocon::LoadConfig(file);
   auto r = readCatalogue(conf, file, log);
   if (!r) return r;
   if (auto rules = readCustomRules(rulesFile, log)) addCustomRulesToUseCases(r->UseCases, *rules, getModel, log);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "configuration/configuration.h"
+#include "hocon/hocon.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 #include "report/risk/catalogue.h"
@@ -17,7 +17,7 @@ namespace report::risk {
 // configuration `conf` read from `file`. A missing section is a warning and
 // counts as empty; one of the wrong kind, or an activity without "Name" or
 // "Events", is the returned fatal message.
-errs::Result<Results> readCatalogue(const configuration::Config& conf, const std::string& file,
+errs::Result<Results> readCatalogue(const hocon::Config& conf, const std::string& file,
                                     logging::Logger& log);
 
 // The rules of the parsed rule file at `path`, in file order; nullopt (after
