@@ -24,8 +24,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/config.h"
-#include "config/reading.h"
+#include "settings/settings.h"
+#include "settings/reading.h"
 #include "log_lines.h"
 #include "logging/logger.h"
 #include "records/activities.h"
@@ -184,10 +184,10 @@ std::map<std::string, records::ObservedActivity> Observed(const report::risk::Re
 // The risk stage's catalogue, or nothing when the stage failed as it may:
 // with its error, or with the reader's reason (which aborts a run).
 std::optional<report::risk::Results> Catalogue(logging::Logger& log) {
-  auto read = config::Reading([&] {
-    return report::risk::loadCatalogue(config::HomePath("config/brevant.conf"),
-                                       config::HomePath("config/.parsed-conf/rules.conf"), GetModel,
-                                       log);
+  const settings::Files files = settings::Files::At();
+  auto read = settings::Reading([&] {
+    return report::risk::loadCatalogue(hocon::LoadConfig(files.conf), files.conf, files.rules,
+                                       GetModel, log);
   });
   CheckFailure(read);
   if (!read) return std::nullopt;
@@ -199,7 +199,7 @@ std::optional<report::risk::Results> Catalogue(logging::Logger& log) {
 }
 
 void Volume(const std::map<std::string, records::ObservedActivity>& observed, logging::Logger& log) {
-  config::config conf;
+  const settings::Settings conf = settings::Defaults();
   auto r = report::parsers::Load(conf, log, observed);
   CheckFailure(r);
   if (!r) return;

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "config/config.h"
-#include "config/load.h"
+#include "settings/settings.h"
 #include "ds/activities/activities.h"
 #include "ds/assets/assets.h"
 #include "ds/ds.h"
@@ -29,7 +28,7 @@ namespace {
 // What the stages leave behind for the later ones.
 struct Run {
   logging::Logger log;
-  config::config conf;
+  settings::Settings conf;
   scope::Window window;
   ds::Database db;
   ds::State state;
@@ -56,9 +55,9 @@ errs::Result<void> Keep(errs::Result<T> r, T& into) {
 using Stage = std::function<errs::Result<void>(Run&)>;
 
 const Stage kStages[] = {
-    [](Run& r) { return Keep(config::loadConfig(r.log), r.conf); },
-    [](Run& r) { return config::initLogging(r.conf, r.log); },
-    [](Run& r) { return Keep(scope::Load(r.conf, r.log), r.window); },
+    [](Run& r) { return Keep(settings::loadConfig(r.log), r.conf); },
+    [](Run& r) { return settings::initLogging(r.conf, r.log); },
+    [](Run& r) { return Keep(scope::Load(r.conf.Scope, r.log), r.window); },
     [](Run& r) {
       auto kept = Keep(ds::Load(r.conf, r.window, r.log), r.db);
       if (kept) r.ctx.emplace(ds::Context{r.conf, r.window, *r.db.client, r.log, r.state, *r.db.deployment});

@@ -13,9 +13,7 @@
 
 #include "cli/check.h"
 #include "cli/cli.h"
-#include "config/load.h"
-#include "config/reading.h"
-#include "hocon/hocon.h"
+#include "settings/settings.h"
 #include "ds/ds.h"
 #include "ds/poi/poi.h"
 #include "logging/logger.h"
@@ -26,15 +24,7 @@
 
 namespace cli {
 
-Files Files::At() {
-  return {config::HomePath("config/brevant.conf"),
-          config::HomePath("config/.parsed-conf/rules.conf"),
-          config::HomePath("config/.parsed-conf/event_builder_default.conf"),
-          config::HomePath("config/.parsed-conf/event_builder.conf"),
-          config::HomePath("config/brevant-parser-sizes.conf")};
-}
-
-Collector::Collector(Files files) : files_(std::move(files)) {
+Collector::Collector(settings::Files files) : files_(std::move(files)) {
   log_.SetOutputs({});
   log_.SetLevel(logging::Level::Debug);
   log_.Listen([this](logging::Level level, std::string_view text) { OnLine(level, text); });
@@ -80,7 +70,7 @@ void Collector::NotChecked(const std::string& file, const std::string& why) {
   Add({file, "", why, Verdict::NotChecked});
 }
 
-std::optional<Finding> LogFileFinding(const config::config& conf) {
+std::optional<Finding> LogFileFinding(const settings::Settings& conf) {
   if (!conf.Environment.Log.SaveLogToFile) return std::nullopt;
   const std::string& path = conf.Environment.Log.LogFile;
   // The run opens the file for reading and appending, creating it; the check
@@ -117,44 +107,44 @@ std::string Scrubbed(const std::string& line, const std::string& url) {
   return ds::ScrubUserInfo(line, ds::UserInfo(url));
 }
 
-std::optional<config::config> CheckConfig(Collector& c) {
+std::optional<Checked> CheckConfig(Collector& c) {
   const std::string& file = c.files().conf;
   c.Stage(file);
-  auto conf = config::loadConfig(c.log());
-  if (conf) return *conf;
-  std::string where;
-  if (auto read = config::Reading([&] { hocon::LoadConfig(file); }); !read) {
-    where = read.error().text;
+  auto document = settings::ReadDocument(file);
+  if (!document) {
+    c.Add({file, document.error().text, settings::LoadFailure().text, Verdict::Stop});
+    return std::nullopt;
   }
-  c.Add({file, where.empty() ? Where(conf.error().text) : where, conf.error().text,
-         Verdict::Stop});
+  std::string text = document->text;
+  auto conf = settings::FromDocument(std::move(*document), c.files(), c.log());
+  if (conf) return Checked{std::move(*conf), std::move(text)};
+  c.Add({file, Where(conf.error().text), conf.error().text, Verdict::Stop});
   return std::nullopt;
 }
 
 namespace {
 
-void CheckPassword(Collector& c, const config::config& conf) {
+void CheckPassword(Collector& c, const Checked& checked) {
   const std::string& file = c.files().conf;
   struct stat st{};
   if (::stat(file.c_str(), &st) != 0) return;
-  auto text = config::Reading([&] { return hocon::ReadFile(file); });
-  if (!text) return;
-  if (auto f = PasswordFinding(file, *text, st.st_mode, conf.Environment.MongoUrl)) c.Add(*f);
+  if (auto f = PasswordFinding(file, checked.text, st.st_mode, checked.conf.Environment.MongoUrl))
+    c.Add(*f);
 }
 
-scope::Window CheckScope(Collector& c, const config::config& conf) {
+scope::Window CheckScope(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().conf);
-  if (auto w = scope::Load(conf, c.log())) return *w;
+  if (auto w = scope::Load(conf.Scope, c.log())) return *w;
   else c.Stop(w.error().text);
   // Later stages read no dates; any window lets them go on.
-  return *scope::Load(config::config{}, c.log());
+  return *scope::Load(scope::Bounds{}, c.log());
 }
 
 // Whether the rule file, read as the run reads it, parses.
 bool RulesParse(const std::string& path) {
-  auto text = config::RemoveIncludesFromConfig(path);
-  if (!text) return true;  // a missing file is a warning of its own
-  return config::Reading([&] { hocon::ParseString(*text); }).has_value();
+  auto read = settings::ReadProductFile(path);
+  // A missing file is a warning of its own.
+  return read || read.error().kind != errs::Kind::Abort;
 }
 
 void CheckCatalogue(Collector& c, ds::Context& ctx) {
@@ -168,7 +158,7 @@ void CheckCatalogue(Collector& c, ds::Context& ctx) {
   c.Aborted(r.error().text);
 }
 
-void CheckVolumeFiles(Collector& c, const config::config& conf) {
+void CheckVolumeFiles(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().eventBuilderDefault);
   const std::map<std::string, records::ObservedActivity> none;
   auto r = report::parsers::Load(conf, c.log(), none);
@@ -178,12 +168,11 @@ void CheckVolumeFiles(Collector& c, const config::config& conf) {
 
 // The URL the run would connect to, for scrubbing what is printed.
 std::string RunChecks(Collector& c) {
-  std::optional<config::config> loaded = CheckConfig(c);
-  config::config conf = loaded.value_or(config::config{});
-  if (!loaded) conf.Environment.Log.LogFile = config::HomePath("brevant.log");
+  std::optional<Checked> loaded = CheckConfig(c);
+  settings::Settings conf = loaded ? loaded->conf : settings::Defaults();
   if (auto f = LogFileFinding(conf)) c.Add(*f);
   if (loaded) {
-    CheckPassword(c, conf);
+    CheckPassword(c, *loaded);
     // The populations stage would leave these out; it needs nothing but the record.
     ds::poi::CheckPopulations(conf, c.log());
   }
@@ -228,7 +217,7 @@ int Check(std::FILE* out) {
     std::vector<Finding> findings;
     std::string url;
     {
-      Collector c(Files::At());
+      Collector c(settings::Files::At());
       url = RunChecks(c);
       findings = c.findings();
     }

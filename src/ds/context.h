@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/config.h"
+#include "settings/settings.h"
 #include "ds/client.h"
 #include "ds/deployment.h"
 #include "ds/watchlists/watchlist.h"
@@ -22,7 +22,7 @@ struct State {
 };
 
 struct Context {
-  const config::config& conf;
+  const settings::Settings& conf;
   const scope::Window& window;
   Client& client;
   logging::Logger& log;

@@ -24,7 +24,7 @@ struct Database {
 };
 
 // The stage: makes the client from MongoUrl and lists the databases once.
-errs::Result<Database> Load(const config::config& conf, const scope::Window& window,
+errs::Result<Database> Load(const settings::Settings& conf, const scope::Window& window,
                                  logging::Logger& log);
 
 // Which of the names are the window's day-named collections of the template,

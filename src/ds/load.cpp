@@ -5,7 +5,7 @@
 
 namespace ds {
 
-errs::Result<Database> Load(const config::config& conf, const scope::Window& window,
+errs::Result<Database> Load(const settings::Settings& conf, const scope::Window& window,
                                  logging::Logger& log) {
   InitDriver(&log);
   // Every connection setting comes from the URL; the driver connects lazily.

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/config.h"
+#include "settings/settings.h"
 #include "ds/activities/activities.h"
 #include "ds/assets/assets.h"
 #include "ds/notables/notables.h"
@@ -39,7 +39,7 @@ struct Report {
 
 // Everything the report is assembled from.
 struct Inputs {
-  const config::config& conf;
+  const settings::Settings& conf;
   const scope::Window& window;
   const ds::activities::Results& activities;
   const ds::notables::Results& notables;
@@ -60,7 +60,7 @@ errs::Result<std::string> Encode(const Report& report);
 std::string NewUUID();
 
 // "<home>/brevant-<from>-<to>-<five hex>.json".
-std::string FileName(const scope::Window& window);
+std::string FileName(const settings::Files& files, const scope::Window& window);
 
 // Writes `text` whole to `path` (0644 less the umask): into a new file beside
 // it, then renamed onto it, so `path` never holds a partial report.

@@ -135,7 +135,7 @@ TEST(Collection, CommandFailuresCarryTheServersText) {
 
 TEST(Load, MakesTheClientAndListsTheDatabases) {
   TestDb db(kFixture);
-  config::config conf;
+  settings::Settings conf;
   conf.Environment.MongoUrl = db.url();
   logging::Logger log;
   log.SetOutputs({});
@@ -164,7 +164,7 @@ TEST(Load, FailuresAreFatal) {
       {"mongodb://127.0.0.1:1/?replicaSet=", "Error: ds.init - Could not create client: "},
   };
   for (const auto& c : cases) {
-    config::config conf;
+    settings::Settings conf;
     conf.Environment.MongoUrl = c.url;
     logging::Logger log;
     log.SetOutputs({});

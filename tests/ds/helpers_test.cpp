@@ -40,7 +40,7 @@ class ConvertToStringSliceTest : public ::testing::Test {
   }
   ds::Context ctx() { return ds::Context{conf, window, *client, log, state, *deployment}; }
 
-  config::config conf;
+  settings::Settings conf;
   scope::Window window;
   logging::Logger log;
   std::string logText;

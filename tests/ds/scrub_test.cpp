@@ -36,7 +36,7 @@ TEST(ScrubUserInfo, DriverTextsThroughTheStage) {
       "mongodb://bob:Pa55w0rd@127.0.0.1:1/?connectTimeoutMS=Pa55w0rd",
   };
   for (const auto& url : urls) {
-    config::config conf;
+    settings::Settings conf;
     conf.Environment.MongoUrl = url;
     logging::Logger log;
     std::string logText;

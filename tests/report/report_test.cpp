@@ -48,7 +48,7 @@ struct TempHome {
 
 // The stage results of a run, filled by hand.
 struct Fixture {
-  config::config conf;
+  settings::Settings conf = settings::Defaults();
   scope::Window window{{kMar5 - 30 * kDay, false}, {kMar5, false}};
   ds::activities::Results activities;
   ds::notables::Results notables;
@@ -161,7 +161,7 @@ TEST(Report, FileNameCarriesTheWindowAndFiveRandomHexDigits) {
   std::set<std::string> names;
   const std::regex form(home.path.string() + "/brevant-20240204-20240305-[0-9a-f]{5}\\.json");
   for (int i = 0; i < 20; ++i) {
-    std::string name = FileName(f.window);
+    std::string name = FileName(settings::Files::At(), f.window);
     EXPECT_TRUE(std::regex_match(name, form)) << name;
     names.insert(name);
   }
@@ -229,6 +229,7 @@ TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
 
   f.notables.UseCaseCoverages.clear();
   setenv("BREVANT_HOME", (home.path / "missing").c_str(), 1);
+  f.conf.Files = settings::Files::At();
   bad = Write(f.In(), f.log);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().text.rfind(

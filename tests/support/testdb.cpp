@@ -235,7 +235,7 @@ void TestDb::FailPoint(const std::string& json) const {
   if (!ok) throw std::runtime_error("FailPoint: " + message);
 }
 
-Env::Env(const TestDb& db, scope::Window w) : window(w) {
+Env::Env(const TestDb& db, scope::Window w) : conf(settings::Defaults()), window(w) {
   conf.Environment.MongoUrl = db.url();
   conf.Environment.Log.LogFile = "";
   log.SetLevel(logging::Level::Debug);

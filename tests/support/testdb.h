@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "settings/settings.h"
 #include "ds/client.h"
 #include "ds/context.h"
 #include "logging/logger.h"
@@ -58,14 +58,14 @@ class TestDb {
   pid_t pid_ = -1;
 };
 
-// A ready run context over a TestDb: configuration defaults (MongoUrl set to
-// the server), a window, a logger at debug level whose lines are captured in
+// A ready run context over a TestDb: the settings' defaults (files under the
+// root directory as it is when made, MongoUrl set to the server), a window, a logger at debug level whose lines are captured in
 // logText only, empty state, a client made with ds::Client::Make and a fresh
 // deployment object over it (nothing listed yet).
 struct Env {
   explicit Env(const TestDb& db, scope::Window window);
 
-  config::config conf;
+  settings::Settings conf;
   scope::Window window;
   logging::Logger log;
   std::string logText;

@@ -23,7 +23,7 @@ errs::Result<PopulationItems> fromLookup(errs::Result<Names> found, const char* 
 
 // Only the first search term names the group, label, department or zone.
 errs::Result<PopulationItems> fromGetter(Walk& walk, const std::string& popType,
-                                         const config::PopulationOfInterest& population,
+                                         const settings::PopulationOfInterest& population,
                                          const char* category) {
   const NameLookup& getter = walk.getters.at(popType);
   return fromLookup(getter(walk.ctx, population.SearchTerms.front()), category);
@@ -32,7 +32,7 @@ errs::Result<PopulationItems> fromGetter(Walk& walk, const std::string& popType,
 }  // namespace
 
 errs::Result<PopulationItems> getPopulationItems(Walk& walk, const std::string& popType,
-                                                 const config::PopulationOfInterest& population) {
+                                                 const settings::PopulationOfInterest& population) {
   logging::Logger& log = walk.ctx.log;
   if (popType == "list") {
     if (!hasItems(log, population)) return fail("poiTypeList has no items");

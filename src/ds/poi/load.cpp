@@ -10,7 +10,7 @@ bool isWatchlistExpansion(const std::string& popType, const std::string& popDisp
 
 // One configured population: expanded, measured, or skipped with a logged line.
 errs::Result<void> processPopulation(Walk& walk, size_t i,
-                                     const config::PopulationOfInterest& population) {
+                                     const settings::PopulationOfInterest& population) {
   logging::Logger& log = walk.ctx.log;
   log.Infof("Processing Population of Interest: {}, {}", i + 1, population.DisplayName);
   std::string popType = lowerCase(population.Type);
@@ -57,11 +57,11 @@ errs::Result<Results> load(Walk& walk) {
   return std::move(walk.results);
 }
 
-void CheckPopulations(const config::config& conf, logging::Logger& log) {
+void CheckPopulations(const settings::Settings& conf, logging::Logger& log) {
   const auto& populations = conf.Customer.PopulationsOfInterest;
   bool processedAllWatchlists = false;
   for (size_t i = 0; i < populations.size(); ++i) {
-    const config::PopulationOfInterest& population = populations[i];
+    const settings::PopulationOfInterest& population = populations[i];
     std::string popType = lowerCase(population.Type);
     std::string popDisplayName = lowerCase(population.DisplayName);
     if (!validateConfigPopulation(log, i, popType, popDisplayName, processedAllWatchlists)) continue;

@@ -32,6 +32,6 @@ errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
 // one it would skip (no type or display name, a type it cannot look up, no
 // search terms or items where the type needs them) is logged at warning
 // level with the stage's own message. For checking a configuration.
-void CheckPopulations(const config::config& conf, logging::Logger& log);
+void CheckPopulations(const settings::Settings& conf, logging::Logger& log);
 
 }  // namespace ds::poi

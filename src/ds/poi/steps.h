@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "settings/settings.h"
 #include "ds/activities/activities.h"
 #include "ds/context.h"
 #include "ds/hosts/hosts.h"
@@ -86,8 +86,8 @@ errs::Result<Results> load(Walk& walk);
 // Whether the population at position `i` (from 0) is to be processed.
 bool validateConfigPopulation(logging::Logger& log, size_t i, const std::string& popType,
                               const std::string& popDisplayName, bool processedAllWatchlists);
-bool hasSearchTerms(logging::Logger& log, const config::PopulationOfInterest& population);
-bool hasItems(logging::Logger& log, const config::PopulationOfInterest& population);
+bool hasSearchTerms(logging::Logger& log, const settings::PopulationOfInterest& population);
+bool hasItems(logging::Logger& log, const settings::PopulationOfInterest& population);
 
 // The members of a configured population and their category.
 struct PopulationItems {
@@ -95,7 +95,7 @@ struct PopulationItems {
   std::string category;  // "users" or "entities"
 };
 errs::Result<PopulationItems> getPopulationItems(Walk& walk, const std::string& popType,
-                                                 const config::PopulationOfInterest& population);
+                                                 const settings::PopulationOfInterest& population);
 // The failure for a lower-case type whose members the stage cannot look up
 // (`configuredType` as written); nullopt for the types it knows.
 std::optional<errs::Error> unsupportedType(const std::string& popType,

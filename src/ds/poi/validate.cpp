@@ -40,7 +40,7 @@ bool validateConfigPopulation(logging::Logger& log, size_t i, const std::string&
   return true;
 }
 
-bool hasSearchTerms(logging::Logger& log, const config::PopulationOfInterest& population) {
+bool hasSearchTerms(logging::Logger& log, const settings::PopulationOfInterest& population) {
   if (isPresent(population.SearchTerms)) return true;
   return skip(log, labels::kHasSearchTerms,
               fmt::format("Population of Interest {} did not have a \"SearchTerm\" property,  "
@@ -48,7 +48,7 @@ bool hasSearchTerms(logging::Logger& log, const config::PopulationOfInterest& po
                           population.DisplayName, population.Type));
 }
 
-bool hasItems(logging::Logger& log, const config::PopulationOfInterest& population) {
+bool hasItems(logging::Logger& log, const settings::PopulationOfInterest& population) {
   if (isPresent(population.Items)) return true;
   return skip(log, labels::kHasItems,
               fmt::format("Population of Interest {} did not have a \"Items\" property,  which "

@@ -2,7 +2,7 @@
 
 namespace report::metadata {
 
-Metadata Generate(const config::config& conf, const scope::Window& window) {
+Metadata Generate(const settings::Settings& conf, const scope::Window& window) {
   Metadata m;
   m.TimeRange = {scope::FormatReportDate(window.From), scope::FormatReportDate(window.To)};
   m.CustomerName = conf.Customer.Name;

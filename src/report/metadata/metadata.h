@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
+#include "settings/settings.h"
 #include "scope/scope.h"
 
 namespace report {
@@ -16,7 +16,7 @@ struct Metadata {
 
 namespace metadata {
 
-Metadata Generate(const config::config& conf, const scope::Window& window);
+Metadata Generate(const settings::Settings& conf, const scope::Window& window);
 
 }  // namespace metadata
 }  // namespace report

@@ -1,7 +1,7 @@
 // The event types of an event-builder file and the parsers behind each.
 #include <fmt/format.h>
 
-#include "config/load.h"
+#include "settings/settings.h"
 #include "hocon/hocon.h"
 #include "report/parsers/steps.h"
 #include "report/parsers/labels.h"
@@ -53,11 +53,9 @@ void addDefinition(const std::string& key, hocon::HoconValue* def, EventToParser
 
 errs::Result<EventToParserMap> getEventToParserMap(const std::string& path, logging::Logger& log) {
   log.Debugf("getEventToParserMap for {}", path);
-  auto text = config::RemoveIncludesFromConfig(path);
-  if (!text) return errs::Fail(text.error());
-
-  auto conf = hocon::ParseString(*text);
-  hocon::HoconValue* events = conf.GetNode("event-builder.events");
+  auto conf = settings::ReadProductFile(path);
+  if (!conf) return errs::Fail(conf.error());
+  hocon::HoconValue* events = conf->GetNode("event-builder.events");
   hocon::HoconObject* object = events ? events->GetObject() : nullptr;
   EventToParserMap table;
   if (!object) {

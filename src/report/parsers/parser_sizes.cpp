@@ -1,7 +1,7 @@
 // The table of average raw message sizes per parser.
 #include <fmt/format.h>
 
-#include "config/reading.h"
+#include "settings/reading.h"
 #include "hocon/hocon.h"
 #include "report/parsers/steps.h"
 #include "report/parsers/labels.h"
@@ -17,7 +17,7 @@ errs::Error sizeError(const std::string& text, std::optional<errs::Error> cause 
 // One parser's size: a whole number of bytes that fits 32 bits, never below 0.
 errs::Result<int32_t> readSize(hocon::HoconValue* value, const std::string& parser,
                                const std::string& path) {
-  auto read = value ? config::Reading([&] { return value->GetInt32(); })
+  auto read = value ? settings::Reading([&] { return value->GetInt32(); })
                     : errs::Fail(errs::Plain("no value"));
   if (!read) {
     return errs::Fail(sizeError(
@@ -37,7 +37,7 @@ errs::Result<ParserSizes> loadParserSizes(const std::string& path) {
   hocon::HoconObject* table = nullptr;
   // The tree lives as long as the configuration that holds it.
   std::optional<hocon::Config> conf;
-  auto read = config::Reading([&] {
+  auto read = settings::Reading([&] {
     conf.emplace(hocon::LoadConfig(path));
     hocon::HoconValue* node = conf->GetNode("ParserSize");
     table = node ? node->GetObject() : nullptr;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "config/config.h"
+#include "settings/settings.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 #include "records/activities.h"
@@ -20,7 +20,7 @@ struct Results {
   double Volume = 0;
 };
 
-errs::Result<Results> Load(const config::config& conf, logging::Logger& log,
+errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
                                 const std::map<std::string, records::ObservedActivity>& observed);
 VolumeDisplay GetVolumeDisplay(double volume, logging::Logger& log);
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "config/config.h"
-#include "config/reading.h"
+#include "settings/settings.h"
+#include "settings/reading.h"
 #include "report/parsers/parsers.h"
 #include "report/parsers/steps.h"
 #include "report/parsers/labels.h"
@@ -17,15 +17,15 @@ namespace {
 
 // The default file describes every event type the product knows; a customer
 // definition of a type replaces the default one rather than adding parsers.
-errs::Result<EventToParserMap> loadEventTable(logging::Logger& log) {
-  auto events = getEventToParserMap(
-      config::HomePath("config/.parsed-conf/event_builder_default.conf"), log);
+errs::Result<EventToParserMap> loadEventTable(const settings::Files& files, logging::Logger& log) {
+  auto events = getEventToParserMap(files.eventBuilderDefault, log);
   if (!events) {
     return errs::Fail(errs::GetError(
         labels::kLoad, "There was an issue loading the default event builder configuration file",
         events.error()));
   }
-  auto custom = getEventToParserMap(config::HomePath("config/.parsed-conf/event_builder.conf"), log);
+  auto custom = getEventToParserMap(files.eventBuilder, log);
+  if (!custom && custom.error().kind == errs::Kind::Abort) return errs::Fail(custom.error());
   if (!custom) {
     log.Warn(errs::GetWarning(
                  labels::kLoad, "There was an issue loading the custom event builder configuration file",
@@ -88,14 +88,14 @@ double totalVolume(const std::map<std::string, records::ObservedActivity>& obser
   return total;
 }
 
-errs::Result<Results> Load(const config::config& conf, logging::Logger& log,
+errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
                                 const std::map<std::string, records::ObservedActivity>& observed) {
   // An event-builder file the reader refuses aborts the run with its reason.
-  auto read = config::Reading([&] { return loadEventTable(log); });
+  auto read = settings::Reading([&] { return loadEventTable(conf.Files, log); });
   if (!read) return errs::Fail(errs::Abort(read.error().text));
   auto& events = *read;
   if (!events) return errs::Fail(errs::Fatal(events.error()));
-  auto sizes = loadParserSizes(config::HomePath("config/brevant-parser-sizes.conf"));
+  auto sizes = loadParserSizes(conf.Files.parserSizes);
   if (!sizes) return errs::Fail(errs::Fatal(sizes.error()));
 
   double defaultSize = defaultParserSize(*sizes);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "config/load.h"
+#include "settings/settings.h"
 #include "report/risk/labels.h"
 
 namespace report::risk {
@@ -111,20 +111,20 @@ errs::Result<Results> readCatalogue(const hocon::Config& conf, const std::string
   return r;
 }
 
-std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
-                                                       logging::Logger& log) {
+errs::Result<std::optional<std::vector<CustomRule>>> readCustomRules(const std::string& path,
+                                                                     logging::Logger& log) {
   constexpr const char* label = labels::kAddCustomRulesToUseCases;
-  auto text = config::RemoveIncludesFromConfig(path);
-  if (!text) {
+  auto rulesConf = settings::ReadProductFile(path);
+  if (!rulesConf && rulesConf.error().kind == errs::Kind::Abort) return errs::Fail(rulesConf.error());
+  if (!rulesConf) {
     log.Warn(errs::GetWarning(label,
                               "There was an issue loading the custom rules configuration file so it "
                               "will not be used",
-                              text.error())
+                              rulesConf.error())
                  .text);
     return std::nullopt;
   }
-  hocon::Config rulesConf = hocon::ParseString(*text);
-  const HoconValue* node = rulesConf.GetNode("Rules");
+  const HoconValue* node = rulesConf->GetNode("Rules");
   const hocon::HoconObject* rules = node ? node->GetObject() : nullptr;
   if (!rules) {
     log.Warn(errs::GetWarning(label, "Could not get Rules from the custom rules configuration file").text);
@@ -136,12 +136,14 @@ std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
   return out;
 }
 
-errs::Result<Results> loadCatalogue(const std::string& file, const std::string& rulesFile,
-                                    const ModelLookup& getModel, logging::Logger& log) {
-  const hocon::Config conf = hocon::LoadConfig(file);
+errs::Result<Results> loadCatalogue(const hocon::Config& conf, const std::string& file,
+                                    const std::string& rulesFile, const ModelLookup& getModel,
+                                    logging::Logger& log) {
   auto r = readCatalogue(conf, file, log);
   if (!r) return r;
-  if (auto rules = readCustomRules(rulesFile, log)) addCustomRulesToUseCases(r->UseCases, *rules, getModel, log);
+  auto rules = readCustomRules(rulesFile, log);
+  if (!rules) return errs::Fail(rules.error());
+  if (*rules) addCustomRulesToUseCases(r->UseCases, **rules, getModel, log);
   r->UseCaseToActivity = loadUseCaseToActivityMapping(r->UseCases, r->Activities);
   return r;
 }

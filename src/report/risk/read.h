@@ -21,15 +21,16 @@ errs::Result<Results> readCatalogue(const hocon::Config& conf, const std::string
                                     logging::Logger& log);
 
 // The rules of the parsed rule file at `path`, in file order; nullopt (after
-// the warning) when the file cannot be read or has no "Rules" object.
-std::optional<std::vector<CustomRule>> readCustomRules(const std::string& path,
-                                                       logging::Logger& log);
+// the warning) when the file cannot be opened or has no "Rules" object. A
+// file the reader refuses is the error that aborts the run.
+errs::Result<std::optional<std::vector<CustomRule>>> readCustomRules(const std::string& path,
+                                                                     logging::Logger& log);
 
-// The whole catalogue from the run configuration file at `file` and the parsed
-// rule file at `rulesFile`, model-based rules asking `getModel`: the stage with
-// its own paths and modeldef_db. A run configuration file that does not load
-// is the reader's exception (the loader has read it once already).
-errs::Result<Results> loadCatalogue(const std::string& file, const std::string& rulesFile,
-                                    const ModelLookup& getModel, logging::Logger& log);
+// The whole catalogue from the run configuration `conf` (read from `file`) and
+// the parsed rule file at `rulesFile`, model-based rules asking `getModel`:
+// the stage with its own paths and modeldef_db.
+errs::Result<Results> loadCatalogue(const hocon::Config& conf, const std::string& file,
+                                    const std::string& rulesFile, const ModelLookup& getModel,
+                                    logging::Logger& log);
 
 }  // namespace report::risk

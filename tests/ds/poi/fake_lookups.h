@@ -149,7 +149,7 @@ struct Fake {
 // A run context whose client is never used, the fake's lookups and the
 // configured populations.
 struct FakeRun {
-  config::config conf;
+  settings::Settings conf;
   scope::Window window;
   logging::Logger log;
   std::string logText;

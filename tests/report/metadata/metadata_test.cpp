@@ -11,7 +11,7 @@ namespace {
 TEST(Metadata, DatesInEachInstantsOwnZoneAndTheCustomerName) {
   setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
   tzset();
-  config::config conf;
+  settings::Settings conf;
   conf.Customer.Name = "Acme";
   // From: 2024-02-04 00:00 UTC; To: 2024-03-05 03:00 UTC, a local "now",
   // which is still the 4th in New York.

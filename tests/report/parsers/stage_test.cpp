@@ -119,7 +119,7 @@ void WriteStandardFiles(const TempHome& home, bool withCustom) {
 TEST(Load, CustomDefinitionsReplaceTheDefaultOnes) {
   TempHome home;
   WriteStandardFiles(home, true);
-  config::config conf;
+  settings::Settings conf = settings::Defaults();
   conf.Environment.CompressionRatio = 2;
   QuietLog q;
   auto r = Load(conf, q.log, Observed({{"login", 2}, {"vpn", 1}, {"other", 1}}));
@@ -132,7 +132,7 @@ TEST(Load, CustomDefinitionsReplaceTheDefaultOnes) {
 TEST(Load, WithoutACustomFileUsesTheDefaultsAndWarns) {
   TempHome home;
   WriteStandardFiles(home, false);
-  config::config conf;
+  settings::Settings conf = settings::Defaults();
   conf.Environment.CompressionRatio = 1;
   QuietLog q;
   auto r = Load(conf, q.log, Observed({{"login", 2}}));
@@ -145,7 +145,7 @@ TEST(Load, WithoutACustomFileUsesTheDefaultsAndWarns) {
 TEST(Load, AMissingDefaultFileIsFatal) {
   TempHome home;
   home.Write(kSizesFile, "ParserSize { p1 = 100 }\n");
-  config::config conf;
+  settings::Settings conf = settings::Defaults();
   QuietLog q;
   auto r = Load(conf, q.log, Observed({}));
   ASSERT_FALSE(r);
@@ -177,7 +177,7 @@ TEST(Load, AParserSizeTableThatCannotGiveASizeIsFatal) {
     WriteStandardFiles(home, false);
     std::filesystem::remove(home.Path(kSizesFile));
     if (c.text) home.Write(kSizesFile, c.text);
-    config::config conf;
+    settings::Settings conf = settings::Defaults();
     QuietLog q;
     auto r = Load(conf, q.log, Observed({{"login", 1}}));
     ASSERT_FALSE(r) << (c.text ? c.text : "no file");

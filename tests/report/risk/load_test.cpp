@@ -40,6 +40,12 @@ class Home {
     std::ofstream(fs::path(dir_) / relative) << text;
   }
   std::string Path(const std::string& relative) const { return (fs::path(dir_) / relative).string(); }
+  // brevant.conf read into the settings, as the run's first stage reads it.
+  void Settle(Env& env) const {
+    auto document = settings::ReadDocument(Path("config/brevant.conf"));
+    ASSERT_TRUE(document) << document.error().text;
+    env.conf.Document = document->tree;
+  }
 
  private:
   std::string dir_;
@@ -98,6 +104,7 @@ TEST(RiskLoad, CatalogueWithCustomRules) {
   home.Write("config/.parsed-conf/rules.conf", kRulesConf);
   TestDb db(kModels);
   Env env(db, kWindow);
+  home.Settle(env);
   auto ctx = env.ctx();
   auto r = Load(ctx);
   ASSERT_TRUE(r) << r.error().text;
@@ -134,6 +141,7 @@ TEST(RiskLoad, MissingSectionsAndRuleFileAreWarnings) {
   home.Write("config/brevant.conf", "Customer { CustomerName = \"Acme\" }\n");
   TestDb db("{}");
   Env env(db, kWindow);
+  home.Settle(env);
   auto ctx = env.ctx();
   auto r = Load(ctx);
   ASSERT_TRUE(r) << r.error().text;
@@ -157,6 +165,7 @@ TEST(RiskLoad, RulesThatAreNotAnObjectAreMissing) {
   home.Write("config/brevant.conf", "UseCases { Events { A = [\"a\"] } }\n");
   TestDb db("{}");
   Env env(db, kWindow);
+  home.Settle(env);
   auto ctx = env.ctx();
   for (const char* rules : {"Rules = \"none\"\n", "Other { x = 1 }\n"}) {
     home.Write("config/.parsed-conf/rules.conf", rules);
@@ -197,6 +206,7 @@ TEST(RiskLoad, SectionsOfTheWrongKindAreFatal) {
   const std::string file = home.Path("config/brevant.conf");
   for (const Case& c : cases) {
     home.Write("config/brevant.conf", c.conf);
+    home.Settle(env);
     auto r = Load(ctx);
     ASSERT_FALSE(r) << c.conf;
     EXPECT_EQ(r.error().text, std::string("Error: ") + c.label + " - " + c.path + " in " + file +

@@ -1,11 +1,11 @@
 // The logging set-up, once the run configuration is read.
-#include "config/load.h"
+#include "settings/settings.h"
 
-namespace config {
+namespace settings {
 
-errs::Result<void> initLogging(const config& conf, logging::Logger& log) {
+errs::Result<void> initLogging(const Settings& conf, logging::Logger& log) {
   // The line layout is the logger's own; only the threshold and outputs change.
-  const environmentLog& settings = conf.Environment.Log;
+  const LogSection& settings = conf.Environment.Log;
   if (settings.Debug) log.SetLevel(logging::Level::Debug);
   std::string file;
   if (settings.SaveLogToFile) {
@@ -20,4 +20,4 @@ errs::Result<void> initLogging(const config& conf, logging::Logger& log) {
   return {};
 }
 
-}  // namespace config
+}  // namespace settings

@@ -9,7 +9,7 @@
 #include "hocon/error.h"
 #include "errs/errs.h"
 
-namespace config {
+namespace settings {
 
 template <class F>
 auto Reading(F read) -> errs::Result<std::invoke_result_t<F>> {
@@ -25,4 +25,4 @@ auto Reading(F read) -> errs::Result<std::invoke_result_t<F>> {
   }
 }
 
-}  // namespace config
+}  // namespace settings

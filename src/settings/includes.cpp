@@ -1,12 +1,12 @@
-// The text of a configuration file without its include lines.
+// The product's files: their text without the include lines, then parsed.
 #include <re2/re2.h>
 
-#include "config/load.h"
-#include "config/reading.h"
 #include "hocon/hocon.h"
-#include "config/labels.h"
+#include "settings/labels.h"
+#include "settings/reading.h"
+#include "settings/settings.h"
 
-namespace config {
+namespace settings {
 
 errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
   auto read = Reading([&] { return hocon::ReadFile(path); });
@@ -22,4 +22,12 @@ errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
   return text;
 }
 
-}  // namespace config
+errs::Result<hocon::Config> ReadProductFile(const std::string& path) {
+  auto text = RemoveIncludesFromConfig(path);
+  if (!text) return errs::Fail(text.error());
+  auto parsed = Reading([&] { return hocon::ParseString(*text); });
+  if (!parsed) return errs::Fail(errs::Abort(parsed.error().text));
+  return parsed;
+}
+
+}  // namespace settings

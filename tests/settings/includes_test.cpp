@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "config/load.h"
-#include "config/temp_dir.h"
+#include "settings/settings.h"
+#include "settings/temp_dir.h"
 
-namespace config {
+namespace settings {
 namespace {
 
 TEST(RemoveIncludesFromConfig, Table) {
@@ -38,4 +38,4 @@ TEST(RemoveIncludesFromConfig, UnreadableFile) {
 }
 
 }  // namespace
-}  // namespace config
+}  // namespace settings

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "config/config.h"
+#include "settings/settings.h"
 
-namespace config {
+namespace settings {
 namespace {
 
 TEST(Home, FromTheEnvironmentTable) {
@@ -34,4 +34,4 @@ TEST(Home, FromTheEnvironmentTable) {
 }
 
 }  // namespace
-}  // namespace config
+}  // namespace settings

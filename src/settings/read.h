@@ -8,14 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "config/config.h"
-#include "config/reading.h"
+#include "settings/settings.h"
+#include "settings/reading.h"
 #include "hocon/hocon.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "config/labels.h"
+#include "settings/labels.h"
 
-namespace config {
+namespace settings {
 
 
 // The file being read and where its messages go.
@@ -45,10 +45,10 @@ auto Read(const Source& src, const std::string& key, F read)
 
 // The sections of the file, each into its part of `conf`.
 errs::Result<void> loadEnvironment(const Source& src, const hocon::Config& file,
-                                        config& conf);
+                                        Settings& conf);
 // Customer.PopulationsOfInterest from the "Customer" section's object.
-errs::Result<void> loadPopulationsOfInterest(config& conf,
+errs::Result<void> loadPopulationsOfInterest(Settings& conf,
                                                   const hocon::HoconObject& hCustomer,
                                                   const Source& src);
 
-}  // namespace config
+}  // namespace settings

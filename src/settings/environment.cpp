@@ -1,7 +1,7 @@
 // The Environment section: logging, volume, database and query settings.
-#include "config/read.h"
+#include "settings/read.h"
 
-namespace config {
+namespace settings {
 
 namespace {
 
@@ -28,7 +28,7 @@ const auto kInt64 = [](const hocon::HoconValue& v) { return v.GetInt64(); };
 const auto kBool = [](const hocon::HoconValue& v) { return v.GetBoolean(); };
 const auto kText = [](const hocon::HoconValue& v) { return v.GetString(); };
 
-Step loadLog(const Source& src, const hocon::HoconObject& env, environmentLog& log) {
+Step loadLog(const Source& src, const hocon::HoconObject& env, LogSection& log) {
   hocon::HoconValue* node = env.GetKey("Log");
   if (!node) {
     src.Warn(labels::kLoadConfig, "Environment missing a Log section. Defaulting to logging to brevant.log.");
@@ -50,7 +50,7 @@ Step loadLog(const Source& src, const hocon::HoconObject& env, environmentLog& l
   });
 }
 
-Step loadSettings(const Source& src, const hocon::HoconObject& env, environment& e) {
+Step loadSettings(const Source& src, const hocon::HoconObject& env, EnvironmentSection& e) {
   const std::string path = "Environment";
   auto ok = Field(src, env, path, "CompressionRatio", e.CompressionRatio, kInt32, [&] {
     src.Warn(labels::kLoadConfig,
@@ -65,7 +65,7 @@ Step loadSettings(const Source& src, const hocon::HoconObject& env, environment&
   ok = Field(src, env, path, "InLimit", e.InLimit, kInt64, [] {});
   if (!ok) return ok;
   if (e.InLimit <= 0) {
-    e.InLimit = environment{}.InLimit;
+    e.InLimit = EnvironmentSection{}.InLimit;
     src.Warn(labels::kLoadConfig,
              fmt::format("InLimit parameter set to a value <= 0 . Defaulting to {}", e.InLimit));
   }
@@ -78,7 +78,7 @@ Step loadSettings(const Source& src, const hocon::HoconObject& env, environment&
 
 }  // namespace
 
-Step loadEnvironment(const Source& src, const hocon::Config& file, config& conf) {
+Step loadEnvironment(const Source& src, const hocon::Config& file, Settings& conf) {
   hocon::HoconValue* node = file.GetNode("Environment");
   if (!node) {
     src.Warn(labels::kLoadConfig,
@@ -98,4 +98,4 @@ Step loadEnvironment(const Source& src, const hocon::Config& file, config& conf)
   return loadLog(src, **obj, conf.Environment.Log);
 }
 
-}  // namespace config
+}  // namespace settings

@@ -1,12 +1,12 @@
-#include "config/load.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "config/temp_dir.h"
+#include "settings/temp_dir.h"
 
-namespace config {
+namespace settings {
 namespace {
 
 // Loads `text` as the run configuration file; the messages land in `lines`.
@@ -14,7 +14,7 @@ struct Loaded {
   TempDir dir;
   std::string file;
   std::string lines;
-  errs::Result<config> result;
+  errs::Result<Settings> result;
 
   explicit Loaded(const std::string& text) : file(dir.Write("brevant.conf", text)) {
     logging::Logger log;
@@ -49,7 +49,7 @@ Environment {
 TEST(LoadConfig, FullFile) {
   Loaded l(kFull);
   ASSERT_TRUE(l.result) << l.result.error().text;
-  const config& c = *l.result;
+  const Settings& c = *l.result;
   EXPECT_EQ(c.Customer.Name, "Acme & Co");
   EXPECT_TRUE(c.Customer.PopulationsOfInterest.empty());
   EXPECT_EQ(c.Scope.From, "2024-02-04");
@@ -80,7 +80,7 @@ TEST(LoadConfig, NoSectionsGivesThreeWarningsAndTheDefaults) {
       "[WARN] Warning: config.loadConfig - Environment missing from the configuration file. "
       "Defaulting to logging to brevant.log, default compression ratio of 10, and default corvane "
       "home directory."));
-  const config& c = *l.result;
+  const Settings& c = *l.result;
   EXPECT_EQ(c.Customer.Name, "");
   EXPECT_EQ(c.Scope.From, "30");
   EXPECT_EQ(c.Scope.To, "NOW");
@@ -100,7 +100,7 @@ TEST(LoadConfig, NoSectionsGivesThreeWarningsAndTheDefaults) {
 TEST(LoadConfig, MissingAndSpecialSettingsTable) {
   struct Case {
     std::string text;
-    std::function<bool(const config&)> check;
+    std::function<bool(const Settings&)> check;
     std::string warning;
     std::string quiet = "";
   } cases[] = {
@@ -248,4 +248,4 @@ TEST(PopulationsOfInterest, MissingOrOddSections) {
 }
 
 }  // namespace
-}  // namespace config
+}  // namespace settings

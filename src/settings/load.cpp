@@ -1,9 +1,7 @@
-// Reading the run configuration file into the config record.
-#include "config/load.h"
+// Reading the run configuration file into the Settings record.
+#include "settings/read.h"
 
-#include "config/read.h"
-
-namespace config {
+namespace settings {
 
 namespace {
 
@@ -21,7 +19,7 @@ errs::Result<const hocon::HoconObject*> SectionObject(const Source& src,
   return obj;
 }
 
-Step loadCustomer(const Source& src, const hocon::Config& file, config& conf) {
+Step loadCustomer(const Source& src, const hocon::Config& file, Settings& conf) {
   hocon::HoconValue* node = file.GetNode("Customer");
   if (!node) {
     src.Warn(labels::kLoadConfig,
@@ -53,7 +51,7 @@ errs::Result<std::optional<std::string>> TextField(const Source& src,
   return *text;
 }
 
-Step loadScope(const Source& src, const hocon::Config& file, config& conf) {
+Step loadScope(const Source& src, const hocon::Config& file, Settings& conf) {
   hocon::HoconValue* node = file.GetNode("Scope");
   if (!node) {
     src.Warn(labels::kLoadConfig,
@@ -81,35 +79,54 @@ Step loadScope(const Source& src, const hocon::Config& file, config& conf) {
 
 }  // namespace
 
-errs::Result<config> loadConfigFile(const std::string& path, logging::Logger& log) {
-  Source src{path, log};
-  config conf;
-  auto file = Reading([&] { return hocon::LoadConfig(path); });
-  if (!file) {
-    return errs::Fail(src.Fatal(
-        labels::kLoadConfig,
-        "Could not load a configuration file named brevant.conf. Please make sure this file "
-        "exists."));
-  }
+errs::Result<ConfDocument> ReadDocument(const std::string& path) {
+  return Reading([&] {
+    ConfDocument doc{hocon::ReadFile(path), {}};
+    doc.tree = hocon::ParseString(doc.text);
+    return doc;
+  });
+}
+
+errs::Error LoadFailure() {
+  return errs::Fatal(errs::GetError(
+      labels::kLoadConfig,
+      "Could not load a configuration file named brevant.conf. Please make sure this file exists."));
+}
+
+errs::Result<Settings> FromDocument(ConfDocument document, const Files& files,
+                                    logging::Logger& log) {
+  Source src{files.conf, log};
+  Settings conf;
+  const hocon::Config& file = document.tree;
   auto read = Reading([&]() -> Step {
     for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
-      if (auto ok = step(src, *file, conf); !ok) return ok;
+      if (auto ok = step(src, file, conf); !ok) return ok;
     }
     return {};
   });
   // A failure outside the steps' own reads (a section's path itself).
   if (!read) {
     return errs::Fail(
-        errs::Fatal(errs::GetError(labels::kLoadConfig, "Could not read " + path, read.error())));
+        errs::Fatal(errs::GetError(labels::kLoadConfig, "Could not read " + files.conf, read.error())));
   }
   if (!*read) return errs::Fail(read->error());
-  conf.Environment.Log.LogFile = HomePath("brevant.log");
+  conf.Files = files;
+  conf.Environment.Log.LogFile = files.log;
   conf.Environment.CorvaneHomeDir = "/opt/corvane";
+  conf.Document = std::move(document.tree);
   return conf;
 }
 
-errs::Result<config> loadConfig(logging::Logger& log) {
-  return loadConfigFile(HomePath("config/brevant.conf"), log);
+errs::Result<Settings> loadConfigFile(const std::string& path, logging::Logger& log) {
+  Files files = Files::At();
+  files.conf = path;
+  auto document = ReadDocument(path);
+  if (!document) return errs::Fail(LoadFailure());
+  return FromDocument(std::move(*document), files, log);
 }
 
-}  // namespace config
+errs::Result<Settings> loadConfig(logging::Logger& log) {
+  return loadConfigFile(Files::At().conf, log);
+}
+
+}  // namespace settings

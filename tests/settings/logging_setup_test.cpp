@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/load.h"
-#include "config/temp_dir.h"
+#include "settings/settings.h"
+#include "settings/temp_dir.h"
 
-namespace config {
+namespace settings {
 namespace {
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -19,7 +19,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 TEST(InitLogging, FileOnWithDebug) {
   TempDir dir;
-  config conf;
+  Settings conf;
   conf.Environment.Log.LogFile = (dir.path / "brevant.log").string();
   logging::Logger log;
   ASSERT_TRUE(initLogging(conf, log));
@@ -34,7 +34,7 @@ TEST(InitLogging, FileOnWithDebug) {
 TEST(InitLogging, FileOffAndDebugOff) {
   TempDir dir;
   setenv("BREVANT_HOME", dir.path.c_str(), 1);
-  config conf;
+  Settings conf;
   conf.Environment.Log.SaveLogToFile = false;
   conf.Environment.Log.Debug = false;
   logging::Logger log;
@@ -51,7 +51,7 @@ TEST(InitLogging, FileOffAndDebugOff) {
 TEST(InitLogging, EmptyLogFileMeansTheOneUnderHome) {
   TempDir dir;
   setenv("BREVANT_HOME", dir.path.c_str(), 1);
-  config conf;
+  Settings conf;
   logging::Logger log;
   ASSERT_TRUE(initLogging(conf, log));
   unsetenv("BREVANT_HOME");
@@ -60,7 +60,7 @@ TEST(InitLogging, EmptyLogFileMeansTheOneUnderHome) {
 
 TEST(InitLogging, UnopenableFileIsFatal) {
   TempDir dir;
-  config conf;
+  Settings conf;
   conf.Environment.Log.LogFile = dir.path.string();  // a directory
   logging::Logger log;
   auto r = initLogging(conf, log);
@@ -69,4 +69,4 @@ TEST(InitLogging, UnopenableFileIsFatal) {
 }
 
 }  // namespace
-}  // namespace config
+}  // namespace settings

@@ -2,10 +2,10 @@
 // written once.
 #pragma once
 
-namespace config::labels {
+namespace settings::labels {
 
 inline constexpr const char* kLoadConfig = "config.loadConfig";
 inline constexpr const char* kLoadPopulationsOfInterest = "config.loadPopulationsOfInterest";
 inline constexpr const char* kRemoveIncludesFromConfig = "config.RemoveIncludesFromConfig";
 
-}  // namespace config::labels
+}  // namespace settings::labels

@@ -1,9 +1,9 @@
 // The configured populations of interest.
 #include <fmt/format.h>
 
-#include "config/read.h"
+#include "settings/read.h"
 
-namespace config {
+namespace settings {
 
 namespace {
 
@@ -44,7 +44,7 @@ errs::Result<PopulationOfInterest> readPopulation(const Source& src,
 
 }  // namespace
 
-errs::Result<void> loadPopulationsOfInterest(config& conf,
+errs::Result<void> loadPopulationsOfInterest(Settings& conf,
                                                   const hocon::HoconObject& hCustomer,
                                                   const Source& src) {
   hocon::HoconValue* node = hCustomer.GetKey("PopulationsOfInterest");
@@ -66,4 +66,4 @@ errs::Result<void> loadPopulationsOfInterest(config& conf,
   return {};
 }
 
-}  // namespace config
+}  // namespace settings
