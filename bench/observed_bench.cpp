@@ -27,7 +27,7 @@ constexpr int kCountersPerRow = 5;
 
 // 12 activities of 4 event types, 4 filtered types and 8 that no activity
 // holds ("Other"): 60 event types in all.
-records::Catalogue catalogue() { return bench::Catalogue(4); }
+catalogue::Catalogue catalogue() { return bench::Catalogue(4); }
 
 std::vector<std::string> vocabulary() {
   std::vector<std::string> v;
@@ -74,7 +74,7 @@ double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4
 
 void BM_ObservedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const records::Catalogue risk = catalogue();
+  const catalogue::Catalogue risk = catalogue();
   resetPeak();
   for (auto _ : state) {
     ds::activities::Tally tally(risk);
@@ -95,7 +95,7 @@ void BM_ObservedProcessing(benchmark::State& state) {
 // corrupt row never reaches the decoder.
 void BM_CheckedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const records::Catalogue risk = catalogue();
+  const catalogue::Catalogue risk = catalogue();
   for (auto _ : state) {
     ds::activities::Tally tally(risk);
     const auto decode = ds::activities::rowDecoder(ds::activities::Source::Session, tally);

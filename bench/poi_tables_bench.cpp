@@ -68,13 +68,13 @@ const Deployment& deployment() {
   return d;
 }
 
-records::Catalogue catalogue() { return bench::Catalogue(0); }
+catalogue::Catalogue catalogue() { return bench::Catalogue(0); }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_TablesAndRows(benchmark::State& state) {
   const Deployment& d = deployment();
-  const records::Catalogue risk = catalogue();
+  const catalogue::Catalogue risk = catalogue();
   const ds::activities::Attribution attribution(risk);
   const std::vector<std::pair<std::string_view, int64_t>> counters{
       {"event-type-1-0", 3}, {"event-type-4-2", 1}, {"unlisted", 2}};

@@ -21,14 +21,14 @@
 #include "ds/distinct.h"
 #include "ds/ds.h"
 #include "ds/hosts/hosts.h"
-#include "ds/models/models.h"
+#include "catalogue/models.h"
 #include "ds/notables/steps.h"
 #include "ds/users/steps.h"
 #include "ds/watchlists/watchlists.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "records/catalogue.h"
-#include "report/risk/rule_events.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/rule_events.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ using Counters = std::vector<std::pair<std::string_view, int64_t>>;
 // level of a deeply nested document would cost its depth squared.
 constexpr int kValueDepth = 2;
 
-const records::Catalogue& Catalogue() {
-  static const records::Catalogue* c = [] {
-    auto* cat = new records::Catalogue;
+const catalogue::Catalogue& Catalogue() {
+  static const catalogue::Catalogue* c = [] {
+    auto* cat = new catalogue::Catalogue;
     cat->Activities = {{"Logins", {"local-logon", "remote-logon"}}, {"Files", {"file-read", ""}}};
     cat->FilteredOutActivities = {"noise"};
     return cat;
@@ -187,11 +187,11 @@ void Watchlists(const ds::View& row, logging::Logger& log) {
 
 // A model document as the risk stage's model lookup finds it.
 void Models(const ds::View& row, logging::Logger& log) {
-  const ds::models::ModelDef model = ds::models::decodeModelDef(row);
-  const report::risk::ModelLookup lookup = [&](const std::string&) -> errs::Result<ds::models::ModelDef> {
+  const catalogue::ModelDef model = catalogue::decodeModelDef(row);
+  const catalogue::ModelLookup lookup = [&](const std::string&) -> errs::Result<catalogue::ModelDef> {
     return model;
   };
-  auto events = report::risk::getEventTypesForModel("rule", model.ModelId, lookup, log);
+  auto events = catalogue::getEventTypesForModel("rule", model.ModelId, lookup, log);
   CheckResult(events);
 }
 

@@ -20,7 +20,7 @@
 #include "logging/logger.h"
 #include "report/parsers/parsers.h"
 #include "report/report.h"
-#include "report/risk/risk.h"
+#include "catalogue/catalogue.h"
 #include "scope/scope.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct Run {
   ds::Database db;
   ds::State state;
   std::optional<ds::Context> ctx;
-  report::risk::Results risk;
+  catalogue::Results risk;
   ds::activities::Results activities;
   ds::notables::Results notables;
   ds::hosts::Results hosts;
@@ -63,7 +63,7 @@ const Stage kStages[] = {
       if (kept) r.ctx.emplace(ds::Context{r.conf, r.window, *r.db.client, r.log, r.state, *r.db.deployment});
       return kept;
     },
-    [](Run& r) { return Keep(report::risk::Load(*r.ctx), r.risk); },
+    [](Run& r) { return Keep(catalogue::Load(*r.ctx), r.risk); },
     [](Run& r) { return Keep(ds::activities::Load(*r.ctx, r.risk), r.activities); },
     [](Run& r) { return Keep(ds::notables::Load(*r.ctx, r.risk, r.activities), r.notables); },
     [](Run& r) { return Keep(ds::hosts::Load(*r.ctx), r.hosts); },

@@ -18,7 +18,7 @@
 #include "ds/poi/poi.h"
 #include "logging/logger.h"
 #include "report/parsers/parsers.h"
-#include "report/risk/risk.h"
+#include "catalogue/catalogue.h"
 #include "scope/scope.h"
 #include "cli/labels.h"
 
@@ -149,7 +149,7 @@ bool RulesParse(const std::string& path) {
 
 void CheckCatalogue(Collector& c, ds::Context& ctx) {
   c.Stage(c.files().rules);
-  auto r = report::risk::Load(ctx);
+  auto r = catalogue::Load(ctx);
   if (r) return;
   if (r.error().kind != errs::Kind::Abort) return c.Stop(r.error().text);
   // The stage reads the use cases of the run configuration before the rule
@@ -160,7 +160,7 @@ void CheckCatalogue(Collector& c, ds::Context& ctx) {
 
 void CheckVolumeFiles(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().eventBuilderDefault);
-  const std::map<std::string, records::ObservedActivity> none;
+  const std::map<std::string, catalogue::ObservedActivity> none;
   auto r = report::parsers::Load(conf, c.log(), none);
   if (!r && r.error().kind == errs::Kind::Abort) c.Aborted(r.error().text);
   else if (!r) c.Stop(r.error().text);

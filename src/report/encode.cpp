@@ -59,7 +59,7 @@ void WriteMetric(json::Writer& w, const ActivityUseCaseMetric& m) {
   w.CloseObject();
 }
 
-void WriteRiskStat(json::Writer& w, const risk::RiskStat& r) {
+void WriteRiskStat(json::Writer& w, const RiskStat& r) {
   w.OpenObject();
   w.Key("id"); w.String(r.ID);
   w.Key("display"); w.String(r.Display);

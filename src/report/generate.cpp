@@ -18,7 +18,7 @@ Report Generate(const Inputs& in, logging::Logger& log) {
   r.Stats = stats::Generate(
       {in.activities, in.users, in.timeline, in.notables, in.assets, in.volume}, log);
   r.ApplicationUserCounts = in.users.ApplicationUsers;
-  r.RiskStatistics = risk::Statistics(in.notables.UseCaseCoverages);
+  r.RiskStatistics = Statistics(in.notables.UseCaseCoverages);
   return r;
 }
 

@@ -16,7 +16,7 @@
 #include "logging/logger.h"
 #include "report/metadata/metadata.h"
 #include "report/parsers/parsers.h"
-#include "report/risk/risk.h"
+#include "catalogue/coverage.h"
 #include "report/stats/stats.h"
 #include "scope/scope.h"
 
@@ -28,13 +28,27 @@ struct ActivityUseCaseMetric {
   std::string Name;
 };
 
+struct RiskStatEvent {
+  std::string ID;
+  std::string Display;
+  bool Checked = false;
+};
+
+struct RiskStat {
+  std::string ID;
+  std::string Display;
+  double Coverage = 0;
+  int64_t Count = 0;
+  std::vector<RiskStatEvent> Events;
+};
+
 struct Report {
   report::Stats Stats;
   report::Metadata Metadata;
   std::vector<ds::poi::PopulationOfInterest> PopulationsOfInterest;
   std::vector<ds::users::AppUsers> ApplicationUserCounts;
   std::vector<ActivityUseCaseMetric> ActivityUseCaseMetrics;
-  std::vector<risk::RiskStat> RiskStatistics;
+  std::vector<RiskStat> RiskStatistics;
 };
 
 // Everything the report is assembled from.
@@ -51,6 +65,10 @@ struct Inputs {
 };
 
 Report Generate(const Inputs& in, logging::Logger& log);
+
+// One row per use case (in the order of their names), each with its
+// activities in catalogue order, checked when found in the window.
+std::vector<RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages);
 
 // The JSON text, laid out one member or element per line; fails on a number
 // that is not finite.

@@ -189,13 +189,13 @@ Sample RandomReport(Generator& g) {
     r.ActivityUseCaseMetrics.push_back(m);
   }
   for (size_t i = g.Below(3); i > 0; --i) {
-    risk::RiskStat rs;
+    RiskStat rs;
     rs.ID = s.Take(g);
     rs.Display = s.Take(g);
     rs.Coverage = g.Double();
     rs.Count = g.Int();
     for (size_t k = g.Below(3); k > 0; --k) {
-      risk::RiskStatEvent e;
+      RiskStatEvent e;
       e.ID = s.Take(g);
       e.Display = s.Take(g);
       e.Checked = g.Flag();

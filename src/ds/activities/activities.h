@@ -12,13 +12,13 @@
 
 #include "ds/context.h"
 #include "errs/errs.h"
-#include "records/activities.h"
-#include "records/catalogue.h"
+#include "catalogue/coverage.h"
+#include "catalogue/catalogue.h"
 
 namespace ds::activities {
 
-using records::Coverage;
-using records::ObservedActivity;
+using catalogue::Coverage;
+using catalogue::ObservedActivity;
 
 struct Results {
   std::map<std::string, ObservedActivity> ObservedActivities;
@@ -26,7 +26,7 @@ struct Results {
   int64_t Count = 0;
 };
 
-errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
+errs::Result<Results> Load(ds::Context& ctx, const catalogue::Catalogue& risk);
 
 // Lookups used by the populations of interest.
 // A document of a member table: its member field's texts and its counters.
@@ -45,7 +45,7 @@ errs::Result<void> GetObservedTableByHosts(Context& ctx, const std::vector<std::
                                            const std::vector<std::string>& hosts,
                                            const MemberCounters& row);
 
-std::vector<Coverage> GetCoverageStats(const records::Catalogue& risk,
+std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& risk,
                                        const std::map<std::string, ObservedActivity>& observed);
 
 }  // namespace ds::activities

@@ -13,7 +13,7 @@ namespace ds::activities {
 namespace {
 
 errs::Result<std::map<std::string, ObservedActivity>> gatherAll(Context& ctx,
-                                                                const records::Catalogue& risk,
+                                                                const catalogue::Catalogue& risk,
                                                                 Source source) {
   Tally tally(risk);
   if (auto ok = gather(ctx, source, {}, tally); !ok) return errs::Fail(ok.error());
@@ -31,11 +31,11 @@ void logNonSequenced(Context& ctx, const std::map<std::string, ObservedActivity>
 // Only catalogue activities are kept ("Other" and unknown names are not), in
 // catalogue order, each source merged into what the earlier ones gave.
 std::map<std::string, ObservedActivity> mergeSources(
-    const records::Catalogue& risk,
+    const catalogue::Catalogue& risk,
     const std::vector<const std::map<std::string, ObservedActivity>*>& sources) {
   std::map<std::string, ObservedActivity> out;
   std::set<std::string> done;  // a name listed twice is still taken once
-  for (const records::Activity& activity : risk.Activities) {
+  for (const catalogue::Activity& activity : risk.Activities) {
     if (!done.insert(activity.Name).second) continue;
     for (const auto* source : sources) {
       auto found = source->find(activity.Name);
@@ -65,7 +65,7 @@ errs::Result<void> observedTable(Context& ctx, const std::vector<std::string>& c
 
 }  // namespace
 
-errs::Result<Results> Load(Context& ctx, const records::Catalogue& risk) {
+errs::Result<Results> Load(Context& ctx, const catalogue::Catalogue& risk) {
   auto sessions = gatherAll(ctx, risk, Source::Session);
   if (!sessions) return errs::Fail(errs::Fatal(sessions.error()));
   auto assets = gatherAll(ctx, risk, Source::Asset);
@@ -96,7 +96,7 @@ errs::Result<void> GetObservedTableByHosts(Context& ctx, const std::vector<std::
   return observedTable(ctx, collections, hosts, Source::Asset, "entity_value", row);
 }
 
-std::vector<Coverage> GetCoverageStats(const records::Catalogue& risk,
+std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& risk,
                                        const std::map<std::string, ObservedActivity>& observed) {
   std::vector<Coverage> out;
   out.reserve(risk.UseCaseToActivity.size());

@@ -26,7 +26,7 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
   return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
-Attribution::Attribution(const records::Catalogue& risk) {
+Attribution::Attribution(const catalogue::Catalogue& risk) {
   for (const std::string& type : risk.FilteredOutActivities) index_.emplace(type, kFiltered);
   for (size_t i = 0; i < risk.Activities.size(); ++i) {
     names_.push_back(risk.Activities[i].Name);

@@ -15,7 +15,7 @@
 #include "ds/activities/activities.h"
 #include "ds/bson.h"
 #include "errs/errs.h"
-#include "records/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace ds::activities {
 
@@ -33,7 +33,7 @@ struct TextHash {
 // holds it, "Other" when none does, nothing when the type is filtered out.
 class Attribution {
  public:
-  explicit Attribution(const records::Catalogue& risk);
+  explicit Attribution(const catalogue::Catalogue& risk);
   static constexpr int kFiltered = -2;
   static constexpr int kOtherIndex = -1;
   // An index into the catalogue, kOtherIndex or kFiltered.
@@ -51,7 +51,7 @@ class Attribution {
 // largest 64-bit value rather than wrap.
 class Tally {
  public:
-  explicit Tally(const records::Catalogue& risk) : attribution_(risk) {}
+  explicit Tally(const catalogue::Catalogue& risk) : attribution_(risk) {}
 
   // A session or asset sequence row: its "event_types_with_counters". A row
   // whose counters cannot be decoded counts nothing and gives the error.

@@ -3,7 +3,7 @@
 
 namespace ds::notables {
 
-errs::Result<Results> Load(Context& ctx, const records::Catalogue& risk,
+errs::Result<Results> Load(Context& ctx, const catalogue::Catalogue& risk,
                                 const activities::Results& observed) {
   Results r;
   if (auto ok = loadNotables(ctx, r); !ok) return errs::Fail(errs::Fatal(ok.error()));

@@ -10,7 +10,7 @@
 #include "ds/activities/activities.h"
 #include "ds/context.h"
 #include "errs/errs.h"
-#include "records/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace ds::notables {
 
@@ -30,7 +30,7 @@ struct Results {
   std::map<std::string, activities::Coverage> UseCaseCoverages;
 };
 
-errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk,
+errs::Result<Results> Load(ds::Context& ctx, const catalogue::Catalogue& risk,
                                 const activities::Results& observed);
 
 // Lookups used by the populations of interest.

@@ -4,7 +4,7 @@
 #include "ds/chunks.h"
 #include "ds/ds.h"
 #include "ds/notables/steps.h"
-#include "records/coverage.h"
+#include "catalogue/coverage.h"
 #include "ds/notables/labels.h"
 
 namespace ds::notables {
@@ -76,7 +76,7 @@ std::map<std::string, activities::Coverage> useCaseCoverages(
   std::map<std::string, activities::Coverage> out;
   for (const activities::Coverage& c : stats) {
     activities::Coverage copy = c;
-    copy.Value = records::coverage::Calculate(int64_t(c.ActivitiesFound.size()),
+    copy.Value = catalogue::Calculate(int64_t(c.ActivitiesFound.size()),
                                              int64_t(c.Activities.size()), log);
     auto n = counts.find(c.UseCase);
     copy.Count = n == counts.end() ? 0 : n->second;

@@ -33,7 +33,7 @@ errs::Result<void> processPopulation(Walk& walk, size_t i,
 
 }  // namespace
 
-Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups) {
+Walk newWalk(Context& ctx, const catalogue::Catalogue& risk, const Lookups& lookups) {
   Walk walk{ctx, risk, lookups, {}, {}, false, {}};
   walk.getters = {
       {"watchlist", lookups.usersFromWatchlist}, {"department", lookups.usersWithDepartment},
@@ -77,7 +77,7 @@ void CheckPopulations(const settings::Settings& conf, logging::Logger& log) {
   }
 }
 
-errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk) {
+errs::Result<Results> Load(ds::Context& ctx, const catalogue::Catalogue& risk) {
   const Lookups lookups = RealLookups();
   Walk walk = newWalk(ctx, risk, lookups);
   return load(walk);

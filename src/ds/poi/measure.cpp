@@ -7,7 +7,7 @@
 #include "ds/assets/assets.h"
 #include "ds/poi/steps.h"
 #include "ds/poi/tables.h"
-#include "records/coverage.h"
+#include "catalogue/coverage.h"
 #include "ds/poi/labels.h"
 
 namespace ds::poi {
@@ -272,10 +272,10 @@ errs::Result<void> measurePopulations(Walk& walk) {
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log) {
   int64_t found = 0;
   for (const activities::Coverage& row : rows) found += row.ActivitiesFound.empty() ? 0 : 1;
-  return records::coverage::Calculate(found, int64_t(rows.size()), log);
+  return catalogue::Calculate(found, int64_t(rows.size()), log);
 }
 
-double getCoverage(const records::Catalogue& risk, const Observed& observed,
+double getCoverage(const catalogue::Catalogue& risk, const Observed& observed,
                    logging::Logger& log) {
   return coverageShare(activities::GetCoverageStats(risk, observed), log);
 }

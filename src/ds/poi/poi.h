@@ -7,7 +7,7 @@
 
 #include "ds/context.h"
 #include "errs/errs.h"
-#include "records/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace ds::poi {
 
@@ -26,7 +26,7 @@ struct Results {
 
 // The stage: every configured population measured against the use-case
 // catalogue.
-errs::Result<Results> Load(ds::Context& ctx, const records::Catalogue& risk);
+errs::Result<Results> Load(ds::Context& ctx, const catalogue::Catalogue& risk);
 
 // The configured populations as the stage takes them, without a query: every
 // one it would skip (no type or display name, a type it cannot look up, no

@@ -19,7 +19,7 @@
 #include "ds/watchlists/watchlist.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "records/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace ds::poi {
 
@@ -69,7 +69,7 @@ struct Formed {
 // What one walk over the configured populations carries along.
 struct Walk {
   Context& ctx;
-  const records::Catalogue& risk;
+  const catalogue::Catalogue& risk;
   const Lookups& lookups;
   // poiTypeToItemGetter: lower-case type to the lookup of its first search term.
   std::map<std::string, NameLookup> getters;
@@ -78,7 +78,7 @@ struct Walk {
   std::vector<Formed> formed;
 };
 
-Walk newWalk(Context& ctx, const records::Catalogue& risk, const Lookups& lookups);
+Walk newWalk(Context& ctx, const catalogue::Catalogue& risk, const Lookups& lookups);
 
 // The stage's walk over the configured populations, in configuration order.
 errs::Result<Results> load(Walk& walk);
@@ -119,7 +119,7 @@ errs::Result<void> measurePopulations(Walk& walk);
 int64_t countItems(const Names& itemList);
 // The share of use cases that the coverage rows show with an activity found.
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log);
-double getCoverage(const records::Catalogue& risk, const Observed& observed,
+double getCoverage(const catalogue::Catalogue& risk, const Observed& observed,
                    logging::Logger& log);
 
 // Helpers on names.

@@ -7,7 +7,7 @@
 #include "settings/settings.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "records/activities.h"
+#include "catalogue/coverage.h"
 
 namespace report::parsers {
 
@@ -21,7 +21,7 @@ struct Results {
 };
 
 errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
-                                const std::map<std::string, records::ObservedActivity>& observed);
+                                const std::map<std::string, catalogue::ObservedActivity>& observed);
 VolumeDisplay GetVolumeDisplay(double volume, logging::Logger& log);
 
 }  // namespace report::parsers

@@ -9,7 +9,7 @@
 
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "records/activities.h"
+#include "catalogue/coverage.h"
 
 namespace report::parsers {
 
@@ -42,7 +42,7 @@ std::map<std::string, double> eventAverages(const EventToParserMap& events, cons
                                             double defaultSize, logging::Logger& log);
 
 // Sum over every observed event type of its count times its mean size.
-double totalVolume(const std::map<std::string, records::ObservedActivity>& observed,
+double totalVolume(const std::map<std::string, catalogue::ObservedActivity>& observed,
                    const std::map<std::string, double>& averages, double defaultSize,
                    logging::Logger& log);
 

@@ -63,7 +63,7 @@ std::map<std::string, double> eventAverages(const EventToParserMap& events, cons
   return averages;
 }
 
-double totalVolume(const std::map<std::string, records::ObservedActivity>& observed,
+double totalVolume(const std::map<std::string, catalogue::ObservedActivity>& observed,
                    const std::map<std::string, double>& averages, double defaultSize,
                    logging::Logger& log) {
   double total = 0;
@@ -89,7 +89,7 @@ double totalVolume(const std::map<std::string, records::ObservedActivity>& obser
 }
 
 errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
-                                const std::map<std::string, records::ObservedActivity>& observed) {
+                                const std::map<std::string, catalogue::ObservedActivity>& observed) {
   // An event-builder file the reader refuses aborts the run with its reason.
   auto read = settings::Reading([&] { return loadEventTable(conf.Files, log); });
   if (!read) return errs::Fail(errs::Abort(read.error().text));

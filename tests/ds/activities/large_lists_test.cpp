@@ -21,7 +21,7 @@ TEST(LargeLists, ObservedTableByUsersPastOneCommand) {
   Env env(db, {Utc("2024-03-04"), Utc("2024-03-05")});
   env.conf.Environment.InLimit = 1000;  // the size bound cuts, not InLimit
   auto ctx = env.ctx();
-  records::Catalogue risk;
+  catalogue::Catalogue risk;
   risk.Activities = {{"Logons", {"logon"}}};
   const size_t size = 5u * 1024 * 1024 + 512 * 1024;
   int64_t alice = 0;

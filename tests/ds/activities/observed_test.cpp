@@ -53,8 +53,8 @@ const char* kFixture = R"({
   ]}
 })";
 
-records::Catalogue catalogue() {
-  records::Catalogue r;
+catalogue::Catalogue catalogue() {
+  catalogue::Catalogue r;
   r.Activities = {{"Logons", {"logon"}},
                   {"Remote Access", {"vpn"}},
                   {"File_Activity", {"file-read", "noise"}}};

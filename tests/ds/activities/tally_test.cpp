@@ -14,8 +14,8 @@ namespace {
 using namespace ds::activities;
 using Names = std::vector<std::string>;
 
-records::Catalogue catalogue() {
-  records::Catalogue r;
+catalogue::Catalogue catalogue() {
+  catalogue::Catalogue r;
   r.Activities = {{"Logons", {"logon", "shared"}},
                   {"Remote Access", {"shared", "vpn"}},
                   {"File_Activity", {"file-read", "file-write", "noise"}}};

@@ -41,7 +41,7 @@ TEST(LargeLists, NotableSessionIDsAndUserNamesPastOneCommand) {
   Env env(db, kWindow);
   auto ctx = env.ctx();
 
-  records::Catalogue risk;
+  catalogue::Catalogue risk;
   risk.UseCaseRules = {{"DX", {"DX-1"}}, {"LM", {"LM-1"}}};
   activities::Results observed;
   observed.ObservedActivitiesCoverageStats = {{"DX", {}, {"x"}, 0, 0}, {"LM", {}, {"x"}, 0, 0}};

@@ -57,8 +57,8 @@ const char* kFixture = R"({
   }
 })";
 
-records::Catalogue catalogue() {
-  records::Catalogue r;
+catalogue::Catalogue catalogue() {
+  catalogue::Catalogue r;
   r.UseCaseRules = {{"Data Exfiltration", {"DX-1", "DX-2", "DX-3"}},
                     {"Lateral Movement", {"LM-1", "LM-2"}},
                     {"Not Observed", {"DX-1"}}};

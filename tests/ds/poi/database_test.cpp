@@ -64,8 +64,8 @@ const char* kFixture = R"({
   ]}
 })";
 
-records::Catalogue catalogue() {
-  records::Catalogue r;
+catalogue::Catalogue catalogue() {
+  catalogue::Catalogue r;
   r.Activities = {{"Logons", {"logon"}}, {"Remote Access", {"vpn"}}, {"Files", {"file-read"}}};
   r.UseCaseToActivity = {{"Access", {"Logons", "Remote Access"}}, {"Exfiltration", {"Files"}}};
   r.UseCases = {{"Access", {}}, {"Exfiltration", {}}};
@@ -75,7 +75,7 @@ records::Catalogue catalogue() {
 struct Stage {
   TestDb db{kFixture};
   Env env{db, kWindow};
-  records::Catalogue risk = catalogue();
+  catalogue::Catalogue risk = catalogue();
 
   void Add(std::string type, std::string displayName, Names searchTerms, Names items = {}) {
     env.conf.Customer.PopulationsOfInterest.push_back(

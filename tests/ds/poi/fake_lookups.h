@@ -156,7 +156,7 @@ struct FakeRun {
   std::unique_ptr<Client> client;
   std::unique_ptr<Deployment> deployment;
   State state;
-  records::Catalogue risk;
+  catalogue::Catalogue risk;
   Fake fake;
 
   FakeRun() {

@@ -64,7 +64,7 @@ TEST(NotableCounts, SumsHoldAtTheLimit) {
 }
 
 TEST(ObservedCounts, ActivitiesByTheCatalogueSummedOverThePopulation) {
-  records::Catalogue risk;
+  catalogue::Catalogue risk;
   risk.Activities = {{"Logons", {"logon", "vpn"}}, {"Remote", {"vpn", "rdp"}}};
   risk.FilteredOutActivities = {"noise"};
   activities::Attribution attribution(risk);

@@ -26,8 +26,8 @@ struct QuietLog {
   bool Has(const std::string& part) const { return text.find(part) != std::string::npos; }
 };
 
-std::map<std::string, records::ObservedActivity> Observed(std::map<std::string, int64_t> eventToCount) {
-  std::map<std::string, records::ObservedActivity> r;
+std::map<std::string, catalogue::ObservedActivity> Observed(std::map<std::string, int64_t> eventToCount) {
+  std::map<std::string, catalogue::ObservedActivity> r;
   r["activity"].ID = "activity";
   r["activity"].EventToCount = std::move(eventToCount);
   return r;

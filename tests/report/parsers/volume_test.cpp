@@ -73,7 +73,7 @@ TEST(EventAverages, CountsRepeatsAndUnknownParsersAtTheDefault) {
 
 TEST(TotalVolume, AddsEveryObservedEventAndFallsBackToTheDefaultSize) {
   QuietLog q;
-  std::map<std::string, records::ObservedActivity> observed;
+  std::map<std::string, catalogue::ObservedActivity> observed;
   observed["logon"].EventToCount = {{"login", 3}, {"vpn", 2}};
   observed["remote"].EventToCount = {{"login", 1}};
   observed["other"].EventToCount = {{"unknown", 5}};

@@ -6,7 +6,7 @@
 
 #include "logging/logger.h"
 
-namespace report::risk {
+namespace catalogue {
 
 // The quoted names in the argument lists of an expression, in order, with
 // negated sub-expressions cut out first. Repeats and empty names are kept:
@@ -17,4 +17,4 @@ std::vector<std::string> parseEventsFromExpression(const std::string& expression
 // The expression without its negated sub-expressions (DistinctCount(...)=0).
 std::string removeNegativeExpressions(const std::string& expression, logging::Logger& log);
 
-}  // namespace report::risk
+}  // namespace catalogue

@@ -1,4 +1,4 @@
-#include "report/risk/rule_parser.h"
+#include "catalogue/rule_parser.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace report::risk {
+namespace catalogue {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::vector<std::string> parseEventsFromExpression(const std::string& expression
   return events;
 }
 
-}  // namespace report::risk
+}  // namespace catalogue

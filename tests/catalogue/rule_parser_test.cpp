@@ -1,4 +1,4 @@
-#include "report/risk/rule_parser.h"
+#include "catalogue/rule_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 namespace {
 
-using report::risk::parseEventsFromExpression;
-using report::risk::removeNegativeExpressions;
+using catalogue::parseEventsFromExpression;
+using catalogue::removeNegativeExpressions;
 using Names = std::vector<std::string>;
 
 logging::Logger& quietLog() {

@@ -1,4 +1,4 @@
-#include "report/risk/catalogue.h"
+#include "catalogue/use_cases.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 #include "errs/errs.h"
-#include "report/risk/labels.h"
+#include "catalogue/labels.h"
 
-namespace report::risk {
+namespace catalogue {
 
 namespace {
 
@@ -80,4 +80,4 @@ UseCaseMap loadUseCaseToActivityMapping(const UseCaseMap& useCases,
   return mapping;
 }
 
-}  // namespace report::risk
+}  // namespace catalogue

@@ -1,13 +1,13 @@
 // The risk-statistics rows made from the coverage of each use case.
 #include <gtest/gtest.h>
 
-#include "report/risk/risk.h"
+#include "report/report.h"
 
-namespace report::risk {
+namespace report {
 namespace {
 
 TEST(Statistics, OneRowPerUseCaseWithItsActivitiesChecked) {
-  std::map<std::string, records::Coverage> coverages{
+  std::map<std::string, catalogue::Coverage> coverages{
       {"Data Exfiltration",
        {"Data Exfiltration", {"File_Activity"}, {"File_Activity", "Usb", "Mail", "Print"}, 0.25, 3}},
       {"Lonely", {"Lonely", {}, {}, 0, 0}},
@@ -31,4 +31,4 @@ TEST(Statistics, OneRowPerUseCaseWithItsActivitiesChecked) {
 TEST(Statistics, NoUseCaseGivesAnEmptyList) { EXPECT_TRUE(Statistics({}).empty()); }
 
 }  // namespace
-}  // namespace report::risk
+}  // namespace report

@@ -1,8 +1,9 @@
-#include "errs/errs.h"
-#include "records/coverage.h"
-#include "records/labels.h"
+#include "catalogue/coverage.h"
 
-namespace records::coverage {
+#include "catalogue/labels.h"
+#include "errs/errs.h"
+
+namespace catalogue {
 
 namespace {
 double zeroWithWarning(logging::Logger& log, const char* why) {
@@ -22,4 +23,4 @@ double Calculate(int64_t part, int64_t whole, logging::Logger& log) {
   return static_cast<double>(part) / static_cast<double>(whole);
 }
 
-}  // namespace records::coverage
+}  // namespace catalogue

@@ -1,6 +1,6 @@
-// Activities observed in the window and the coverage of each use case: made
-// by the activities and notables stages, measured again per population, and
-// written into the report.
+// How much of the catalogue a window shows: the activities observed in it and
+// the coverage of each use case. Made by the activities and notables stages,
+// measured again per population, and written into the report.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace records {
+#include "logging/logger.h"
+
+namespace catalogue {
 
 struct ObservedActivity {
   std::string ID;
@@ -29,4 +31,8 @@ struct Coverage {
   int64_t Count = 0;
 };
 
-}  // namespace records
+// The guarded ratio of coverage figures (of use cases and of populations):
+// part / whole; 0 with a warning when whole is 0 or part is out of range.
+double Calculate(int64_t part, int64_t whole, logging::Logger& log);
+
+}  // namespace catalogue

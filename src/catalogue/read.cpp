@@ -1,11 +1,11 @@
-#include "report/risk/read.h"
+#include "catalogue/read.h"
 
 #include <fmt/format.h>
 
 #include "settings/settings.h"
-#include "report/risk/labels.h"
+#include "catalogue/labels.h"
 
-namespace report::risk {
+namespace catalogue {
 
 namespace {
 
@@ -148,4 +148,4 @@ errs::Result<Results> loadCatalogue(const hocon::Config& conf, const std::string
   return r;
 }
 
-}  // namespace report::risk
+}  // namespace catalogue

@@ -1,17 +1,17 @@
 // The risk stage: the use-case catalogue.
 #include "settings/settings.h"
 #include "settings/reading.h"
-#include "ds/models/models.h"
-#include "report/risk/read.h"
-#include "report/risk/risk.h"
+#include "catalogue/models.h"
+#include "catalogue/read.h"
+#include "catalogue/catalogue.h"
 
-namespace report::risk {
+namespace catalogue {
 
 errs::Result<Results> Load(ds::Context& ctx) {
   // The sections are read from brevant.conf as the settings read it; a value
   // the reader refuses here (in it or in the rule file) aborts the run with
   // the reader's own reason.
-  ModelLookup getModel = [&ctx](const std::string& name) { return ds::models::GetModel(ctx, name); };
+  ModelLookup getModel = [&ctx](const std::string& name) { return catalogue::GetModel(ctx, name); };
   const settings::Files& files = ctx.conf.Files;
   auto read = settings::Reading([&] {
     return loadCatalogue(ctx.conf.Document, files.conf, files.rules, getModel, ctx.log);
@@ -22,4 +22,4 @@ errs::Result<Results> Load(ds::Context& ctx) {
   return std::move(*r);
 }
 
-}  // namespace report::risk
+}  // namespace catalogue

@@ -1,11 +1,11 @@
-#include "report/risk/rule_events.h"
+#include "catalogue/rule_events.h"
 
 #include <fmt/format.h>
 
-#include "report/risk/rule_parser.h"
-#include "report/risk/labels.h"
+#include "catalogue/rule_parser.h"
+#include "catalogue/labels.h"
 
-namespace report::risk {
+namespace catalogue {
 
 namespace {
 
@@ -63,4 +63,4 @@ errs::Result<std::vector<std::string>> getEventTypesForModel(const std::string& 
   return model->HistogramEventTypes;
 }
 
-}  // namespace report::risk
+}  // namespace catalogue

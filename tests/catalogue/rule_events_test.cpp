@@ -1,4 +1,4 @@
-#include "report/risk/rule_events.h"
+#include "catalogue/rule_events.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,17 @@
 
 namespace {
 
-using report::risk::getEventTypesForRule;
-using report::risk::ModelLookup;
-using report::risk::RuleFields;
+using catalogue::getEventTypesForRule;
+using catalogue::ModelLookup;
+using catalogue::RuleFields;
 using Names = std::vector<std::string>;
 
 // A stand-in for modeldef_db, recording the names asked for.
 struct Models {
-  std::map<std::string, ds::models::ModelDef> byName;
+  std::map<std::string, catalogue::ModelDef> byName;
   std::vector<std::string> asked;
   ModelLookup lookup() {
-    return [this](const std::string& name) -> errs::Result<ds::models::ModelDef> {
+    return [this](const std::string& name) -> errs::Result<catalogue::ModelDef> {
       asked.push_back(name);
       auto it = byName.find(name);
       if (it == byName.end()) return std::unexpected(errs::Plain("no documents in result"));

@@ -9,9 +9,9 @@
 #include "hocon/hocon.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "report/risk/catalogue.h"
+#include "catalogue/use_cases.h"
 
-namespace report::risk {
+namespace catalogue {
 
 // UseCases, UseCaseRules, Activities and FilteredOutActivities from the run
 // configuration `conf` read from `file`. A missing section is a warning and
@@ -33,4 +33,4 @@ errs::Result<Results> loadCatalogue(const hocon::Config& conf, const std::string
                                     const std::string& rulesFile, const ModelLookup& getModel,
                                     logging::Logger& log);
 
-}  // namespace report::risk
+}  // namespace catalogue

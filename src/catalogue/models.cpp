@@ -1,8 +1,8 @@
-#include "ds/models/models.h"
+#include "catalogue/models.h"
 
-namespace ds::models {
+namespace catalogue {
 
-ModelDef decodeModelDef(const View& doc) {
+ModelDef decodeModelDef(const ds::View& doc) {
   ModelDef m;
   if (auto v = doc.String("name")) m.ModelId = std::move(*v);
   if (auto v = doc.String("feature")) m.Feature = std::move(*v);
@@ -11,11 +11,11 @@ ModelDef decodeModelDef(const View& doc) {
   return m;
 }
 
-errs::Result<ModelDef> GetModel(Context& ctx, const std::string& name) {
+errs::Result<ModelDef> GetModel(ds::Context& ctx, const std::string& name) {
   auto doc = ctx.client.collection("modeldef_db", "modeldef_collection")
-                 .FindOne(Doc().Append("name", name));
+                 .FindOne(ds::Doc().Append("name", name));
   if (!doc) return errs::Fail(doc.error());
-  return decodeModelDef(View(doc->get()));
+  return decodeModelDef(ds::View(doc->get()));
 }
 
-}  // namespace ds::models
+}  // namespace catalogue

@@ -1,11 +1,11 @@
 // Model definitions read from modeldef_db.
-#include "ds/models/models.h"
+#include "catalogue/models.h"
 
 #include <gtest/gtest.h>
 
 #include "support/testdb.h"
 
-namespace ds::models {
+namespace catalogue {
 namespace {
 
 using testsupport::Env;
@@ -45,4 +45,4 @@ TEST(GetModel, FoundMissingAndOddlyTyped) {
 }
 
 }  // namespace
-}  // namespace ds::models
+}  // namespace catalogue

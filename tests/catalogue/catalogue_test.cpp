@@ -1,4 +1,4 @@
-#include "report/risk/catalogue.h"
+#include "catalogue/use_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 namespace {
 
-using namespace report::risk;
+using namespace catalogue;
 using Names = std::vector<std::string>;
 
 ModelLookup noModels() {
-  return [](const std::string&) -> errs::Result<ds::models::ModelDef> {
+  return [](const std::string&) -> errs::Result<catalogue::ModelDef> {
     return std::unexpected(errs::Plain("no documents in result"));
   };
 }

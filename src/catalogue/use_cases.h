@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "logging/logger.h"
-#include "report/risk/risk.h"
-#include "report/risk/rule_events.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/rule_events.h"
 
-namespace report::risk {
+namespace catalogue {
 
 using UseCaseMap = std::map<std::string, std::vector<std::string>>;
 
@@ -33,4 +33,4 @@ void addCustomRulesToUseCases(UseCaseMap& useCases, const std::vector<CustomRule
 UseCaseMap loadUseCaseToActivityMapping(const UseCaseMap& useCases,
                                         const std::vector<Activity>& activities);
 
-}  // namespace report::risk
+}  // namespace catalogue

@@ -2,8 +2,9 @@
 // written once.
 #pragma once
 
-namespace report::risk::labels {
+namespace catalogue::labels {
 
+inline constexpr const char* kCalculate = "coverage.Calculate";
 inline constexpr const char* kAddCustomRulesToUseCases = "risk.addCustomRulesToUseCases";
 inline constexpr const char* kGetEventTypesForModel = "risk.getEventTypesForModel";
 inline constexpr const char* kGetEventTypesForRule = "risk.getEventTypesForRule";
@@ -11,4 +12,4 @@ inline constexpr const char* kLoadActivities = "risk.loadActivities";
 inline constexpr const char* kLoadUseCaseRules = "risk.loadUseCaseRules";
 inline constexpr const char* kLoadUseCases = "risk.loadUseCases";
 
-}  // namespace report::risk::labels
+}  // namespace catalogue::labels

@@ -8,7 +8,7 @@
 #include "ds/context.h"
 #include "errs/errs.h"
 
-namespace ds::models {
+namespace catalogue {
 
 struct ModelDef {
   std::string ModelId;                           // "name"
@@ -19,10 +19,10 @@ struct ModelDef {
 
 // The first model named `name`; fails with the client's error, "no documents
 // in result" when no model bears the name.
-errs::Result<ModelDef> GetModel(Context& ctx, const std::string& name);
+errs::Result<ModelDef> GetModel(ds::Context& ctx, const std::string& name);
 
 // A field whose value does not fit its type is left empty: a model document
 // never fails to decode.
-ModelDef decodeModelDef(const View& doc);
+ModelDef decodeModelDef(const ds::View& doc);
 
-}  // namespace ds::models
+}  // namespace catalogue

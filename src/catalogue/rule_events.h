@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ds/models/models.h"
+#include "catalogue/models.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 
-namespace report::risk {
+namespace catalogue {
 
 // The keys of a rule object that decide its event types; absent keys are
 // nullopt. Texts and lists read as the configuration reader gives them.
@@ -21,7 +21,7 @@ struct RuleFields {
 };
 
 // Finds a model definition by name (modeldef_db in a run, a table in tests).
-using ModelLookup = std::function<errs::Result<ds::models::ModelDef>(const std::string&)>;
+using ModelLookup = std::function<errs::Result<catalogue::ModelDef>(const std::string&)>;
 
 // The rule's event types. The errors ("no Model field for rule" and the like)
 // only tell the catalogue to skip the rule; the warnings are logged here.
@@ -35,4 +35,4 @@ errs::Result<std::vector<std::string>> getEventTypesForModel(const std::string& 
                                                              const ModelLookup& getModel,
                                                              logging::Logger& log);
 
-}  // namespace report::risk
+}  // namespace catalogue

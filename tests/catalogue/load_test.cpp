@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "report/risk/risk.h"
+#include "catalogue/catalogue.h"
 #include "support/testdb.h"
 
-namespace report::risk {
+namespace catalogue {
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,4 +215,4 @@ TEST(RiskLoad, SectionsOfTheWrongKindAreFatal) {
 }
 
 }  // namespace
-}  // namespace report::risk
+}  // namespace catalogue

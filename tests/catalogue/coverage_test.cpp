@@ -3,7 +3,7 @@
 #include <string>
 
 #include "logging/logger.h"
-#include "records/coverage.h"
+#include "catalogue/coverage.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(Calculate, RatioOrZeroWithTheMatchingWarning) {
     log.SetOutputs({});
     std::string text;
     log.CaptureTo(&text);
-    EXPECT_DOUBLE_EQ(records::coverage::Calculate(c.part, c.whole, log), c.want)
+    EXPECT_DOUBLE_EQ(catalogue::Calculate(c.part, c.whole, log), c.want)
         << c.part << "/" << c.whole;
     if (*c.warning) {
       EXPECT_NE(text.find(std::string("[WARN] Warning: coverage.Calculate - ") + c.warning),

@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "ds/ds.h"
-#include "report/risk/risk.h"
+#include "report/report.h"
 
-namespace report::risk {
+namespace report {
 
-std::vector<RiskStat> Statistics(const std::map<std::string, records::Coverage>& coverages) {
+std::vector<RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages) {
   std::vector<RiskStat> stats;
   stats.reserve(coverages.size());
   for (const auto& [useCase, c] : coverages) {
@@ -21,4 +21,4 @@ std::vector<RiskStat> Statistics(const std::map<std::string, records::Coverage>&
   return stats;
 }
 
-}  // namespace report::risk
+}  // namespace report
