@@ -29,7 +29,7 @@
 #include "log_lines.h"
 #include "logging/logger.h"
 #include "catalogue/coverage.h"
-#include "report/parsers/parsers.h"
+#include "stages/volume/volume.h"
 #include "catalogue/read.h"
 
 namespace {
@@ -200,11 +200,11 @@ std::optional<catalogue::Results> Catalogue(logging::Logger& log) {
 
 void Volume(const std::map<std::string, catalogue::ObservedActivity>& observed, logging::Logger& log) {
   const settings::Settings conf = settings::Defaults();
-  auto r = report::parsers::Load(conf, log, observed);
+  auto r = stages::volume::Load(conf, log, observed);
   CheckFailure(r);
   if (!r) return;
   if (!std::isfinite(r->Volume) || r->Volume < 0) std::abort();
-  const std::string unit = report::parsers::GetVolumeDisplay(r->Volume, log).Unit;
+  const std::string unit = stages::volume::GetVolumeDisplay(r->Volume, log).Unit;
   if (unit != "MB" && unit != "GB" && unit != "TB") std::abort();
 }
 

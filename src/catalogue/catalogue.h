@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ds/context.h"
+#include "db/context.h"
 #include "errs/errs.h"
 
 namespace catalogue {
@@ -31,6 +31,6 @@ using Results = Catalogue;
 
 // The stage: the catalogue from the sections of brevant.conf kept in the
 // settings and from the parsed rule file (model-based rules ask modeldef_db).
-errs::Result<Results> Load(ds::Context& ctx);
+errs::Result<Results> Load(db::Context& ctx);
 
 }  // namespace catalogue

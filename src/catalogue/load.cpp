@@ -7,7 +7,7 @@
 
 namespace catalogue {
 
-errs::Result<Results> Load(ds::Context& ctx) {
+errs::Result<Results> Load(db::Context& ctx) {
   // The sections are read from brevant.conf as the settings read it; a value
   // the reader refuses here (in it or in the rule file) aborts the run with
   // the reader's own reason.

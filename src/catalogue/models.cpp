@@ -2,7 +2,7 @@
 
 namespace catalogue {
 
-ModelDef decodeModelDef(const ds::View& doc) {
+ModelDef decodeModelDef(const db::View& doc) {
   ModelDef m;
   if (auto v = doc.String("name")) m.ModelId = std::move(*v);
   if (auto v = doc.String("feature")) m.Feature = std::move(*v);
@@ -11,11 +11,11 @@ ModelDef decodeModelDef(const ds::View& doc) {
   return m;
 }
 
-errs::Result<ModelDef> GetModel(ds::Context& ctx, const std::string& name) {
+errs::Result<ModelDef> GetModel(db::Context& ctx, const std::string& name) {
   auto doc = ctx.client.collection("modeldef_db", "modeldef_collection")
-                 .FindOne(ds::Doc().Append("name", name));
+                 .FindOne(db::Doc().Append("name", name));
   if (!doc) return errs::Fail(doc.error());
-  return decodeModelDef(ds::View(doc->get()));
+  return decodeModelDef(db::View(doc->get()));
 }
 
 }  // namespace catalogue

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ds/bson.h"
-#include "ds/context.h"
+#include "db/bson.h"
+#include "db/context.h"
 #include "errs/errs.h"
 
 namespace catalogue {
@@ -19,10 +19,10 @@ struct ModelDef {
 
 // The first model named `name`; fails with the client's error, "no documents
 // in result" when no model bears the name.
-errs::Result<ModelDef> GetModel(ds::Context& ctx, const std::string& name);
+errs::Result<ModelDef> GetModel(db::Context& ctx, const std::string& name);
 
 // A field whose value does not fit its type is left empty: a model document
 // never fails to decode.
-ModelDef decodeModelDef(const ds::View& doc);
+ModelDef decodeModelDef(const db::View& doc);
 
 }  // namespace catalogue

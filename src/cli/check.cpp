@@ -14,10 +14,10 @@
 #include "cli/check.h"
 #include "cli/cli.h"
 #include "settings/settings.h"
-#include "ds/ds.h"
-#include "ds/poi/poi.h"
+#include "db/db.h"
+#include "stages/populations/poi.h"
 #include "logging/logger.h"
-#include "report/parsers/parsers.h"
+#include "stages/volume/volume.h"
 #include "catalogue/catalogue.h"
 #include "scope/scope.h"
 #include "cli/labels.h"
@@ -87,7 +87,7 @@ std::optional<Finding> LogFileFinding(const settings::Settings& conf) {
 
 std::optional<Finding> PasswordFinding(const std::string& file, const std::string& fileText,
                                        unsigned mode, const std::string& url) {
-  std::string userInfo = ds::UserInfo(url);
+  std::string userInfo = db::UserInfo(url);
   size_t colon = userInfo.find(':');
   if (colon == std::string::npos || colon + 1 == userInfo.size()) return std::nullopt;
   // Written in the file, not brought in from the environment.
@@ -104,7 +104,7 @@ std::optional<Finding> PasswordFinding(const std::string& file, const std::strin
 }
 
 std::string Scrubbed(const std::string& line, const std::string& url) {
-  return ds::ScrubUserInfo(line, ds::UserInfo(url));
+  return db::ScrubUserInfo(line, db::UserInfo(url));
 }
 
 std::optional<Checked> CheckConfig(Collector& c) {
@@ -147,7 +147,7 @@ bool RulesParse(const std::string& path) {
   return read || read.error().kind != errs::Kind::Abort;
 }
 
-void CheckCatalogue(Collector& c, ds::Context& ctx) {
+void CheckCatalogue(Collector& c, db::Context& ctx) {
   c.Stage(c.files().rules);
   auto r = catalogue::Load(ctx);
   if (r) return;
@@ -161,7 +161,7 @@ void CheckCatalogue(Collector& c, ds::Context& ctx) {
 void CheckVolumeFiles(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().eventBuilderDefault);
   const std::map<std::string, catalogue::ObservedActivity> none;
-  auto r = report::parsers::Load(conf, c.log(), none);
+  auto r = stages::volume::Load(conf, c.log(), none);
   if (!r && r.error().kind == errs::Kind::Abort) c.Aborted(r.error().text);
   else if (!r) c.Stop(r.error().text);
 }
@@ -174,33 +174,32 @@ std::string RunChecks(Collector& c) {
   if (loaded) {
     CheckPassword(c, *loaded);
     // The populations stage would leave these out; it needs nothing but the record.
-    ds::poi::CheckPopulations(conf, c.log());
+    stages::populations::CheckPopulations(conf, c.log());
   }
   scope::Window window = CheckScope(c, conf);
 
-  ds::Database db;
-  ds::State state;
+  db::Database db;
   // The driver's lines go to the check's logger, which ends with the check:
   // the client goes and the driver lets go of the logger however this ends.
   struct LetGoOfDriver {
-    ds::Database& db;
+    db::Database& db;
     bool made;
     ~LetGoOfDriver() {
       if (!made) return;
-      db = ds::Database{};
-      ds::InitDriver(nullptr);
+      db = db::Database{};
+      db::InitDriver(nullptr);
     }
   } letGo{db, loaded.has_value()};
   if (loaded) {
     c.Stage(c.files().conf);
-    if (auto made = ds::Load(conf, window, c.log())) db = std::move(*made);
+    if (auto made = db::Load(conf, window, c.log())) db = std::move(*made);
     else c.Stop(made.error().text);
   } else {
     c.NotChecked(c.files().conf,
                  "the database connection needs the run configuration's MongoUrl");
   }
   if (db.client) {
-    ds::Context ctx{conf, window, *db.client, c.log(), state, *db.deployment};
+    db::Context ctx{conf, window, *db.client, c.log(), *db.deployment};
     CheckCatalogue(c, ctx);
   } else {
     c.NotChecked(c.files().rules,

@@ -33,7 +33,7 @@ void WriteMetadata(json::Writer& w, const Metadata& m) {
   w.CloseObject();
 }
 
-void WritePopulation(json::Writer& w, const ds::poi::PopulationOfInterest& p) {
+void WritePopulation(json::Writer& w, const stages::populations::PopulationOfInterest& p) {
   w.OpenObject();
   w.Key("popType"); w.String(p.Type);
   w.Key("name"); w.String(p.Name);
@@ -44,7 +44,7 @@ void WritePopulation(json::Writer& w, const ds::poi::PopulationOfInterest& p) {
   w.CloseObject();
 }
 
-void WriteAppUsers(json::Writer& w, const ds::users::AppUsers& a) {
+void WriteAppUsers(json::Writer& w, const stages::users::AppUsers& a) {
   w.OpenObject();
   w.Key("name"); w.String(a.Name);
   w.Key("count"); w.Int(a.Count);

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "ds/activities/activities.h"
-#include "ds/assets/assets.h"
-#include "ds/notables/notables.h"
-#include "ds/poi/poi.h"
-#include "ds/timeline/timeline.h"
-#include "ds/users/users.h"
+#include "stages/activities/activities.h"
+#include "stages/assets/assets.h"
+#include "stages/notables/notables.h"
+#include "stages/populations/poi.h"
+#include "stages/timeline/timeline.h"
+#include "stages/users/users.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 #include "report/metadata/metadata.h"
-#include "report/parsers/parsers.h"
+#include "stages/volume/volume.h"
 #include "catalogue/coverage.h"
 #include "report/stats/stats.h"
 #include "scope/scope.h"
@@ -45,8 +45,8 @@ struct RiskStat {
 struct Report {
   report::Stats Stats;
   report::Metadata Metadata;
-  std::vector<ds::poi::PopulationOfInterest> PopulationsOfInterest;
-  std::vector<ds::users::AppUsers> ApplicationUserCounts;
+  std::vector<stages::populations::PopulationOfInterest> PopulationsOfInterest;
+  std::vector<stages::users::AppUsers> ApplicationUserCounts;
   std::vector<ActivityUseCaseMetric> ActivityUseCaseMetrics;
   std::vector<RiskStat> RiskStatistics;
 };
@@ -55,13 +55,13 @@ struct Report {
 struct Inputs {
   const settings::Settings& conf;
   const scope::Window& window;
-  const ds::activities::Results& activities;
-  const ds::notables::Results& notables;
-  const ds::assets::Results& assets;
-  const ds::users::Results& users;
-  const ds::poi::Results& poi;
-  const ds::timeline::Results& timeline;
-  const parsers::Results& volume;
+  const stages::activities::Results& activities;
+  const stages::notables::Results& notables;
+  const stages::assets::Results& assets;
+  const stages::users::Results& users;
+  const stages::populations::Results& poi;
+  const stages::timeline::Results& timeline;
+  const stages::volume::Results& volume;
 };
 
 Report Generate(const Inputs& in, logging::Logger& log);

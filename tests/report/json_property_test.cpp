@@ -166,7 +166,7 @@ Sample RandomReport(Generator& g) {
   for (size_t i = g.Below(3); i > 0; --i) r.Metadata.TimeRange.push_back(s.Take(g));
   r.Metadata.CustomerName = s.Take(g);
   for (size_t i = g.Below(4); i > 0; --i) {
-    ds::poi::PopulationOfInterest p;
+    stages::populations::PopulationOfInterest p;
     p.Type = s.Take(g);
     p.Name = s.Take(g);
     p.Active = g.Int();
@@ -176,7 +176,7 @@ Sample RandomReport(Generator& g) {
     r.PopulationsOfInterest.push_back(p);
   }
   for (size_t i = g.Below(4); i > 0; --i) {
-    ds::users::AppUsers a;
+    stages::users::AppUsers a;
     a.Name = s.Take(g);
     a.Count = g.Int();
     r.ApplicationUserCounts.push_back(a);

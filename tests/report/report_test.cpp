@@ -50,13 +50,13 @@ struct TempHome {
 struct Fixture {
   settings::Settings conf = settings::Defaults();
   scope::Window window{{kMar5 - 30 * kDay, false}, {kMar5, false}};
-  ds::activities::Results activities;
-  ds::notables::Results notables;
-  ds::assets::Results assets;
-  ds::users::Results users;
-  ds::poi::Results poi;
-  ds::timeline::Results timeline;
-  parsers::Results volume;
+  stages::activities::Results activities;
+  stages::notables::Results notables;
+  stages::assets::Results assets;
+  stages::users::Results users;
+  stages::populations::Results poi;
+  stages::timeline::Results timeline;
+  stages::volume::Results volume;
   logging::Logger log;
   std::string lines;
 
@@ -121,7 +121,7 @@ TEST(Report, FilledRunInKeyOrder) {
   f.poi.PopulationsOfInterest["p"] = {"department", "Finance", 3, 1, 2, 0.125};
   f.volume.Volume = 3e9;
   // The volume's unit and scale are the estimate's own business.
-  parsers::VolumeDisplay volume = parsers::GetVolumeDisplay(f.volume.Volume, f.log);
+  stages::volume::VolumeDisplay volume = stages::volume::GetVolumeDisplay(f.volume.Volume, f.log);
 
   auto text = Encode(Generate(f.In(), f.log));
   ASSERT_TRUE(text);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "ds/client.h"
-#include "ds/context.h"
+#include "db/client.h"
+#include "db/context.h"
 #include "logging/logger.h"
 #include "scope/scope.h"
 
@@ -59,9 +59,10 @@ class TestDb {
 };
 
 // A ready run context over a TestDb: the settings' defaults (files under the
-// root directory as it is when made, MongoUrl set to the server), a window, a logger at debug level whose lines are captured in
-// logText only, empty state, a client made with ds::Client::Make and a fresh
-// deployment object over it (nothing listed yet).
+// root directory as it is when made, MongoUrl set to the server), a window,
+// a logger at debug level whose lines are captured in logText only, a client
+// made with db::Client::Make and a fresh deployment object over it (nothing
+// listed yet).
 struct Env {
   explicit Env(const TestDb& db, scope::Window window);
 
@@ -69,11 +70,10 @@ struct Env {
   scope::Window window;
   logging::Logger log;
   std::string logText;
-  std::unique_ptr<ds::Client> client;
-  std::unique_ptr<ds::Deployment> deployment;
-  ds::State state;
+  std::unique_ptr<db::Client> client;
+  std::unique_ptr<db::Deployment> deployment;
 
-  ds::Context ctx();
+  db::Context ctx();
 };
 
 // Midnight UTC of a "YYYY-MM-DD" date (throws std::invalid_argument on a bad

@@ -11,7 +11,7 @@ Stats Generate(const Inputs& in, logging::Logger& log) {
   s.Notables = in.notables.Count;
   s.TotalAssets = static_cast<int64_t>(in.assets.ActiveAssets.size());
   s.MonitoredAssets = static_cast<int64_t>(in.assets.MonitoredAssets.size());
-  s.TotalVolume = parsers::GetVolumeDisplay(in.volume.Volume, log);
+  s.TotalVolume = stages::volume::GetVolumeDisplay(in.volume.Volume, log);
   return s;
 }
 

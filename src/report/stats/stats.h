@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "ds/activities/activities.h"
-#include "ds/assets/assets.h"
-#include "ds/notables/notables.h"
-#include "ds/timeline/timeline.h"
-#include "ds/users/users.h"
+#include "stages/activities/activities.h"
+#include "stages/assets/assets.h"
+#include "stages/notables/notables.h"
+#include "stages/timeline/timeline.h"
+#include "stages/users/users.h"
 #include "logging/logger.h"
-#include "report/parsers/parsers.h"
+#include "stages/volume/volume.h"
 
 namespace report {
 
@@ -21,19 +21,19 @@ struct Stats {
   int64_t Notables = 0;
   int64_t TotalAssets = 0;
   int64_t MonitoredAssets = 0;
-  parsers::VolumeDisplay TotalVolume;
+  stages::volume::VolumeDisplay TotalVolume;
 };
 
 namespace stats {
 
 // The stage results the statistics are counted from.
 struct Inputs {
-  const ds::activities::Results& activities;
-  const ds::users::Results& users;
-  const ds::timeline::Results& timeline;
-  const ds::notables::Results& notables;
-  const ds::assets::Results& assets;
-  const parsers::Results& volume;
+  const stages::activities::Results& activities;
+  const stages::users::Results& users;
+  const stages::timeline::Results& timeline;
+  const stages::notables::Results& notables;
+  const stages::assets::Results& assets;
+  const stages::volume::Results& volume;
 };
 
 // Counts and the volume display (GetVolumeDisplay writes one debug line).

@@ -1,0 +1,49 @@
+// Notables (risk score 90 or more) and the coverage of each use case.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "stages/activities/activities.h"
+#include "db/context.h"
+#include "errs/errs.h"
+#include "catalogue/catalogue.h"
+
+namespace stages::notables {
+
+struct Notable {
+  std::string ID;
+  int64_t Score = 0;
+  std::string Type;
+  std::vector<std::string> Rules;
+};
+
+struct Results {
+  std::vector<Notable> NotableSessions;
+  std::vector<std::string> NotableSessionIDs;
+  std::vector<Notable> NotableAssets;
+  std::vector<std::string> NotableAssetIDs;
+  int64_t Count = 0;
+  std::map<std::string, activities::Coverage> UseCaseCoverages;
+};
+
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk,
+                                const activities::Results& observed);
+
+// Lookups used by the populations of interest.
+// A group of notable documents of a member table: the texts of their member
+// field and how many there are.
+using MemberCount = std::function<void(const std::vector<std::string>& fieldTexts, int64_t n)>;
+// The window's notable session documents per "user", or notable documents
+// that are not sessions per "src_ip", each of `collections` (of container_db)
+// read once, every group naming the members (and maybe others: the caller
+// drops them) handed to `row`.
+errs::Result<void> GetCountTableByUsers(db::Context& ctx, const std::vector<std::string>& collections,
+                                        const std::vector<std::string>& users, const MemberCount& row);
+errs::Result<void> GetCountTableByIPs(db::Context& ctx, const std::vector<std::string>& collections,
+                                      const std::vector<std::string>& ips, const MemberCount& row);
+
+}  // namespace stages::notables

@@ -1,0 +1,37 @@
+// Populations of interest and their measures.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "db/context.h"
+#include "errs/errs.h"
+#include "catalogue/catalogue.h"
+
+namespace stages::populations {
+
+struct PopulationOfInterest {
+  std::string Type;
+  std::string Name;
+  int64_t Active = 0;
+  int64_t Monitored = 0;
+  int64_t Count = 0;
+  double Coverage = 0;
+};
+
+struct Results {
+  std::map<std::string, PopulationOfInterest> PopulationsOfInterest;
+};
+
+// The stage: every configured population measured against the use-case
+// catalogue.
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk);
+
+// The configured populations as the stage takes them, without a query: every
+// one it would skip (no type or display name, a type it cannot look up, no
+// search terms or items where the type needs them) is logged at warning
+// level with the stage's own message. For checking a configuration.
+void CheckPopulations(const settings::Settings& conf, logging::Logger& log);
+
+}  // namespace stages::populations

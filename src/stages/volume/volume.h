@@ -1,0 +1,27 @@
+// The raw log volume estimate.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "settings/settings.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "catalogue/coverage.h"
+
+namespace stages::volume {
+
+struct VolumeDisplay {
+  std::string Unit;
+  double Value = 0;
+};
+
+struct Results {
+  double Volume = 0;
+};
+
+errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
+                                const std::map<std::string, catalogue::ObservedActivity>& observed);
+VolumeDisplay GetVolumeDisplay(double volume, logging::Logger& log);
+
+}  // namespace stages::volume
