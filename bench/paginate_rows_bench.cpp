@@ -16,6 +16,7 @@
 #include "bson_rows.h"
 #include "ratio_reporter.h"
 #include "db/db.h"
+#include "db/paginate.h"
 
 namespace {
 

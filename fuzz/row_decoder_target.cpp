@@ -29,6 +29,8 @@
 #include "logging/logger.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/rule_events.h"
+#include "catalogue/names.h"
+#include "stages/members/members.h"
 
 namespace {
 
@@ -92,7 +94,7 @@ void TypedReads(const db::View& row) {
     CheckResult(row.Int64(key));
     CheckResult(row.Strings(key));
     CheckResult(row.Sub(key));
-    (void)db::FieldTexts(row, key);
+    (void)stages::members::FieldTexts(row, key);
   }
   (void)row.ToJson();
 }

@@ -9,6 +9,7 @@
 
 #include "errs/errs.h"
 #include "catalogue/labels.h"
+#include "catalogue/names.h"
 
 namespace catalogue {
 
@@ -22,14 +23,10 @@ void warn(logging::Logger& log, const std::string& text) {
 
 // The distinct members of `present` followed by `added`, first occurrence
 // first (the order carries no meaning; keeping it makes runs repeatable).
-std::vector<std::string> uniqueConcat(const std::vector<std::string>& present,
+std::vector<std::string> uniqueConcat(std::vector<std::string> present,
                                       const std::vector<std::string>& added) {
-  std::vector<std::string> out;
-  std::unordered_set<std::string> seen;
-  for (const auto* list : {&present, &added})
-    for (const std::string& s : *list)
-      if (seen.insert(s).second) out.push_back(s);
-  return out;
+  present.insert(present.end(), added.begin(), added.end());
+  return UniqueInOrder(present);
 }
 
 }  // namespace

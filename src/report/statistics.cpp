@@ -3,6 +3,7 @@
 
 #include "db/db.h"
 #include "report/report.h"
+#include "catalogue/names.h"
 
 namespace report {
 
@@ -10,11 +11,11 @@ std::vector<RiskStat> Statistics(const std::map<std::string, catalogue::Coverage
   std::vector<RiskStat> stats;
   stats.reserve(coverages.size());
   for (const auto& [useCase, c] : coverages) {
-    RiskStat row{db::GenerateIDFromDisplayName(useCase), useCase, c.Value, c.Count, {}};
+    RiskStat row{catalogue::GenerateIDFromDisplayName(useCase), useCase, c.Value, c.Count, {}};
     for (const std::string& name : c.Activities) {
       bool found = std::find(c.ActivitiesFound.begin(), c.ActivitiesFound.end(), name) !=
                    c.ActivitiesFound.end();
-      row.Events.push_back({db::GenerateIDFromDisplayName(name), name, found});
+      row.Events.push_back({catalogue::GenerateIDFromDisplayName(name), name, found});
     }
     stats.push_back(std::move(row));
   }

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "db/db.h"
+#include "db/paginate.h"
 #include "support/testdb.h"
 
 namespace {

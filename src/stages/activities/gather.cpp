@@ -1,6 +1,7 @@
 #include "stages/activities/gather.h"
 
 #include "db/db.h"
+#include "db/paginate.h"
 #include "stages/activities/labels.h"
 
 namespace stages::activities {

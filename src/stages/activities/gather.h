@@ -8,6 +8,7 @@
 #include "db/bson.h"
 #include "db/context.h"
 #include "db/db.h"
+#include "db/paginate.h"
 #include "errs/errs.h"
 
 namespace stages::activities {

@@ -7,6 +7,9 @@
 #include "stages/activities/activities.h"
 #include "stages/activities/gather.h"
 #include "stages/activities/tally.h"
+#include "catalogue/names.h"
+#include "stages/members/members.h"
+#include "db/paginate.h"
 
 namespace stages::activities {
 
@@ -52,7 +55,7 @@ errs::Result<void> observedTable(db::Context& ctx, const std::vector<std::string
                                  const char* field, const MemberCounters& row) {
   if (names.empty()) return {};
   std::vector<db::Doc> extra;
-  if (auto members = db::MembersIn(ctx, names)) {
+  if (auto members = members::MembersIn(ctx, names)) {
     extra.push_back(db::Doc().Append("$match", db::Doc().Append(field, *members)));
   }
   std::vector<std::pair<std::string_view, int64_t>> counters;

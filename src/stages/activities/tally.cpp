@@ -7,6 +7,8 @@
 
 #include "db/db.h"
 #include "stages/activities/labels.h"
+#include "catalogue/names.h"
+#include "stages/members/members.h"
 
 namespace stages::activities {
 
@@ -79,7 +81,7 @@ errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
                                         std::vector<std::pair<std::string_view, int64_t>>& counters,
                                         const MemberCounters& handle) {
   if (auto ok = DecodeCounters(row, counters); !ok) return ok;
-  handle(db::FieldTexts(row, field), counters);
+  handle(members::FieldTexts(row, field), counters);
   return {};
 }
 
@@ -107,7 +109,7 @@ std::map<std::string, ObservedActivity> Tally::Observed() const {
     ObservedActivity& a = it->second;
     if (fresh) {
       a.Name = name;
-      a.ID = db::GenerateIDFromDisplayName(name);
+      a.ID = catalogue::GenerateIDFromDisplayName(name);
     }
     a.Seen = true;
     a.Count = SaturatingAdd(a.Count, slot.count);

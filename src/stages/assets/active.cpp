@@ -7,7 +7,9 @@
 #include "stages/assets/assets.h"
 #include "db/chunks.h"
 #include "db/db.h"
+#include "db/paginate.h"
 #include "stages/assets/labels.h"
+#include "catalogue/names.h"
 
 namespace stages::assets {
 namespace {
@@ -28,7 +30,7 @@ errs::Result<std::vector<std::string>> loadActiveAssets(
     if (!rows) return errs::Fail(errs::Fatal(errs::GetPaginateError(labels::kLoadActiveAssets, rows.error())));
     active.insert(active.end(), rows->begin(), rows->end());
   }
-  return db::Unique(active);
+  return catalogue::UniqueSorted(active);
 }
 
 errs::Result<std::vector<std::string>> loadMonitoredAssets(
@@ -44,12 +46,10 @@ errs::Result<std::vector<std::string>> loadMonitoredAssets(
 }  // namespace
 
 errs::Result<std::string> DecodeAsset(const db::View& row) {
-  auto id = row.String("_id");
-  if (!id) {
-    return errs::Fail(
-        errs::GetError(labels::kDecodeAsset, "Failed to decode result from database", id.error()));
-  }
-  return id;
+  return db::DecodeId(row, labels::kDecodeAsset,
+                      [](const std::string& label, const std::optional<errs::Error>& cause) {
+                        return errs::GetError(label, "Failed to decode result from database", cause);
+                      });
 }
 
 errs::Result<Results> Load(db::Context& ctx, const hosts::Results& hosts) {

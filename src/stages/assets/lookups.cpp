@@ -2,12 +2,13 @@
 #include "stages/assets/assets.h"
 #include "db/db.h"
 #include "stages/assets/labels.h"
+#include "stages/members/members.h"
 
 namespace stages::assets {
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(db::Context& ctx,
                                                              const std::string& collectionName,
                                                              const std::string& criteria) {
-  return db::ContextKeys(ctx, collectionName, db::Doc().Append("value", criteria),
+  return members::ContextKeys(ctx, collectionName, db::Doc().Append("value", criteria),
                      labels::kGetAssetsWithCriteria);
 }
 
@@ -21,7 +22,7 @@ errs::Result<std::vector<std::string>> GetAssetsFromWatchlistItems(
   std::vector<std::string> names;
   if (wlItems.empty()) return names;
   // Only the first item is tested: a watchlist holds one kind of item.
-  if (db::IsIPAddress(wlItems.front().ID)) {
+  if (members::IsIPAddress(wlItems.front().ID)) {
     return errs::Fail(errs::GetError(
         labels::kGetAssetsFromWatchlistItems,
         "POI based on asset watchlist of ip address items is not supported"));

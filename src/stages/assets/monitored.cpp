@@ -3,6 +3,7 @@
 #include "db/chunks.h"
 #include "db/db.h"
 #include "stages/assets/labels.h"
+#include "stages/members/members.h"
 
 namespace stages::assets {
 namespace {
@@ -25,11 +26,11 @@ errs::Result<std::vector<std::string>> GetMonitoredAssets(db::Context& ctx,
   return GetMonitoredAssetsAmong(ctx, *collections, hostList);
 }
 
-// One read of each asset-sequence collection of the window (db::MonitoredAmong).
+// One read of each asset-sequence collection of the window (members::MonitoredAmong).
 errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(db::Context& ctx,
                                                                const std::vector<std::string>& collections,
                                                                const std::vector<std::string>& hostList) {
-  return db::MonitoredAmong(ctx, "entity_sequence_db", collections, "entity_value", "day", hostList, labels::kGetMonitoredAssets);
+  return members::MonitoredAmong(ctx, "entity_sequence_db", collections, "entity_value", "day", hostList, labels::kGetMonitoredAssets);
 }
 
 }  // namespace stages::assets

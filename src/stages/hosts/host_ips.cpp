@@ -3,6 +3,7 @@
 
 #include "db/chunks.h"
 #include "db/db.h"
+#include "db/rows.h"
 #include "stages/hosts/hosts.h"
 #include "stages/hosts/labels.h"
 

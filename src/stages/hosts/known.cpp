@@ -1,14 +1,14 @@
 // The hosts stage: the IP addresses and host names seen in the window.
 #include "db/db.h"
+#include "db/paginate.h"
 #include "stages/hosts/hosts.h"
 #include "stages/hosts/labels.h"
+#include "catalogue/names.h"
 
 namespace stages::hosts {
 
 errs::Result<std::string> decodeKnownIP(const db::View& row) {
-  auto id = row.String("_id");
-  if (!id) return errs::Fail(errs::GetDBQueryDecodeError(labels::kDecodeKnownIP, id.error()));
-  return id;
+  return db::DecodeId(row, labels::kDecodeKnownIP);
 }
 
 namespace {
@@ -22,7 +22,7 @@ errs::Result<std::vector<std::string>> loadKnown(db::Context& ctx, const std::st
   auto rows = db::Paginate<std::string>(ctx, ctx.client.collection("metadata_db", "host_to_ip_collection"),
                                     pipeline, group, decodeKnownIP);
   if (!rows) return errs::Fail(errs::Fatal(errs::GetPaginateError(label, rows.error())));
-  return db::Unique(*rows);
+  return catalogue::UniqueSorted(*rows);
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 #include "db/db.h"
 #include "stages/hosts/hosts.h"
 #include "stages/hosts/labels.h"
+#include "stages/members/members.h"
 
 namespace stages::hosts {
 namespace {
 
 
 errs::Result<std::vector<std::string>> getIPsFromZone(db::Context& ctx, const db::Doc& filter) {
-  auto blocks = db::ContextKeys(ctx, "zone_info_ctx_collection", filter, labels::kGetIPsFromZone);
+  auto blocks = members::ContextKeys(ctx, "zone_info_ctx_collection", filter, labels::kGetIPsFromZone);
   if (!blocks) return blocks;
   std::vector<std::string> ips;
   for (const std::string& block : *blocks) {

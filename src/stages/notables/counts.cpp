@@ -3,9 +3,11 @@
 
 #include "stages/activities/tally.h"
 #include "db/db.h"
+#include "db/rows.h"
 #include "stages/notables/notables.h"
 #include "stages/notables/labels.h"
 #include "stages/notables/steps.h"
+#include "stages/members/members.h"
 
 namespace stages::notables {
 
@@ -28,7 +30,7 @@ errs::Result<void> countTable(db::Context& ctx, const std::vector<std::string>& 
                               const MemberCount& row) {
   if (values.empty()) return {};
   db::Doc match = notablesFilter(ctx, sequenceTypeFilter);
-  if (auto members = db::MembersIn(ctx, values)) match.Append(field, *members);
+  if (auto members = members::MembersIn(ctx, values)) match.Append(field, *members);
   const db::Query query = db::Query::Aggregation({
       db::Doc().Append("$match", match),
       db::Doc().Append("$group", db::Doc().Append("_id", "$" + field)
@@ -49,7 +51,7 @@ errs::Result<void> countTable(db::Context& ctx, const std::vector<std::string>& 
 errs::Result<void> addCountRow(const db::View& doc, const MemberCount& row) {
   auto n = doc.Int64("n");
   if (!n) return errs::Fail(n.error());
-  row(db::FieldTexts(doc, "_id"), *n);
+  row(members::FieldTexts(doc, "_id"), *n);
   return {};
 }
 

@@ -1,7 +1,9 @@
 // The notable sessions and asset sequences of the window.
 #include "db/db.h"
+#include "db/rows.h"
 #include "stages/notables/steps.h"
 #include "stages/notables/labels.h"
+#include "catalogue/names.h"
 
 namespace stages::notables {
 
@@ -65,7 +67,7 @@ errs::Result<void> loadNotables(db::Context& ctx, Results& r) {
                              r.NotableSessions, sessionIDs);
       !ok)
     return ok;
-  r.NotableSessionIDs = db::Unique(sessionIDs);
+  r.NotableSessionIDs = catalogue::UniqueSorted(sessionIDs);
 
   const auto assets = ctx.deployment.AssetSequences();
   if (!assets) return errs::Fail(assets.error());
@@ -77,7 +79,7 @@ errs::Result<void> loadNotables(db::Context& ctx, Results& r) {
                              r.NotableAssets, assetIDs);
       !ok)
     return ok;
-  r.NotableAssetIDs = db::Unique(assetIDs);
+  r.NotableAssetIDs = catalogue::UniqueSorted(assetIDs);
   r.Count = int64_t(r.NotableSessions.size() + r.NotableAssets.size());
   return {};
 }

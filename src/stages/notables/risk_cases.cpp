@@ -3,6 +3,7 @@
 
 #include "db/chunks.h"
 #include "db/db.h"
+#include "db/paginate.h"
 #include "stages/notables/steps.h"
 #include "catalogue/coverage.h"
 #include "stages/notables/labels.h"

@@ -1,4 +1,5 @@
 // The populations-of-interest stage: the walk over the configured populations.
+#include "catalogue/names.h"
 #include "stages/populations/steps.h"
 
 namespace stages::populations {
@@ -13,8 +14,8 @@ errs::Result<void> processPopulation(Walk& walk, size_t i,
                                      const settings::PopulationOfInterest& population) {
   logging::Logger& log = walk.ctx.log;
   log.Infof("Processing Population of Interest: {}, {}", i + 1, population.DisplayName);
-  std::string popType = lowerCase(population.Type);
-  std::string popDisplayName = lowerCase(population.DisplayName);
+  std::string popType = catalogue::LowerCase(population.Type);
+  std::string popDisplayName = catalogue::LowerCase(population.DisplayName);
   if (!validateConfigPopulation(log, i, popType, popDisplayName, walk.processedAllWatchlists)) {
     return {};
   }
@@ -62,8 +63,8 @@ void CheckPopulations(const settings::Settings& conf, logging::Logger& log) {
   bool processedAllWatchlists = false;
   for (size_t i = 0; i < populations.size(); ++i) {
     const settings::PopulationOfInterest& population = populations[i];
-    std::string popType = lowerCase(population.Type);
-    std::string popDisplayName = lowerCase(population.DisplayName);
+    std::string popType = catalogue::LowerCase(population.Type);
+    std::string popDisplayName = catalogue::LowerCase(population.DisplayName);
     if (!validateConfigPopulation(log, i, popType, popDisplayName, processedAllWatchlists)) continue;
     if (isWatchlistExpansion(popType, popDisplayName)) {
       processedAllWatchlists = true;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "stages/assets/assets.h"
+#include "catalogue/names.h"
+#include "stages/members/members.h"
 #include "stages/populations/steps.h"
 #include "stages/populations/tables.h"
 #include "catalogue/coverage.h"
@@ -26,7 +28,7 @@ errs::Error measureFailed(const std::string& what, const std::string& popType,
 Names unionOf(const std::vector<const Names*>& lists) {
   Names all;
   for (const Names* list : lists) all.insert(all.end(), list->begin(), list->end());
-  return firstOccurrences(all);
+  return catalogue::UniqueInOrder(all);
 }
 
 // The tables, each gathered when the first population needs it, over the
@@ -43,7 +45,7 @@ class Tables {
       if (!users) {
         if (!assets::TooManyHosts(p.names.size())) assetLists_.push_back(&p.names);
         Names hosts;
-        for (const std::string& name : p.names) if (!isIPAddress(name)) hosts.push_back(name);
+        for (const std::string& name : p.names) if (!members::IsIPAddress(name)) hosts.push_back(name);
         hostLists_.push_back(std::move(hosts));
       }
     }
@@ -100,12 +102,12 @@ class Tables {
     if (addressNotables_) return &*addressNotables_;
     Names addresses;
     for (const Names* list : entityLists_) {
-      for (const std::string& name : *list) if (isIPAddress(name)) addresses.push_back(name);
+      for (const std::string& name : *list) if (members::IsIPAddress(name)) addresses.push_back(name);
     }
     bool anyHosts = std::any_of(hostLists_.begin(), hostLists_.end(),
                                 [](const Names& h) { return !h.empty(); });
     if (anyHosts && Hosts()) addresses.insert(addresses.end(), hostAddresses_.begin(), hostAddresses_.end());
-    return counts(addressNotables_, walk_.lookups.countByIPs, firstOccurrences(addresses));
+    return counts(addressNotables_, walk_.lookups.countByIPs, catalogue::UniqueInOrder(addresses));
   }
 
  private:
@@ -193,7 +195,7 @@ errs::Result<Measures> measureUsers(Walk& walk, Tables& tables, const Formed& p,
   auto observed = tables.ObservedUsers();
   if (!observed) return errs::Fail(measureFailed("observed activities", p.popType, observed.error()));
   m.observed = (*observed)->For(members);
-  m.row.Active = countItems(p.names);
+  m.row.Active = int64_t(p.names.size());  // each name once
   walk.ctx.log.Info("Getting monitored users");
   auto monitored = tables.MonitoredUsers();
   if (!monitored) return errs::Fail(measureFailed("monitored users", p.popType, monitored.error()));
@@ -224,7 +226,7 @@ errs::Result<Measures> measureEntities(Walk& walk, Tables& tables, const Formed&
   // the addresses mapped to them.
   MemberIds addressMembers, hostMembers;
   for (size_t i = 0; i < p.names.size(); ++i) {
-    (isIPAddress(p.names[i]) ? addressMembers : hostMembers).push_back(ids[i]);
+    (members::IsIPAddress(p.names[i]) ? addressMembers : hostMembers).push_back(ids[i]);
   }
   MemberIds addresses = addressMembers;
   if (!hostMembers.empty()) {
@@ -248,7 +250,7 @@ errs::Result<void> addPopulationOfInterest(Walk& walk, const std::string& id,
                                            const std::string& poiCategory,
                                            const Names& itemList) {
   walk.ctx.log.Debugf("Adding POI with item list of size {}", itemList.size());
-  walk.formed.push_back({id, popType, poiCategory, firstOccurrences(itemList)});
+  walk.formed.push_back({id, popType, poiCategory, catalogue::UniqueInOrder(itemList)});
   return {};
 }
 

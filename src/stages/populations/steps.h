@@ -116,15 +116,9 @@ errs::Result<void> addPopulationOfInterest(Walk& walk, const std::string& id,
 // the first population needing it; no later row is stored.
 errs::Result<void> measurePopulations(Walk& walk);
 
-int64_t countItems(const Names& itemList);
 // The share of use cases that the coverage rows show with an activity found.
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log);
 double getCoverage(const catalogue::Catalogue& risk, const Observed& observed,
                    logging::Logger& log);
-
-// Helpers on names.
-std::string lowerCase(const std::string& text);
-bool isIPAddress(const std::string& text);
-Names firstOccurrences(const Names& items);
 
 }  // namespace stages::populations

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "db/db.h"
+#include "catalogue/names.h"
 
 namespace stages::populations {
 
@@ -85,7 +86,7 @@ std::map<std::string, activities::ObservedActivity> ObservedCounts::For(const Po
       auto [it, fresh] = out.try_emplace(name);
       if (fresh) {
         it->second.Name = name;
-        it->second.ID = db::GenerateIDFromDisplayName(name);
+        it->second.ID = catalogue::GenerateIDFromDisplayName(name);
         it->second.Seen = true;
       }
       it->second.Count = activities::SaturatingAdd(it->second.Count, n);

@@ -4,6 +4,7 @@
 
 #include "db/chunks.h"
 #include "db/db.h"
+#include "db/rows.h"
 #include "stages/users/steps.h"
 #include "stages/users/labels.h"
 

@@ -3,6 +3,7 @@
 
 #include "db/db.h"
 #include "stages/users/steps.h"
+#include "catalogue/names.h"
 
 namespace stages::users {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // The server folds only ASCII letters; folding every code point here is
 // coarser, which is always safe: names the server would not fold together
 // merely share a query.
-std::string foldKey(const std::string& name) { return db::LowerCase(name); }
+std::string foldKey(const std::string& name) { return catalogue::LowerCase(name); }
 
 }  // namespace
 

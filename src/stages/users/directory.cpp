@@ -2,6 +2,7 @@
 #include "db/chunks.h"
 #include "db/distinct.h"
 #include "db/db.h"
+#include "db/paginate.h"
 #include "stages/users/steps.h"
 #include "stages/users/labels.h"
 
@@ -28,9 +29,7 @@ std::vector<db::Doc> activePipeline(const std::vector<std::string>& names) {
 }  // namespace
 
 errs::Result<std::string> decodeUser(const db::View& row) {
-  auto id = row.String("_id");
-  if (!id) return errs::Fail(errs::GetDBQueryDecodeError(labels::kDecodeUser, id.error()));
-  return id;
+  return db::DecodeId(row, labels::kDecodeUser);
 }
 
 // A "key" in the directory table makes a directory user, whatever its value.

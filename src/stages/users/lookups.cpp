@@ -3,6 +3,7 @@
 #include "stages/users/steps.h"
 #include "stages/watchlists/watchlists.h"
 #include "stages/users/labels.h"
+#include "stages/members/members.h"
 
 namespace stages::users {
 namespace {
@@ -19,7 +20,7 @@ errs::Result<watchlists::Watchlist> findWatchlist(db::Context& ctx, const std::s
 }  // namespace
 
 Names GetUsersWithCriteria(db::Context& ctx, const std::string& collectionName, const std::string& criteria) {
-  return db::ContextKeys(ctx, collectionName, db::Doc().Append("value", criteria),
+  return members::ContextKeys(ctx, collectionName, db::Doc().Append("value", criteria),
                      labels::kGetUsersWithCriteria);
 }
 

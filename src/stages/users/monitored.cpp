@@ -3,6 +3,7 @@
 #include "db/db.h"
 #include "stages/users/steps.h"
 #include "stages/users/labels.h"
+#include "stages/members/members.h"
 
 namespace stages::users {
 namespace {
@@ -10,11 +11,11 @@ namespace {
 
 }  // namespace
 
-// One read of each container collection of the window (db::MonitoredAmong).
+// One read of each container collection of the window (members::MonitoredAmong).
 errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(db::Context& ctx,
                                                               const std::vector<std::string>& collections,
                                                               const std::vector<std::string>& userList) {
-  return db::MonitoredAmong(ctx, "container_db", collections, "user", "login_time", userList, labels::kGetMonitoredUsers);
+  return members::MonitoredAmong(ctx, "container_db", collections, "user", "login_time", userList, labels::kGetMonitoredUsers);
 }
 
 errs::Result<std::vector<std::string>> GetMonitoredUsers(db::Context& ctx,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/names.h"
 #include "db/client.h"
 #include "stages/populations/steps.h"
 
@@ -57,7 +58,7 @@ struct Fake {
         auto it = hostIPs.find(h);
         if (it != hostIPs.end()) ips.insert(ips.end(), it->second.begin(), it->second.end());
       }
-      return firstOccurrences(ips);
+      return catalogue::UniqueInOrder(ips);
     };
     l.hostAddresses = [this](db::Context&, const Names& hosts) -> errs::Result<std::vector<HostAddress>> {
       if (auto e = record("hostAddresses", hosts)) return std::unexpected(*e);
@@ -117,7 +118,7 @@ struct Fake {
   errs::Result<Names> pickMonitored(const std::string& name, const Names& names) {
     if (auto e = record(name, names)) return std::unexpected(*e);
     Names out;
-    for (const auto& n : firstOccurrences(names)) if (monitored.count(n)) out.push_back(n);
+    for (const auto& n : catalogue::UniqueInOrder(names)) if (monitored.count(n)) out.push_back(n);
     return out;
   }
 

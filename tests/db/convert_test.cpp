@@ -1,34 +1,9 @@
-// Unique, ConvertToStringSlice and GenerateIDFromDisplayName.
+// Driver values as texts.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include "db/db.h"
 
 namespace {
-
-TEST(Unique, KeepsEachTextOnce) {
-  auto got = db::Unique({"a", "b", "a", "", ""});
-  std::sort(got.begin(), got.end());
-  EXPECT_EQ(got, (std::vector<std::string>{"", "a", "b"}));
-  EXPECT_TRUE(db::Unique({}).empty());
-}
-
-TEST(GenerateIDFromDisplayName, LowerCasesPerCodePointAndHyphenates) {
-  struct Case {
-    std::string in, want;
-  };
-  const Case cases[] = {
-      {"Lateral Movement_Test", "lateral-movement-test"},
-      {"ÄB_c", "äb-c"},
-      {"ΣΑΣ İ", "σασ-i"},  // simple mapping: no final sigma, no combining dot
-      {"a-b\t9_ x", "a-b\t9--x"},
-      {"Already-lower", "already-lower"},
-      {"", ""},
-      {"BAD\xff\xfe" "BYTES", "bad\xff\xfe" "bytes"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(db::GenerateIDFromDisplayName(c.in), c.want) << c.in;
-}
 
 class ConvertToStringSliceTest : public ::testing::Test {
  protected:
