@@ -84,7 +84,7 @@ errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
 
 errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
   log.Info("Generating report");
-  Report report = Generate(in, log);
+  document::Report report = Generate(in, log);
   auto text = Encode(report);
   if (!text) {
     return errs::Fail(

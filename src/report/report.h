@@ -1,10 +1,18 @@
-// The report document, its JSON text and its file.
+// The report: the document assembled from the stages' results, encoded as
+// JSON and written to its file (a temporary file renamed into place). The
+// run's last stage.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalogue/coverage.h"
+#include "document/document.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "scope/scope.h"
 #include "settings/settings.h"
 #include "stages/activities/activities.h"
 #include "stages/assets/assets.h"
@@ -12,44 +20,9 @@
 #include "stages/populations/poi.h"
 #include "stages/timeline/timeline.h"
 #include "stages/users/users.h"
-#include "errs/errs.h"
-#include "logging/logger.h"
-#include "report/metadata/metadata.h"
 #include "stages/volume/volume.h"
-#include "catalogue/coverage.h"
-#include "report/stats/stats.h"
-#include "scope/scope.h"
 
 namespace report {
-
-struct ActivityUseCaseMetric {
-  std::string ID;
-  int64_t Count = 0;
-  std::string Name;
-};
-
-struct RiskStatEvent {
-  std::string ID;
-  std::string Display;
-  bool Checked = false;
-};
-
-struct RiskStat {
-  std::string ID;
-  std::string Display;
-  double Coverage = 0;
-  int64_t Count = 0;
-  std::vector<RiskStatEvent> Events;
-};
-
-struct Report {
-  report::Stats Stats;
-  report::Metadata Metadata;
-  std::vector<stages::populations::PopulationOfInterest> PopulationsOfInterest;
-  std::vector<stages::users::AppUsers> ApplicationUserCounts;
-  std::vector<ActivityUseCaseMetric> ActivityUseCaseMetrics;
-  std::vector<RiskStat> RiskStatistics;
-};
 
 // Everything the report is assembled from.
 struct Inputs {
@@ -64,15 +37,26 @@ struct Inputs {
   const stages::volume::Results& volume;
 };
 
-Report Generate(const Inputs& in, logging::Logger& log);
+document::Report Generate(const Inputs& in, logging::Logger& log);
+
+namespace stats {
+// The general statistics, counted from the stages' results, with the volume
+// display (GetVolumeDisplay writes one debug line).
+document::Stats Generate(const Inputs& in, logging::Logger& log);
+}  // namespace stats
+
+namespace metadata {
+// The window's two dates and the customer name.
+document::Metadata Generate(const settings::Settings& conf, const scope::Window& window);
+}  // namespace metadata
 
 // One row per use case (in the order of their names), each with its
 // activities in catalogue order, checked when found in the window.
-std::vector<RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages);
+std::vector<document::RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages);
 
 // The JSON text, laid out one member or element per line; fails on a number
 // that is not finite.
-errs::Result<std::string> Encode(const Report& report);
+errs::Result<std::string> Encode(const document::Report& report);
 
 // A random (version 4) UUID in its 36-character lower-case form.
 std::string NewUUID();

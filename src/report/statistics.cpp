@@ -7,11 +7,11 @@
 
 namespace report {
 
-std::vector<RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages) {
-  std::vector<RiskStat> stats;
+std::vector<document::RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages) {
+  std::vector<document::RiskStat> stats;
   stats.reserve(coverages.size());
   for (const auto& [useCase, c] : coverages) {
-    RiskStat row{catalogue::GenerateIDFromDisplayName(useCase), useCase, c.Value, c.Count, {}};
+    document::RiskStat row{catalogue::GenerateIDFromDisplayName(useCase), useCase, c.Value, c.Count, {}};
     for (const std::string& name : c.Activities) {
       bool found = std::find(c.ActivitiesFound.begin(), c.ActivitiesFound.end(), name) !=
                    c.ActivitiesFound.end();

@@ -22,6 +22,11 @@ namespace report {
 namespace {
 
 using nlohmann::json;
+using document::ActivityUseCaseMetric;
+using document::Report;
+using document::RiskStat;
+using document::RiskStatEvent;
+using document::Stats;
 
 // A text and what it reads as once encoded and parsed back.
 struct Text {
@@ -241,7 +246,7 @@ class Checker {
   }
 
   void Check(const json& j) {
-    const report::Report& r = s_.report;
+    const document::Report& r = s_.report;
     const json& st = j.at("generalStatistics");
     Int(st.at("totalEvents"), r.Stats.TotalEvents, "totalEvents");
     Int(st.at("totalUsers"), r.Stats.TotalUsers, "totalUsers");

@@ -14,7 +14,7 @@ TEST(Statistics, OneRowPerUseCaseWithItsActivitiesChecked) {
   };
   auto rows = Statistics(coverages);
   ASSERT_EQ(rows.size(), 2u);
-  const RiskStat& dx = rows[0];
+  const document::RiskStat& dx = rows[0];
   EXPECT_EQ(dx.ID, "data-exfiltration");
   EXPECT_EQ(dx.Display, "Data Exfiltration");
   EXPECT_DOUBLE_EQ(dx.Coverage, 0.25);

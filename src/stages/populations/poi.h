@@ -6,19 +6,14 @@
 #include <string>
 
 #include "db/context.h"
+#include "document/document.h"
 #include "errs/errs.h"
 #include "catalogue/catalogue.h"
 
 namespace stages::populations {
 
-struct PopulationOfInterest {
-  std::string Type;
-  std::string Name;
-  int64_t Active = 0;
-  int64_t Monitored = 0;
-  int64_t Count = 0;
-  double Coverage = 0;
-};
+// A row of the report.
+using document::PopulationOfInterest;
 
 struct Results {
   std::map<std::string, PopulationOfInterest> PopulationsOfInterest;

@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "db/context.h"
+#include "document/document.h"
 #include "errs/errs.h"
 
 namespace stages::users {
 
-struct AppUsers {
-  std::string Name;
-  int64_t Count = 0;
-
-  friend bool operator==(const AppUsers&, const AppUsers&) = default;
-};
+// A row of the report.
+using document::AppUsers;
 
 struct Results {
   std::vector<std::string> ADUsers;

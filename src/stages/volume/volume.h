@@ -5,16 +5,14 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "document/document.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 #include "catalogue/coverage.h"
 
 namespace stages::volume {
 
-struct VolumeDisplay {
-  std::string Unit;
-  double Value = 0;
-};
+using document::VolumeDisplay;
 
 struct Results {
   double Volume = 0;

@@ -1,9 +1,10 @@
-#include "report/stats/stats.h"
+// The report's general statistics.
+#include "report/report.h"
 
 namespace report::stats {
 
-Stats Generate(const Inputs& in, logging::Logger& log) {
-  Stats s;
+document::Stats Generate(const Inputs& in, logging::Logger& log) {
+  document::Stats s;
   s.TotalEvents = in.activities.Count;
   s.TotalUsers = static_cast<int64_t>(in.users.ActiveUsers.size());
   s.MonitoredUsers = static_cast<int64_t>(in.users.MonitoredUsers.size());

@@ -1,4 +1,4 @@
-#include "report/metadata/metadata.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST(Metadata, DatesInEachInstantsOwnZoneAndTheCustomerName) {
   // From: 2024-02-04 00:00 UTC; To: 2024-03-05 03:00 UTC, a local "now",
   // which is still the 4th in New York.
   scope::Window w{{1707004800000, false}, {1709607600000, true}};
-  Metadata m = Generate(conf, w);
+  document::Metadata m = Generate(conf, w);
   EXPECT_EQ(m.TimeRange, (std::vector<std::string>{"Feb 04, 2024", "Mar 04, 2024"}));
   EXPECT_EQ(m.CustomerName, "Acme");
   unsetenv("TZ");
