@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bson_rows.h"
-#include "ratio_reporter.h"
 #include "db/db.h"
 #include "db/paginate.h"
+#include "ratio_reporter.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "stages/populations/tables.h"
 #include "ratio_reporter.h"
+#include "stages/populations/tables.h"
 
 namespace {
 

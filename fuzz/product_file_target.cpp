@@ -24,13 +24,13 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings.h"
-#include "settings/reading.h"
+#include "catalogue/coverage.h"
+#include "catalogue/read.h"
 #include "log_lines.h"
 #include "logging/logger.h"
-#include "catalogue/coverage.h"
+#include "settings/reading.h"
+#include "settings/settings.h"
 #include "stages/volume/volume.h"
-#include "catalogue/read.h"
 
 namespace {
 

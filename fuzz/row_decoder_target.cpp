@@ -14,23 +14,23 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/models.h"
+#include "catalogue/names.h"
+#include "catalogue/rule_events.h"
+#include "db/bson.h"
+#include "db/db.h"
+#include "db/distinct.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
 #include "stages/activities/gather.h"
 #include "stages/activities/tally.h"
 #include "stages/assets/assets.h"
-#include "db/bson.h"
-#include "db/distinct.h"
-#include "db/db.h"
 #include "stages/hosts/hosts.h"
-#include "catalogue/models.h"
+#include "stages/members/members.h"
 #include "stages/notables/steps.h"
 #include "stages/users/steps.h"
 #include "stages/watchlists/watchlists.h"
-#include "errs/errs.h"
-#include "logging/logger.h"
-#include "catalogue/catalogue.h"
-#include "catalogue/rule_events.h"
-#include "catalogue/names.h"
-#include "stages/members/members.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/rule_parser.h"
 #include "log_lines.h"
 #include "logging/logger.h"
-#include "catalogue/rule_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string expression(reinterpret_cast<const char*>(data), size);

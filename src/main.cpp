@@ -6,22 +6,22 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "cli/cli.h"
+#include "db/db.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "report/report.h"
+#include "scope/scope.h"
 #include "settings/settings.h"
 #include "stages/activities/activities.h"
 #include "stages/assets/assets.h"
-#include "db/db.h"
 #include "stages/hosts/hosts.h"
 #include "stages/notables/notables.h"
-#include "stages/populations/poi.h"
+#include "stages/populations/populations.h"
 #include "stages/timeline/timeline.h"
 #include "stages/users/users.h"
-#include "errs/errs.h"
-#include "logging/logger.h"
 #include "stages/volume/volume.h"
-#include "report/report.h"
-#include "catalogue/catalogue.h"
-#include "scope/scope.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The risk stage: the use-case catalogue.
-#include "settings/settings.h"
-#include "settings/reading.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/models.h"
 #include "catalogue/read.h"
-#include "catalogue/catalogue.h"
+#include "settings/reading.h"
+#include "settings/settings.h"
 
 namespace catalogue {
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "settings/settings.h"
 #include "catalogue/labels.h"
+#include "settings/settings.h"
 
 namespace catalogue {
 

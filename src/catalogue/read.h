@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "hocon/hocon.h"
-#include "errs/errs.h"
-#include "logging/logger.h"
 #include "catalogue/use_cases.h"
+#include "errs/errs.h"
+#include "hocon/hocon.h"
+#include "logging/logger.h"
 
 namespace catalogue {
 

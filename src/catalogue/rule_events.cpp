@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "catalogue/rule_parser.h"
 #include "catalogue/labels.h"
+#include "catalogue/rule_parser.h"
 
 namespace catalogue {
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <unordered_set>
 
-#include "errs/errs.h"
 #include "catalogue/labels.h"
 #include "catalogue/names.h"
+#include "errs/errs.h"
 
 namespace catalogue {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "logging/logger.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/rule_events.h"
+#include "logging/logger.h"
 
 namespace catalogue {
 

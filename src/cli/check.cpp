@@ -11,16 +11,16 @@
 #include <memory>
 #include <optional>
 
+#include "catalogue/catalogue.h"
 #include "cli/check.h"
 #include "cli/cli.h"
-#include "settings/settings.h"
-#include "db/db.h"
-#include "stages/populations/poi.h"
-#include "logging/logger.h"
-#include "stages/volume/volume.h"
-#include "catalogue/catalogue.h"
-#include "scope/scope.h"
 #include "cli/labels.h"
+#include "db/db.h"
+#include "logging/logger.h"
+#include "scope/scope.h"
+#include "settings/settings.h"
+#include "stages/populations/populations.h"
+#include "stages/volume/volume.h"
 
 namespace cli {
 

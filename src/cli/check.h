@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/findings.h"
-#include "settings/settings.h"
 #include "logging/logger.h"
+#include "settings/settings.h"
 
 namespace cli {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <random>
 
-#include "settings/settings.h"
-#include "report/report.h"
 #include "report/labels.h"
+#include "report/report.h"
+#include "settings/settings.h"
 
 namespace report {
 

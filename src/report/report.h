@@ -17,7 +17,7 @@
 #include "stages/activities/activities.h"
 #include "stages/assets/assets.h"
 #include "stages/notables/notables.h"
-#include "stages/populations/poi.h"
+#include "stages/populations/populations.h"
 #include "stages/timeline/timeline.h"
 #include "stages/users/users.h"
 #include "stages/volume/volume.h"

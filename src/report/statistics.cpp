@@ -1,9 +1,9 @@
 // The risk-statistics rows of the report, from the coverage of each use case.
 #include <algorithm>
 
+#include "catalogue/names.h"
 #include "db/db.h"
 #include "report/report.h"
-#include "catalogue/names.h"
 
 namespace report {
 

@@ -1,4 +1,6 @@
-// The reporting window.
+// The reporting window: the configured bounds (a date or "NOW", a date or a
+// number of days) fixed at the run's start as two instants, with the
+// calendar arithmetic and date texts the run uses.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "scope/calendar.h"
-#include "scope/scope.h"
 #include "scope/labels.h"
+#include "scope/scope.h"
 
 namespace scope {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <utility>
 
-#include "settings/settings.h"
-#include "settings/reading.h"
-#include "hocon/hocon.h"
 #include "errs/errs.h"
+#include "hocon/hocon.h"
 #include "logging/logger.h"
 #include "settings/labels.h"
+#include "settings/reading.h"
+#include "settings/settings.h"
 
 namespace settings {
 

@@ -6,8 +6,8 @@
 
 #include <type_traits>
 
-#include "hocon/error.h"
 #include "errs/errs.h"
+#include "hocon/error.h"
 
 namespace settings {
 

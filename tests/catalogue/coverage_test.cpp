@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "logging/logger.h"
 #include "catalogue/coverage.h"
+#include "logging/logger.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "db/chunks.h"
-#include "db/distinct.h"
 #include "db/db.h"
+#include "db/distinct.h"
 #include "support/testdb.h"
 
 namespace {

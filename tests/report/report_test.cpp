@@ -1,5 +1,5 @@
-#include "report/report.h"
 #include "report/json.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
 #include "db/client.h"
 #include "db/context.h"
 #include "logging/logger.h"
 #include "scope/scope.h"
+#include "settings/settings.h"
 
 namespace testsupport {
 

@@ -1,5 +1,7 @@
-// Activities observed in the window, their coverage per use case, and the
-// total event count.
+// The activities stage: the event types counted in the window's sessions and
+// asset sequences (and, with SearchEvents, events outside any sequence),
+// attributed to the catalogue's activities, with each use case's coverage and
+// the total event count. Also the per-member tables the populations read.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/coverage.h"
 #include "db/context.h"
 #include "errs/errs.h"
-#include "catalogue/coverage.h"
-#include "catalogue/catalogue.h"
 
 namespace stages::activities {
 

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "stages/activities/tally.h"
 #include "db/bson.h"
 #include "db/context.h"
 #include "db/db.h"
 #include "db/paginate.h"
 #include "errs/errs.h"
+#include "stages/activities/tally.h"
 
 namespace stages::activities {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <set>
 
+#include "catalogue/names.h"
+#include "db/paginate.h"
 #include "stages/activities/activities.h"
 #include "stages/activities/gather.h"
 #include "stages/activities/tally.h"
-#include "catalogue/names.h"
 #include "stages/members/members.h"
-#include "db/paginate.h"
 
 namespace stages::activities {
 

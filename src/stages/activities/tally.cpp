@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "catalogue/names.h"
 #include "db/db.h"
 #include "stages/activities/labels.h"
-#include "catalogue/names.h"
 #include "stages/members/members.h"
 
 namespace stages::activities {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "stages/activities/activities.h"
+#include "catalogue/catalogue.h"
 #include "db/bson.h"
 #include "errs/errs.h"
-#include "catalogue/catalogue.h"
+#include "stages/activities/activities.h"
 
 namespace stages::activities {
 

@@ -4,12 +4,12 @@
 // hosts admitted by a zone table): no stage fills such a table, so those
 // queries could admit nothing, yet they would scan the whole asset table and
 // every asset sequence of the window.
-#include "stages/assets/assets.h"
+#include "catalogue/names.h"
 #include "db/chunks.h"
 #include "db/db.h"
 #include "db/paginate.h"
+#include "stages/assets/assets.h"
 #include "stages/assets/labels.h"
-#include "catalogue/names.h"
 
 namespace stages::assets {
 namespace {

@@ -1,4 +1,6 @@
-// Active and monitored assets, and asset lookups.
+// The assets stage: the known hosts found in the asset table (active) and
+// those with asset sequences in the window (monitored); and the asset
+// look-ups the populations use (by label, by criteria, by watchlist items).
 #pragma once
 
 #include <cstddef>
@@ -7,9 +9,9 @@
 
 #include "db/bson.h"
 #include "db/context.h"
+#include "errs/errs.h"
 #include "stages/hosts/hosts.h"
 #include "stages/watchlists/watchlist.h"
-#include "errs/errs.h"
 
 namespace stages::assets {
 

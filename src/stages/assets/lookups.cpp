@@ -1,6 +1,6 @@
 // Assets by context label and by watchlist items.
-#include "stages/assets/assets.h"
 #include "db/db.h"
+#include "stages/assets/assets.h"
 #include "stages/assets/labels.h"
 #include "stages/members/members.h"
 

@@ -1,16 +1,11 @@
 // Assets with asset sequences inside the window.
-#include "stages/assets/assets.h"
 #include "db/chunks.h"
 #include "db/db.h"
+#include "stages/assets/assets.h"
 #include "stages/assets/labels.h"
 #include "stages/members/members.h"
 
 namespace stages::assets {
-namespace {
-
-
-}  // namespace
-
 std::optional<errs::Error> TooManyHosts(size_t count) {
   if (count <= kMaxMonitoredHosts) return std::nullopt;
   return errs::GetMaxHostsError(labels::kGetMonitoredAssets, std::nullopt);

@@ -1,4 +1,6 @@
-// Known IP addresses and host names, host-to-IP lookups, IP ranges and zones.
+// The hosts stage: the IP addresses and host names the host-to-IP table maps
+// in the window; and the host look-ups the populations use (addresses of a
+// host list, the addresses of a zone, IP ranges).
 #pragma once
 
 #include <cstdint>

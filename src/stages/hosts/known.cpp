@@ -1,9 +1,9 @@
 // The hosts stage: the IP addresses and host names seen in the window.
+#include "catalogue/names.h"
 #include "db/db.h"
 #include "db/paginate.h"
 #include "stages/hosts/hosts.h"
 #include "stages/hosts/labels.h"
-#include "catalogue/names.h"
 
 namespace stages::hosts {
 

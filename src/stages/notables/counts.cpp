@@ -1,13 +1,13 @@
 // Notable counts per user or IP address, for the populations of interest.
 #include <algorithm>
 
-#include "stages/activities/tally.h"
 #include "db/db.h"
 #include "db/rows.h"
-#include "stages/notables/notables.h"
-#include "stages/notables/labels.h"
-#include "stages/notables/steps.h"
+#include "stages/activities/tally.h"
 #include "stages/members/members.h"
+#include "stages/notables/labels.h"
+#include "stages/notables/notables.h"
+#include "stages/notables/steps.h"
 
 namespace stages::notables {
 

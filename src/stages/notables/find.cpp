@@ -1,9 +1,9 @@
 // The notable sessions and asset sequences of the window.
+#include "catalogue/names.h"
 #include "db/db.h"
 #include "db/rows.h"
-#include "stages/notables/steps.h"
 #include "stages/notables/labels.h"
-#include "catalogue/names.h"
+#include "stages/notables/steps.h"
 
 namespace stages::notables {
 

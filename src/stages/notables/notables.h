@@ -1,4 +1,7 @@
-// Notables (risk score 90 or more) and the coverage of each use case.
+// The notables stage: the window's sessions and asset sequences with a risk
+// score of 90 or more, the rules they triggered grouped per use case, and
+// each use case's coverage with its notable count. Also the per-member
+// notable tables the populations read.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "stages/activities/activities.h"
+#include "catalogue/catalogue.h"
 #include "db/context.h"
 #include "errs/errs.h"
-#include "catalogue/catalogue.h"
+#include "stages/activities/activities.h"
 
 namespace stages::notables {
 

@@ -1,12 +1,12 @@
 // Notables per use case and the coverage of each use case.
 #include <algorithm>
 
+#include "catalogue/coverage.h"
 #include "db/chunks.h"
 #include "db/db.h"
 #include "db/paginate.h"
-#include "stages/notables/steps.h"
-#include "catalogue/coverage.h"
 #include "stages/notables/labels.h"
+#include "stages/notables/steps.h"
 
 namespace stages::notables {
 

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "stages/populations/steps.h"
 #include "stages/populations/labels.h"
+#include "stages/populations/steps.h"
 
 namespace stages::populations {
 namespace {

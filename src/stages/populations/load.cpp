@@ -29,7 +29,8 @@ errs::Result<void> processPopulation(Walk& walk, size_t i,
     log.Info(items.error().text);
     return {};
   }
-  return addPopulationOfInterest(walk, popDisplayName, popType, items->category, items->items);
+  addPopulationOfInterest(walk, popDisplayName, popType, items->category, items->items);
+  return {};
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "stages/assets/assets.h"
+#include "catalogue/coverage.h"
 #include "catalogue/names.h"
+#include "stages/assets/assets.h"
 #include "stages/members/members.h"
+#include "stages/populations/labels.h"
 #include "stages/populations/steps.h"
 #include "stages/populations/tables.h"
-#include "catalogue/coverage.h"
-#include "stages/populations/labels.h"
 
 namespace stages::populations {
 namespace {
@@ -245,13 +245,10 @@ errs::Result<Measures> measureEntities(Walk& walk, Tables& tables, const Formed&
 
 }  // namespace
 
-errs::Result<void> addPopulationOfInterest(Walk& walk, const std::string& id,
-                                           const std::string& popType,
-                                           const std::string& poiCategory,
-                                           const Names& itemList) {
+void addPopulationOfInterest(Walk& walk, const std::string& id, const std::string& popType,
+                             const std::string& poiCategory, const Names& itemList) {
   walk.ctx.log.Debugf("Adding POI with item list of size {}", itemList.size());
   walk.formed.push_back({id, popType, poiCategory, catalogue::UniqueInOrder(itemList)});
-  return {};
 }
 
 errs::Result<void> measurePopulations(Walk& walk) {

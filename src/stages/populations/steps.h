@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings.h"
-#include "stages/activities/activities.h"
+#include "catalogue/catalogue.h"
 #include "db/context.h"
-#include "stages/hosts/hosts.h"
-#include "stages/notables/notables.h"
-#include "stages/populations/poi.h"
-#include "stages/watchlists/watchlist.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "catalogue/catalogue.h"
+#include "settings/settings.h"
+#include "stages/activities/activities.h"
+#include "stages/hosts/hosts.h"
+#include "stages/notables/notables.h"
+#include "stages/populations/populations.h"
+#include "stages/watchlists/watchlist.h"
 
 namespace stages::populations {
 
@@ -105,10 +105,8 @@ std::optional<errs::Error> unsupportedType(const std::string& popType,
 errs::Result<void> expandWatchlists(Walk& walk, bool filterByPublic);
 
 // Takes one population in, to be measured with the others.
-errs::Result<void> addPopulationOfInterest(Walk& walk, const std::string& id,
-                                           const std::string& popType,
-                                           const std::string& poiCategory,
-                                           const Names& itemList);
+void addPopulationOfInterest(Walk& walk, const std::string& id, const std::string& popType,
+                             const std::string& poiCategory, const Names& itemList);
 
 // Measures the formed populations in walk order from tables gathered once
 // over all their members, each table when the first population needs it,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "db/db.h"
 #include "catalogue/names.h"
+#include "db/db.h"
 
 namespace stages::populations {
 

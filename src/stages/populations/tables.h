@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "stages/activities/tally.h"
 #include "errs/errs.h"
+#include "stages/activities/tally.h"
 
 namespace stages::populations {
 

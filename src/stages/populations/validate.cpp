@@ -2,8 +2,8 @@
 // search terms or items their type needs.
 #include <fmt/format.h>
 
-#include "stages/populations/steps.h"
 #include "stages/populations/labels.h"
+#include "stages/populations/steps.h"
 
 namespace stages::populations {
 namespace {

@@ -2,8 +2,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "stages/populations/steps.h"
 #include "stages/populations/labels.h"
+#include "stages/populations/steps.h"
 
 namespace stages::populations {
 namespace {
@@ -35,11 +35,13 @@ errs::Result<void> addWatchlist(Walk& walk, const watchlists::Watchlist& wl) {
     auto members = assetMembers(walk, wl);
     if (!members) return errs::Fail(members.error());
     if (!*members) return {};
-    return addPopulationOfInterest(walk, wl.Title, "watchlist", "entities", **members);
+    addPopulationOfInterest(walk, wl.Title, "watchlist", "entities", **members);
+    return {};
   }
   auto members = walk.lookups.usersFromWatchlist(walk.ctx, wl.Title);
   if (!members) return errs::Fail(loadFailed(members.error()));
-  return addPopulationOfInterest(walk, wl.Title, "watchlist", "users", *members);
+  addPopulationOfInterest(walk, wl.Title, "watchlist", "users", *members);
+  return {};
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The timeline stage: asset sequences plus the sessions that began in the
 // window. Its fatal failures are plain standard-error lines, not log lines.
 #include "db/db.h"
-#include "stages/timeline/timeline.h"
 #include "stages/timeline/labels.h"
+#include "stages/timeline/timeline.h"
 
 namespace stages::timeline {
 

@@ -1,7 +1,7 @@
 // The session filter and the session count over the window's collections.
 #include "db/db.h"
-#include "stages/timeline/timeline.h"
 #include "stages/timeline/labels.h"
+#include "stages/timeline/timeline.h"
 
 namespace stages::timeline {
 

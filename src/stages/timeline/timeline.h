@@ -1,4 +1,5 @@
-// The timeline count: asset sequences plus sessions of the window.
+// The timeline stage: how many sessions and asset sequences the window's
+// collections hold. Its failures are plain standard-error lines.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "db/chunks.h"
 #include "db/db.h"
 #include "db/rows.h"
-#include "stages/users/steps.h"
 #include "stages/users/labels.h"
+#include "stages/users/steps.h"
 
 namespace stages::users {
 namespace {

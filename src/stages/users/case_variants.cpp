@@ -1,9 +1,9 @@
 // Grouping of user names that differ only in letter case.
 #include <unordered_map>
 
+#include "catalogue/names.h"
 #include "db/db.h"
 #include "stages/users/steps.h"
-#include "catalogue/names.h"
 
 namespace stages::users {
 namespace {

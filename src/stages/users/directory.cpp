@@ -1,10 +1,10 @@
 // Directory users and the active ones among them.
 #include "db/chunks.h"
-#include "db/distinct.h"
 #include "db/db.h"
+#include "db/distinct.h"
 #include "db/paginate.h"
-#include "stages/users/steps.h"
 #include "stages/users/labels.h"
+#include "stages/users/steps.h"
 
 namespace stages::users {
 namespace {

@@ -1,9 +1,9 @@
 // Users by context (label, peer group, department) and by watchlist.
 #include "db/db.h"
+#include "stages/members/members.h"
+#include "stages/users/labels.h"
 #include "stages/users/steps.h"
 #include "stages/watchlists/watchlists.h"
-#include "stages/users/labels.h"
-#include "stages/members/members.h"
 
 namespace stages::users {
 namespace {

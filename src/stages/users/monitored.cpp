@@ -1,16 +1,11 @@
 // Users with a session log-in inside the window.
 #include "db/chunks.h"
 #include "db/db.h"
-#include "stages/users/steps.h"
-#include "stages/users/labels.h"
 #include "stages/members/members.h"
+#include "stages/users/labels.h"
+#include "stages/users/steps.h"
 
 namespace stages::users {
-namespace {
-
-
-}  // namespace
-
 // One read of each container collection of the window (members::MonitoredAmong).
 errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(db::Context& ctx,
                                                               const std::vector<std::string>& collections,

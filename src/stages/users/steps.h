@@ -9,8 +9,8 @@
 
 #include "db/bson.h"
 #include "db/context.h"
-#include "stages/users/users.h"
 #include "errs/errs.h"
+#include "stages/users/users.h"
 
 namespace stages::users {
 

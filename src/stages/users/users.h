@@ -1,4 +1,6 @@
-// Directory, active and monitored users, user lookups, application users.
+// The users stage: directory users, the active ones among them and those
+// with a session in the window (monitored), and the distinct users of the
+// leading applications; and the user look-ups the populations use.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The event types of an event-builder file and the parsers behind each.
 #include <fmt/format.h>
 
-#include "settings/settings.h"
 #include "hocon/hocon.h"
-#include "stages/volume/steps.h"
+#include "settings/settings.h"
 #include "stages/volume/labels.h"
+#include "stages/volume/steps.h"
 
 namespace stages::volume {
 namespace {

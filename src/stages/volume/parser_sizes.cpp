@@ -1,10 +1,10 @@
 // The table of average raw message sizes per parser.
 #include <fmt/format.h>
 
-#include "settings/reading.h"
 #include "hocon/hocon.h"
-#include "stages/volume/steps.h"
+#include "settings/reading.h"
 #include "stages/volume/labels.h"
+#include "stages/volume/steps.h"
 
 namespace stages::volume {
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/coverage.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "catalogue/coverage.h"
 
 namespace stages::volume {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "settings/settings.h"
 #include "settings/reading.h"
-#include "stages/volume/volume.h"
-#include "stages/volume/steps.h"
+#include "settings/settings.h"
 #include "stages/volume/labels.h"
+#include "stages/volume/steps.h"
+#include "stages/volume/volume.h"
 
 namespace stages::volume {
 namespace {

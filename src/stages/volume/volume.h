@@ -1,14 +1,16 @@
-// The raw log volume estimate.
+// The volume stage: the raw log volume estimated from the window's event
+// counts per event type, the event-builder files (which parsers feed each
+// type) and the parser sizes, over the compression ratio.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "settings/settings.h"
+#include "catalogue/coverage.h"
 #include "document/document.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "catalogue/coverage.h"
+#include "settings/settings.h"
 
 namespace stages::volume {
 

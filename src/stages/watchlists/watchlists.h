@@ -1,4 +1,5 @@
-// Reading watchlists, each kind at most once per run.
+// Watchlists as the run reads them: public ones or all, each kind at most
+// once per run, kept in a cache its reader owns.
 #pragma once
 
 #include <optional>
@@ -6,8 +7,8 @@
 
 #include "db/bson.h"
 #include "db/context.h"
-#include "stages/watchlists/watchlist.h"
 #include "errs/errs.h"
+#include "stages/watchlists/watchlist.h"
 
 namespace stages::watchlists {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stages/populations/poi.h"
+#include "stages/populations/populations.h"
 #include "support/testdb.h"
 
 namespace stages::populations {

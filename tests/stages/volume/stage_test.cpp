@@ -2,8 +2,8 @@
 // home directory.
 #include <gtest/gtest.h>
 
-#include "stages/volume/volume.h"
 #include "stages/volume/steps.h"
+#include "stages/volume/volume.h"
 #include "temp_home.h"
 
 namespace stages::volume {

@@ -1,8 +1,8 @@
 // The arithmetic of the volume estimate and its display.
 #include <gtest/gtest.h>
 
-#include "stages/volume/volume.h"
 #include "stages/volume/steps.h"
+#include "stages/volume/volume.h"
 
 namespace stages::volume {
 namespace {

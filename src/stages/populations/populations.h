@@ -1,14 +1,17 @@
-// Populations of interest and their measures.
+// The populations stage: every configured population of interest (and the
+// watchlists an "all" or "public" population expands to) resolved to its
+// members, then measured from tables gathered once over all members: how
+// many are monitored, their notables and their use-case coverage.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "db/context.h"
 #include "document/document.h"
 #include "errs/errs.h"
-#include "catalogue/catalogue.h"
 
 namespace stages::populations {
 
