@@ -210,16 +210,16 @@ class Units(unittest.TestCase):
 
 
 class MaintainerScripts(unittest.TestCase):
-    """postinst and postrm against a scratch root (DPKG_ROOT), with getent,
-    adduser, chown, systemctl and deb-systemd-helper stubbed: each stub
-    records its arguments."""
+    """The maintainer scripts against a scratch root (DPKG_ROOT, as dpkg
+    --root sets it) holding the package's files. getent, adduser, chown and
+    systemctl are stubs that record their arguments; deb-systemd-helper is
+    the real one, which works inside DPKG_ROOT."""
 
     STUBS = {
         "getent": "exit 2",  # no such account yet
         "adduser": "",
         "chown": "",
         "systemctl": "",
-        "deb-systemd-helper": '[ "$1" = --quiet ] && exit 1; exit 0',  # was-enabled: no
         "deb-systemd-invoke": "",
     }
 
@@ -227,7 +227,8 @@ class MaintainerScripts(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="brevant-scripts-test.")
         self.addCleanup(shutil.rmtree, self.work, True)
         self.root = os.path.join(self.work, "root")
-        shutil.copytree(os.path.join(ROOT, "usr/share/brevant"), os.path.join(self.root, "usr/share/brevant"))
+        for d in ("usr/share/brevant", UNITS):
+            shutil.copytree(os.path.join(ROOT, d), os.path.join(self.root, d))
         self.bin = os.path.join(self.work, "bin")
         os.mkdir(self.bin)
         self.log = os.path.join(self.work, "calls")
@@ -240,7 +241,8 @@ class MaintainerScripts(unittest.TestCase):
         run("dpkg-deb", "-e", DEB, self.control)
 
     def script(self, name, *args):
-        env = dict(os.environ, DPKG_ROOT=self.root, PATH=self.bin + ":" + os.environ["PATH"])
+        env = dict(os.environ, DPKG_ROOT=self.root, PATH=self.bin + ":" + os.environ["PATH"],
+                   DPKG_MAINTSCRIPT_PACKAGE="brevant", DPKG_MAINTSCRIPT_NAME=name)
         r = run(os.path.join(self.control, name), *args, env=env)
         self.assertEqual(r.returncode, 0, r.stderr)
         if not os.path.exists(self.log):
@@ -262,8 +264,7 @@ class MaintainerScripts(unittest.TestCase):
         self.assertIn(f"chown root:brevant {home}/config", calls)
         self.assertIn(f"chown root:brevant {home}/config/brevant.conf.dpkg-new", calls)
         # The timer is installed, not enabled.
-        self.assertIn("deb-systemd-helper update-state brevant.timer", calls)
-        self.assertFalse([c for c in calls if c.startswith("deb-systemd-helper enable")])
+        self.assertFalse(self.timer_enabled())
         self.assertEqual((self.mode("brevant"), self.mode("brevant/config"),
                           self.mode("brevant/config/brevant.conf")), (0o750, 0o750, 0o640))
         with open(os.path.join(home, "config/brevant.conf")) as f, \
@@ -280,13 +281,28 @@ class MaintainerScripts(unittest.TestCase):
         with open(os.path.join(home, "config/brevant.conf")) as f:
             self.assertEqual(f.read(), "Customer { CustomerName = \"Ours\" }\n")
 
-        # Removal and purge leave /brevant and its reports.
+        # Enabled by the administrator, the timer stays enabled through a
+        # removal and a new installation, and is forgotten on purge.
+        r = run("systemctl", f"--root={self.root}", "enable", "brevant.timer")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(self.timer_enabled())
         report = os.path.join(home, "brevant-20261115-20261215-3f9a1.json")
         open(report, "w").close()
         self.script("prerm", "remove")
-        self.assertIn("deb-systemd-helper mask brevant.timer", self.script("postrm", "remove"))
-        self.assertIn("deb-systemd-helper purge brevant.timer", self.script("postrm", "purge"))
+        self.script("postrm", "remove")
+        self.script("postinst", "configure", "")
+        self.assertTrue(self.timer_enabled())
+        self.script("prerm", "remove")
+        self.script("postrm", "remove")
+        self.script("postrm", "purge")
+        self.assertFalse(self.timer_enabled())
+        self.assertEqual(os.listdir(os.path.join(self.root, "etc/systemd/system")), [])
+        # Removal and purge leave /brevant and its reports.
         self.assertTrue(os.path.exists(report))
+
+    def timer_enabled(self):
+        return os.path.lexists(
+            os.path.join(self.root, "etc/systemd/system/timers.target.wants/brevant.timer"))
 
     def test_a_dangling_configuration_link_is_kept(self):
         os.makedirs(os.path.join(self.root, "brevant/config"))
