@@ -1,15 +1,9 @@
 // The --version line of the tools beside brevant: the program's name, the
-// project version, and the commit when configured from a checkout.
+// project version, and the commit when configured from a checkout
+// (BREVANT_VERSION and BREVANT_COMMIT come from CMakeLists.txt).
 #pragma once
 
 #include <string>
-
-#ifndef BREVANT_VERSION
-#define BREVANT_VERSION "unknown"
-#endif
-#ifndef BREVANT_COMMIT
-#define BREVANT_COMMIT ""
-#endif
 
 inline std::string VersionLine(const std::string& program) {
   const std::string commit = BREVANT_COMMIT;
