@@ -6,6 +6,10 @@
 # configuration the package installs under share/brevant/, the systemd units
 # under BREVANT_SYSTEMD_UNIT_DIR and the service's environment file under
 # etc/default/ (/etc/default for the prefix /usr).
+#
+# The prefix is the one configured (CMAKE_INSTALL_PREFIX): the service's
+# ExecStart paths are written with it. Stage an installation with DESTDIR,
+# not with `cmake --install --prefix`.
 include(GNUInstallDirs)
 
 set(BREVANT_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE STRING
