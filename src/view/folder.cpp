@@ -22,7 +22,7 @@ bool IsReportName(const std::string& name) {
 
 // The window of a report read from PATH, or why it has none.
 errs::Expected<Dated, std::string> Date(const std::string& path, Report doc) {
-  const std::string texts[2] = {doc.Metadata.From, doc.Metadata.To};
+  const std::string texts[2] = {doc.Metadata.TimeRange[0], doc.Metadata.TimeRange[1]};
   int days[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     const auto day = DayNumber(texts[i]);
