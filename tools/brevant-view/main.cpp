@@ -1,11 +1,14 @@
 // brevant-view [--text] [-o FILE] REPORT.json [EARLIER.json]
 // brevant-view [--text] [-o FILE] FOLDER
+// brevant-view [--text] [-o FILE] --history PATH...
 // A report as one self-contained HTML page (or, with --text, the terminal
 // summary), with the change since EARLIER when it is given. A FOLDER gives
 // its newest report and the change since the one before it (view/folder.h
 // says which reports count); the files it leaves out are named on standard
-// error. The output goes to standard output, or with -o to FILE through a
-// temporary file renamed over it.
+// error. --history gives the reports of the PATHs (files and folders) over
+// time, on one page or in a few lines per figure. The output goes to
+// standard output, or with -o to FILE through a temporary file renamed over
+// it.
 // Exit 0; 2 for a file that cannot be read or is not a report (one line on
 // standard error, nothing written), for a folder with no report, for an
 // output that cannot be written and for wrong arguments.
@@ -19,6 +22,7 @@
 
 #include "../version.h"
 #include "view/folder.h"
+#include "view/history.h"
 #include "view/output.h"
 #include "view/report.h"
 #include "view/trend.h"
@@ -29,11 +33,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: brevant-view [--text] [-o FILE] REPORT.json [EARLIER.json]\n"
     "       brevant-view [--text] [-o FILE] FOLDER\n"
+    "       brevant-view [--text] [-o FILE] --history PATH...\n"
     "  Writes REPORT as one self-contained HTML page on standard output, with the\n"
     "  change since EARLIER when it is given. A FOLDER gives its newest report\n"
     "  (brevant-*.json directly in it, of the newest report's customer) with the\n"
     "  change since the one before it; the files it leaves out are named on\n"
     "  standard error.\n"
+    "  --history  the reports of the PATHs (report files, folders) over time:\n"
+    "             one deployment's, in window order, on one page\n"
     "  --text     the terminal summary instead of the page\n"
     "  -o FILE    write to FILE (through a temporary file renamed over it)\n"
     "             instead of standard output\n"
@@ -50,19 +57,52 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// The reports a folder rule gathers; the files it leaves out are named on
+// standard error.
+errs::Expected<view::Series, std::string> GatherNoting(const std::vector<std::string>& paths) {
+  auto series = view::Gather(paths);
+  if (series)
+    for (const view::LeftOut& left : series->Left)
+      std::fprintf(stderr, "brevant-view: %s\n", view::Describe(left).c_str());
+  return series;
+}
+
 struct Reports {
   view::Report Now;
   std::optional<view::Report> Earlier;
 };
 
+// The history of the reports in PATHS.
+errs::Expected<std::string, std::string> RenderHistory(const std::vector<std::string>& paths,
+                                                        bool text) {
+  auto series = GatherNoting(paths);
+  if (!series) return errs::Fail(series.error());
+  const view::History history = view::MakeHistory(std::move(*series));
+  try {
+    return text ? view::HistoryText(history) : view::HistoryPage(history);
+  } catch (const std::exception& e) {
+    return errs::Fail(e.what());
+  }
+}
+
+// Writes OUT to standard output, or with -o to the file.
+int Emit(const std::string& out, const std::optional<std::string>& output) {
+  if (output) {
+    const auto written = view::WriteAtomically(*output, out);
+    return written ? 0 : Fail(written.error());
+  }
+  // A page cut short by a full disk or a closed pipe must not end as success.
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+    return Fail("cannot write standard output");
+  return 0;
+}
+
 // The report and the earlier one from the files named, or from a folder.
 errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args) {
   std::error_code ec;
   if (args.size() == 1 && std::filesystem::is_directory(args[0], ec)) {
-    auto series = view::Gather(args);
+    auto series = GatherNoting(args);
     if (!series) return errs::Fail(series.error());
-    for (const view::LeftOut& left : series->Left)
-      std::fprintf(stderr, "brevant-view: %s\n", view::Describe(left).c_str());
     auto& reports = series->Reports;
     Reports chosen{std::move(reports.back().Doc), std::nullopt};
     if (reports.size() > 1) chosen.Earlier = std::move(reports[reports.size() - 2].Doc);
@@ -83,6 +123,7 @@ errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args
 
 int main(int argc, char** argv) {
   bool text = false;
+  bool history = false;
   bool options = true;
   std::optional<std::string> output;
   std::vector<std::string> files;
@@ -95,6 +136,8 @@ int main(int argc, char** argv) {
     }
     if (options && arg == "--text") {
       text = true;
+    } else if (options && arg == "--history") {
+      history = true;
     } else if (options && arg == "-o") {
       if (i + 1 == argc || output) return Usage(stderr, 2);
       output = argv[++i];
@@ -106,6 +149,10 @@ int main(int argc, char** argv) {
     } else {
       files.emplace_back(arg);
     }
+  }
+  if (history && !files.empty()) {
+    const auto out = RenderHistory(files, text);
+    return out ? Emit(*out, output) : Fail(out.error());
   }
   if (files.empty() || files.size() > 2) return Usage(stderr, 2);
   std::error_code ec;
@@ -125,12 +172,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  if (output) {
-    const auto written = view::WriteAtomically(*output, out);
-    return written ? 0 : Fail(written.error());
-  }
-  // A page cut short by a full disk or a closed pipe must not end as success.
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return Fail("cannot write standard output");
-  return 0;
+  return Emit(out, output);
 }
