@@ -22,11 +22,10 @@ namespace {
 namespace mus = kainjow::mustache;
 using mus::data;
 
-// The big charts' and the small multiples' drawing areas.
 constexpr double kWidth = 600, kHeight = 220;
-constexpr Frame kFrame{62, 588, 12, 190};
+constexpr const Frame& kFrame = kChartFrame;
 constexpr double kSmallWidth = 240, kSmallHeight = 40;
-constexpr Frame kSmallFrame{3, 237, 3, 37};
+constexpr const Frame& kSmallFrame = kSmallChartFrame;
 // Above this many reports the points are hover targets only.
 constexpr size_t kDenseAbove = 60;
 

@@ -84,8 +84,7 @@ std::string TrackLine(const History& h, const Track& t) {
   std::string ends = fmt::format("{} → {}", Percent(*t.Shares[e->First]), Percent(*t.Shares[e->Last]));
   if (!t.Members.empty() && t.Members[e->Last])
     ends += fmt::format(" of {}", Thousands(std::llround(*t.Members[e->Last])));
-  if (!t.InNewest)
-    ends += fmt::format(" (until {})", h.Windows[e->Last].To);
+  if (!t.InNewest) return line + fmt::format("{}  gone after {}", ends, h.Windows[e->Last].To);
   return line + fmt::format("{}  low {} high {}", ends, Percent(*t.Shares[e->Lowest]),
                             Percent(*t.Shares[e->Highest]));
 }
@@ -97,7 +96,7 @@ std::string LeftOutLine(const History& h) {
   if (size_t n = counts[LeftOut::Why::OtherCustomer])
     parts.push_back(fmt::format("{} of another customer", n));
   if (size_t n = counts[LeftOut::Why::SameWindow])
-    parts.push_back(fmt::format("{} of a window a file modified later covers", n));
+    parts.push_back(fmt::format("{} of a window already counted", n));
   if (size_t n = counts[LeftOut::Why::NotAReport]) parts.push_back(fmt::format("{} not a report", n));
   std::string out;
   for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;

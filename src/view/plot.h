@@ -16,6 +16,10 @@ struct Frame {
   double Left = 0, Right = 0, Top = 0, Bottom = 0;
 };
 
+// The page's line charts (600 by 220) and small multiples (240 by 40).
+inline constexpr Frame kChartFrame{62, 588, 12, 190};
+inline constexpr Frame kSmallChartFrame{3, 237, 3, 37};
+
 // The value range a chart shows: 0 up to a round number at or above the
 // largest value (1, 2, 2.5 or 5 times a power of ten), and down to the
 // negative of such a number when a value is below 0.

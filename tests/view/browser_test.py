@@ -20,14 +20,28 @@ FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
          "--host-resolver-rules=MAP * ~NOTFOUND"]
 
 SECTIONS = ["figures", "coverage", "populations", "applications", "activities"]
+HISTORY_SECTIONS = ["trends", "use-cases", "populations", "windows", "left-out"]
 
-# name, reports given to brevant-view, window height for the screenshot
+# name, arguments of brevant-view (paths under reports/), window height for
+# the screenshot
 PAGES = [
     ("demo", ["demo.json"], 3000),
     ("empty", ["empty.json"], 1100),
     ("markup", ["markup.json"], 1400),
     ("trend", ["demo.json", "earlier.json"], 5000),
+    ("history", ["--history", "history"], 4400),
+    ("history-one", ["--history", "demo.json"], 2000),
 ]
+
+
+def sections(args):
+    """The sections a page must have, and those it must not."""
+    if "--history" not in args:
+        trend = ["trend"] if len(args) == 2 else []
+        return SECTIONS + trend, ([] if trend else ["trend"])
+    if "history" in args:
+        return HISTORY_SECTIONS, []
+    return HISTORY_SECTIONS[:-1], ["left-out"]
 
 
 def chromium():
@@ -61,11 +75,12 @@ class Browser(unittest.TestCase):
                                     % (probe.returncode, probe.stderr.strip()[-500:]))
         cls.dir = tempfile.TemporaryDirectory(prefix="brevant-view-pages.")
         cls.pages = {}
-        for name, reports, _ in PAGES:
+        for name, args, _ in PAGES:
             path = os.path.join(cls.dir.name, name + ".html")
             with open(path, "w") as out:
-                subprocess.run([VIEW, *[os.path.join(REPORTS, r) for r in reports]],
-                               stdout=out, check=True, timeout=60)
+                subprocess.run([VIEW, *[a if a.startswith("--") else os.path.join(REPORTS, a)
+                                        for a in args]],
+                               stdout=out, stderr=subprocess.DEVNULL, check=True, timeout=60)
             cls.pages[name] = pathlib.Path(path).as_uri()
 
     @classmethod
@@ -73,15 +88,17 @@ class Browser(unittest.TestCase):
         cls.dir.cleanup()
 
     def test_dom_has_every_section_and_no_console_message(self):
-        for name, reports, _ in PAGES:
+        for name, args, _ in PAGES:
             with self.subTest(page=name):
                 run = browse(self.pages[name], "--enable-logging=stderr", "--v=0", "--dump-dom")
                 self.assertEqual(run.returncode, 0, run.stderr[-2000:])
                 self.assertEqual(console_lines(run.stderr), [])
                 dom = run.stdout
-                for section in SECTIONS:
+                present, absent = sections(args)
+                for section in present:
                     self.assertIn('<section id="%s">' % section, dom)
-                self.assertEqual('<section id="trend">' in dom, len(reports) == 2)
+                for section in absent:
+                    self.assertNotIn('<section id="%s">' % section, dom)
                 # Nothing became an element of its own.
                 for tag in ("<script", "<iframe", "<img", "<svg onload", "<b>Use"):
                     self.assertNotIn(tag, dom)
@@ -93,6 +110,13 @@ class Browser(unittest.TestCase):
                       run.stdout)
         self.assertIn('<td class="name">&lt;/td&gt;&lt;/tr&gt;&lt;script&gt;alert(\'pop\')&lt;/script&gt;</td>',
                       run.stdout)
+        run = browse(self.pages["history"], "--dump-dom")
+        self.assertEqual(run.returncode, 0, run.stderr[-2000:])
+        self.assertIn('<h3>&lt;script&gt;alert("uc")&lt;/script&gt; &amp; "Co"</h3>', run.stdout)
+        self.assertIn('<h3>&lt;b&gt;crown &amp; jewels&lt;/b&gt; <small>(entities)</small></h3>', run.stdout)
+        # Every chart drew its lines and a point per report.
+        self.assertEqual(run.stdout.count('<polyline class="line a"'), 6)
+        self.assertEqual(run.stdout.count('<circle class="pt a'), 6 * 51)
 
     def test_screenshots(self):
         os.makedirs(SHOTS, exist_ok=True)
