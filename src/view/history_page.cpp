@@ -26,8 +26,9 @@ constexpr double kWidth = 600, kHeight = 220;
 constexpr const Frame& kFrame = kChartFrame;
 constexpr double kSmallWidth = 240, kSmallHeight = 40;
 constexpr const Frame& kSmallFrame = kSmallChartFrame;
-// Above this many reports the points are hover targets only.
-constexpr size_t kDenseAbove = 60;
+// Above this many reports a chart marks only the newest point: the lines
+// say enough and the table below gives every figure.
+constexpr size_t kDotsUpTo = 60;
 
 data List(const std::vector<data>& rows) {
   data list{data::type::list};
@@ -131,7 +132,6 @@ data Chart(const History& h, const char* id, const char* title, const std::vecto
   chart.set("left", Num(kFrame.Left));
   chart.set("right", Num(kFrame.Right));
   chart.set("labelX", Num(kFrame.Left - 6));
-  chart.set("dense", h.Windows.size() > kDenseAbove);
   SetAxis(h, s, kind, chart);
   chart.set("bands", List(Bands(h)));
 
@@ -144,8 +144,9 @@ data Chart(const History& h, const char* id, const char* title, const std::vecto
       p.set("points", PointsText(run));
       polylines.push_back(p);
       for (const Dot& d : run) {
-        data dot;
         const bool last = d.Window + 1 == h.Windows.size();
+        if (!last && h.Windows.size() > kDotsUpTo) continue;
+        data dot;
         dot.set("cls", fmt::format("{}{}", line.Class, last ? " now" : ""));
         dot.set("x", Num(d.X));
         dot.set("y", Num(d.Y));

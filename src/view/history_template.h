@@ -9,7 +9,7 @@ namespace view {
 // A line chart: grid and axis labels, bands over missed runs, the lines and
 // a point with its figure at each window.
 inline constexpr const char* kLineChartPartial =
-    R"(<svg class="plot{{#dense}} dense{{/dense}}" viewBox="0 0 {{width}} {{height}}" role="img" aria-label="{{title}}">)"
+    R"(<svg class="plot" viewBox="0 0 {{width}} {{height}}" role="img" aria-label="{{title}}">)"
     R"({{#yTicks}}<line class="grid" x1="{{left}}" x2="{{right}}" y1="{{y}}" y2="{{y}}"/><text class="tick" x="{{labelX}}" y="{{y}}" dy="4" text-anchor="end">{{label}}</text>{{/yTicks}})"
     R"({{#xTicks}}<text class="tick" x="{{x}}" y="{{y}}" text-anchor="{{anchor}}">{{label}}</text>{{/xTicks}})"
     R"({{#bands}}<rect class="missed" x="{{x}}" y="{{y}}" width="{{w}}" height="{{h}}"><title>{{title}}</title></rect>{{/bands}})"
@@ -64,8 +64,6 @@ svg.plot rect.missed { fill: #fef3c7; }
 polyline.line { fill: none; stroke: var(--accent); stroke-width: 2; stroke-linejoin: round; stroke-linecap: round; }
 polyline.line.b { stroke: var(--second); }
 circle.pt { fill: var(--accent); } circle.pt.b { fill: var(--second); }
-svg.dense circle.pt { fill-opacity: 0; } svg.dense circle.pt:hover { fill-opacity: 1; }
-svg.plot circle.pt.now { fill-opacity: 1; }
 .smalls { display: grid; grid-template-columns: repeat(auto-fill, minmax(250px, 1fr)); gap: 12px; }
 .sm { border: 1px solid var(--line); border-radius: 8px; padding: 9px 11px; break-inside: avoid; }
 .sm h3 { font-size: 13.5px; overflow-wrap: anywhere; }
