@@ -8,16 +8,16 @@ last 30 days up to now, sees it.
                          [--days N] [--feed-stops INSTANT] [--departing N]
 
 The figures depend only on the seed, the options and the time of day of
---now; the dates follow --now (default: the current local time). The
+--now (a day's activity on the seed and its date); the dates follow --now (default: the current local time). The
 deployment goes with the configuration files under examples/config: its use
 cases, activities, custom rules and event builders name the event types,
 rules and parsers made here.
 
 Three options let a series of deployments tell a story week by week, as
 scripts/demo does: --days (default 31) is how many days up to now hold
-sessions and events; from --feed-stops on, the file servers (fs-01, fs-02)
-send nothing more, neither their sessions, their asset sequences nor the DLP
-alerts; --departing (default 6, at most 30) is how many users the
+sessions and events; from --feed-stops on, the web proxy (web-01) sends
+nothing more, neither the users' web sessions nor its own asset sequences;
+--departing (default 6, at most 30) is how many users the
 "Departing Employees" watchlist holds, the same ones first whatever the
 number.
 """
@@ -32,8 +32,9 @@ from bson import json_util
 
 DAYS = 31  # today and the 30 days before it: the window's first day included
 MAX_DEPARTING = 30
-# The servers whose feed --feed-stops ends.
-FILE_SERVERS = {"fs-01", "fs-02"}
+# The web proxy, whose feed --feed-stops ends: the users' web sessions and
+# the proxy's own asset sequences.
+PROXY = "web-01"
 
 FIRST_NAMES = [
     "aaron", "bella", "carlos", "diana", "ethan", "fiona", "george", "hannah",
@@ -122,6 +123,7 @@ class Deployment:
         self.days = days
         self.feed_stops = feed_stops
         self.departing = departing
+        self.seed = seed
         self.rnd = random.Random(seed)
         self.today = now.replace(hour=0, minute=0, second=0, microsecond=0)
         self.dbs = {}
@@ -282,9 +284,11 @@ class Deployment:
 
     # --- the window's sequences and events ---------------------------------
 
-    def stopped(self, host, t):
-        """Whether HOST's feed has stopped by T."""
-        return self.feed_stops is not None and host in FILE_SERVERS and t >= self.feed_stops
+    def stopped(self, t, seq=None, host=None):
+        """Whether a session of type SEQ or an asset sequence of HOST at T
+        comes from the web proxy after its feed stopped."""
+        return (self.feed_stops is not None and t >= self.feed_stops
+                and (seq == "web" or host == PROXY))
 
     def sequences(self):
         rnd = self.rnd
@@ -300,6 +304,10 @@ class Deployment:
         for back in range(self.days):
             start = self.day_start(back)
             date = start.strftime("%Y%m%d")
+            # Each day's activity follows from the seed and its date, so
+            # deployments generated for different windows agree on the days
+            # they share, and the weeks differ.
+            self.rnd = rnd = random.Random("%d %s" % (self.seed, date))
             sessions = self.coll("container_db", "container_%s_collection" % date)
             triggered = self.coll("triggered_rule_db", "triggered_rules_%s_collection" % date)
             assets = self.coll("entity_sequence_db", "asset_sequence_%s_collection" % date)
@@ -325,7 +333,7 @@ class Deployment:
                     rules = rnd.sample(SESSION_RULES, rnd.randint(1, 3)) if score >= 60 else []
                     # A stopped feed sends nothing; the draws are made all
                     # the same, so the rest of the deployment does not move.
-                    if self.stopped(host, t):
+                    if self.stopped(t, seq=seq):
                         continue
                     sessions.append(doc)
                     for rule in rules:
@@ -348,7 +356,7 @@ class Deployment:
                     "day": long(ms(t)), "risk_score": score, "totalScore": score,
                     "rules": rnd.sample(ASSET_RULES, rnd.randint(1, 2)) if score >= 50 else [],
                     "event_types_with_counters": self.counters(ASSET_EVENTS)}
-                if self.stopped(host, t):
+                if self.stopped(t, host=host):
                     continue
                 assets.append(doc)
                 events.append({"entity_asset_id": aid, "b": "process-created",
@@ -362,12 +370,8 @@ class Deployment:
                         events.append({"b": kind, "g": user, "app": app,
                                        "time": long(ms(self.instant(start)))})
             for _ in range(rnd.randint(5, 15)):
-                event = {"b": rnd.choice(LOOSE_EVENTS), "g": rnd.choice(self.users),
-                         "time": long(ms(self.instant(start)))}
-                # The file servers' DLP sensor goes with their feed.
-                if event["b"] == "dlp-alert" and self.stopped("fs-01", self.instant(start)):
-                    continue
-                events.append(event)
+                events.append({"b": rnd.choice(LOOSE_EVENTS), "g": rnd.choice(self.users),
+                               "time": long(ms(self.instant(start)))})
 
     def build(self):
         self.people()
@@ -385,7 +389,7 @@ def main():
     ap.add_argument("--seed", type=int, default=20240305)
     ap.add_argument("--days", type=int, default=DAYS,
                     help="days up to now that hold sessions and events (default %d)" % DAYS)
-    ap.add_argument("--feed-stops", help="the instant the file servers' feed stops (ISO form)")
+    ap.add_argument("--feed-stops", help="the instant the web proxy's feed stops (ISO form)")
     ap.add_argument("--departing", type=int, default=6,
                     help="users on the Departing Employees watchlist (default 6, at most %d)"
                     % MAX_DEPARTING)

@@ -88,12 +88,16 @@ void SetAxis(const History& h, const Scale& s, const Kind& kind, data& chart) {
     t.set("label", kind.Tick(v));
     ys.push_back(t);
   }
-  // The first and last windows' ends, and two between when there is room.
+  // Every window's end up to six windows; beyond, the first and the last
+  // and two between.
   std::vector<data> xs;
   const size_t n = h.Windows.size();
-  std::vector<size_t> at = {0};
-  if (n >= 8) at.insert(at.end(), {(n - 1) / 3, 2 * (n - 1) / 3});
-  if (n > 1) at.push_back(n - 1);
+  std::vector<size_t> at;
+  if (n <= 6) {
+    for (size_t i = 0; i < n; ++i) at.push_back(i);
+  } else {
+    at = {0, (n - 1) / 3, 2 * (n - 1) / 3, n - 1};
+  }
   for (size_t k = 0; k < at.size(); ++k) {
     data t;
     t.set("x", Num(XOf(h.Windows, at[k], kFrame)));

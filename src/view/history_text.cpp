@@ -81,8 +81,15 @@ std::string TrackLine(const History& h, const Track& t) {
   std::string line = "  " + Fit(name, kName) + " " + Sparkline(h, t.Shares, 0, 1, kNarrow) + "  ";
   const auto e = ExtremesOf(t.Shares);
   if (!e) return line + "no members in any report";
-  std::string ends = fmt::format("{} → {}", Percent(*t.Shares[e->First]), Percent(*t.Shares[e->Last]));
-  if (!t.Members.empty() && t.Members[e->Last])
+  // A population's members with its shares, when their number moved.
+  const auto share = [&](size_t i) {
+    std::string text = Percent(*t.Shares[i]);
+    if (!t.Members.empty() && t.Members[i] && t.Members[e->First] != t.Members[e->Last])
+      text += fmt::format(" of {}", Thousands(std::llround(*t.Members[i])));
+    return text;
+  };
+  std::string ends = fmt::format("{} → {}", share(e->First), share(e->Last));
+  if (!t.Members.empty() && t.Members[e->Last] && t.Members[e->First] == t.Members[e->Last])
     ends += fmt::format(" of {}", Thousands(std::llround(*t.Members[e->Last])));
   if (!t.InNewest) return line + fmt::format("{}  gone after {}", ends, h.Windows[e->Last].To);
   return line + fmt::format("{}  low {} high {}", ends, Percent(*t.Shares[e->Lowest]),
