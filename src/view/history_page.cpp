@@ -5,7 +5,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <stdexcept>
 
 #include <fmt/core.h>
 #include <kainjow/mustache.hpp>
@@ -14,6 +13,7 @@
 #include "view/history.h"
 #include "view/history_template.h"
 #include "view/plot.h"
+#include "view/render.h"
 
 namespace view {
 
@@ -102,7 +102,10 @@ void SetAxis(const History& h, const Scale& s, const Kind& kind, data& chart) {
     data t;
     t.set("x", Num(XOf(h.Windows, at[k], kFrame)));
     t.set("y", Num(kFrame.Bottom + 18));
-    t.set("label", h.Windows[at[k]].To);
+    // Between the ends, "Dec 08" for "Dec 08, 2026" (the folder rule took
+    // only dates of that shape), so six labels fit.
+    const std::string& to = h.Windows[at[k]].To;
+    t.set("label", k == 0 || k + 1 == at.size() ? to : to.substr(0, 6));
     t.set("anchor", n == 1 ? "middle" : k == 0 ? "start" : k + 1 == at.size() ? "end" : "middle");
     xs.push_back(t);
   }
@@ -348,11 +351,7 @@ std::string HistoryPage(const History& h) {
   page.set("lineChart", mus::partial([] { return std::string(kLineChartPartial); }));
   page.set("small", mus::partial([] { return std::string(kSmallPartial); }));
 
-  mus::mustache tmpl{kHistoryTemplate};
-  if (!tmpl.is_valid()) throw std::logic_error("history template: " + tmpl.error_message());
-  std::string html = tmpl.render(page);
-  if (!tmpl.is_valid()) throw std::logic_error("history template: " + tmpl.error_message());
-  return html;
+  return Render("history template", kHistoryTemplate, page);
 }
 
 }  // namespace view

@@ -32,24 +32,10 @@ inline constexpr const char* kHistoryTemplate = R"PAGE(<!DOCTYPE html>
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{{customer}} · history {{span}}</title>
 <style>
-:root { --ink: #0f172a; --muted: #64748b; --line: #e2e8f0; --paper: #ffffff; --ground: #f1f5f9;
-  --high: #15803d; --mid: #d97706; --low: #dc2626; --accent: #1d4ed8; --second: #7c3aed; }
-* { box-sizing: border-box; }
-html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-body { margin: 0; background: var(--ground); color: var(--ink);
-  font: 15px/1.45 "DejaVu Sans", "Liberation Sans", "Helvetica Neue", Arial, sans-serif; }
-main { max-width: 1180px; margin: 0 auto; padding: 0 28px 40px; }
-header.top { background: var(--ink); color: #fff; padding: 30px 0 26px; margin-bottom: 26px; }
-header.top .inner { max-width: 1180px; margin: 0 auto; padding: 0 28px; }
-.eyebrow { text-transform: uppercase; letter-spacing: .14em; font-size: 12px; color: #93c5fd; }
-h1 { font-size: 34px; margin: 6px 0 2px; font-weight: 700; overflow-wrap: anywhere; }
-.window { font-size: 18px; color: #cbd5e1; }
+{{> house}}
 .rhythm { margin-top: 8px; font-size: 14px; color: #fde68a; }
-section { background: var(--paper); border-radius: 10px; padding: 22px 26px; margin: 0 0 22px;
-  box-shadow: 0 1px 2px rgba(15,23,42,.08); }
-h2 { font-size: 20px; margin: 0 0 4px; }
+section { break-inside: auto; }
 h3 { font-size: 15px; margin: 0 0 2px; }
-p.note { margin: 0 0 14px; color: var(--muted); font-size: 13.5px; }
 .charts { display: grid; grid-template-columns: 1fr 1fr; gap: 18px 26px; }
 .chart { break-inside: avoid; display: flex; flex-direction: column; }
 .chart svg.plot { margin-top: auto; padding-top: 4px; }
@@ -77,28 +63,15 @@ svg.small rect.track { fill: #f8fafc; }
 svg.small polyline.line { stroke-width: 1.6; vector-effect: non-scaling-stroke; }
 polyline.line.high { stroke: var(--high); } polyline.line.mid { stroke: var(--mid); } polyline.line.low { stroke: var(--low); }
 circle.pt.high { fill: var(--high); } circle.pt.mid { fill: var(--mid); } circle.pt.low { fill: var(--low); }
-table { width: 100%; border-collapse: collapse; font-size: 14px; }
-th { text-align: left; font-size: 12px; text-transform: uppercase; letter-spacing: .05em; color: var(--muted);
-  border-bottom: 2px solid var(--line); padding: 6px 8px; font-weight: 600; }
-td { border-bottom: 1px solid var(--line); padding: 6px 8px; vertical-align: top; overflow-wrap: anywhere; }
-tr { break-inside: avoid; }
-td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td { padding: 6px 8px; }
 tr.missed td { background: #fef3c7; color: #92400e; font-size: 13px; font-weight: 600; }
 tr.missed td::before { content: "\26A0  "; }
 ul.plain { margin: 4px 0 12px; padding-left: 20px; font-size: 13.5px; }
 ul.plain li { overflow-wrap: anywhere; }
-.empty { color: var(--muted); font-style: italic; margin: 6px 0 0; }
-footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8px; }
 @media (max-width: 900px) { .charts { grid-template-columns: 1fr; } }
 @media print {
-  body { background: #fff; font-size: 12px; }
-  main { max-width: none; padding: 0; }
-  header.top { margin-bottom: 14px; padding: 18px 0; }
-  section { box-shadow: none; border: 1px solid var(--line); padding: 14px 16px; margin-bottom: 12px; }
   .smalls { grid-template-columns: repeat(3, 1fr); }
-  h2 { break-after: avoid; }
 }
-@page { margin: 12mm; }
 </style>
 </head>
 <body>

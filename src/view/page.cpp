@@ -13,6 +13,7 @@
 
 #include "view/format.h"
 #include "view/page_template.h"
+#include "view/render.h"
 #include "view/view.h"
 
 namespace view {
@@ -438,11 +439,7 @@ std::string Page(const Report& r, const Trend* t) {
   Charts(r, page);
   page.set("bar", mus::partial([] { return std::string(kBarPartial); }));
 
-  mus::mustache tmpl{kPageTemplate};
-  if (!tmpl.is_valid()) throw std::logic_error("page template: " + tmpl.error_message());
-  std::string html = tmpl.render(page);
-  if (!tmpl.is_valid()) throw std::logic_error("page template: " + tmpl.error_message());
-  return html;
+  return Render("page template", kPageTemplate, page);
 }
 
 }  // namespace view

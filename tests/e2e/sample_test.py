@@ -15,6 +15,12 @@ import harness
 EXAMPLES = os.path.join(harness.SOURCE_DIR, "examples")
 
 
+def generate(*args):
+    """The sample deployment examples/generate.py writes with ARGS."""
+    return subprocess.run(["/usr/bin/python3", os.path.join(EXAMPLES, "generate.py"), *args],
+                          check=True, capture_output=True, text=True, timeout=120).stdout
+
+
 def example(rel):
     with open(os.path.join(EXAMPLES, "config", rel), encoding="utf-8") as f:
         return f.read()
@@ -24,9 +30,7 @@ class Sample(harness.LayoutChecks, harness.OneRun):
 
     @classmethod
     def setUpClass(cls):
-        cls.fixture = subprocess.run(
-            ["/usr/bin/python3", os.path.join(EXAMPLES, "generate.py")],
-            check=True, capture_output=True, text=True, timeout=120).stdout
+        cls.fixture = generate()
         super().setUpClass()
 
     @classmethod
@@ -93,11 +97,9 @@ class DemoWeek(harness.OneRun):
     def setUpClass(cls):
         cls.to = datetime.datetime.now(datetime.timezone.utc).date()
         stops = cls.to - datetime.timedelta(days=10)
-        cls.fixture = subprocess.run(
-            ["/usr/bin/python3", os.path.join(EXAMPLES, "generate.py"),
-             "--now", cls.to.isoformat() + "T00:00:00+00:00", "--days", "8",
-             "--feed-stops", stops.isoformat() + "T00:00:00+00:00", "--departing", "16"],
-            check=True, capture_output=True, text=True, timeout=120).stdout
+        cls.fixture = generate("--now", cls.to.isoformat() + "T00:00:00+00:00", "--days", "8",
+                               "--feed-stops", stops.isoformat() + "T00:00:00+00:00",
+                               "--departing", "16")
         super().setUpClass()
 
     @classmethod
