@@ -324,6 +324,7 @@ void LeftOutData(const History& h, data& page) {
 
 std::string Rhythm(const History& h) {
   if (h.Windows.size() < 2) return "One report: the lines begin with the next one.";
+  if (h.Step <= 0) return "Most windows end on the same day as the one before.";
   int missed = 0;
   for (const Window& w : h.Windows) missed += w.Missed;
   return fmt::format("Usually every {}; {}.", Plural(size_t(h.Step), "day", "days"),

@@ -9,7 +9,6 @@
 
 #include "view/format.h"
 #include "view/history.h"
-#include "view/plot.h"
 
 namespace view {
 
@@ -145,7 +144,8 @@ std::string Sparkline(const History& h, const Values& values, double floor, doub
 std::string HistoryText(const History& h) {
   std::string out;
   if (h.Windows.empty()) return out;
-  out += fmt::format("{}, {} from {} to {}", Clean(h.Customer), Plural(h.Windows.size(), "report", "reports"),
+  out += fmt::format("{}, {} from {} to {}", h.Customer.empty() ? "Unnamed deployment" : Clean(h.Customer),
+                     Plural(h.Windows.size(), "report", "reports"),
                      Clean(h.Windows.front().From), Clean(h.Windows.back().To));
   out += h.Step > 0 ? fmt::format(", usually every {}\n", Plural(size_t(h.Step), "day", "days")) : "\n";
   for (size_t i = 1; i < h.Windows.size(); ++i)

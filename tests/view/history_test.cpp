@@ -291,7 +291,8 @@ TEST(Sparkline, ColumnsByTime) {
   }
 }
 
-// Texts from the reports reach the terminal shown, not obeyed.
+// Texts from the reports reach the terminal shown, not obeyed; a deployment
+// without a name is called so.
 TEST(TextHistory, ControlCharactersAreShown) {
   view::History h = Made({0, 7});
   h.Customer = "Evil\x1b[2J Corp";
@@ -303,6 +304,9 @@ TEST(TextHistory, ControlCharactersAreShown) {
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   EXPECT_TRUE(text.starts_with("Evil\\x1b[2J Corp, 2 reports")) << text;
   EXPECT_NE(text.find("  red\\x1b[31m "), std::string::npos) << text;
+
+  h.Customer = "";
+  EXPECT_TRUE(view::HistoryText(h).starts_with("Unnamed deployment, 2 reports"));
 }
 
 }  // namespace
