@@ -108,7 +108,54 @@ void AddPopulations(const Report& r, size_t i, bool newest, Tracks& tracks, size
 
 }  // namespace
 
-History MakeHistory(Series series) {
+std::vector<SilentGroup> FindSilent(const std::vector<Rosters>& rosters) {
+  std::vector<SilentGroup> groups;
+  if (rosters.empty() || !rosters.back()) return groups;
+  const size_t newest = rosters.size() - 1;
+  // Per report with a members file, each group's members by name.
+  using Index = std::map<std::string, bool>;
+  const auto find = [](const std::vector<Roster>& in, const Roster& group) -> const Roster* {
+    for (const Roster& r : in)
+      if (r.Type == group.Type && r.Name == group.Name) return &r;
+    return nullptr;
+  };
+  for (const Roster& group : *rosters.back()) {
+    SilentGroup silent{group.Type, group.Name, {}};
+    std::vector<std::optional<Index>> earlier(newest);
+    for (const auto& [member, monitored] : group.Members) {
+      if (monitored) continue;
+      size_t since = newest;  // the report after the one being looked at, of those with a file
+      for (size_t j = newest; j-- > 0;) {
+        if (!rosters[j]) continue;
+        if (!earlier[j]) {
+          earlier[j].emplace();
+          if (const Roster* then = find(*rosters[j], group))
+            for (const auto& [name, on] : then->Members) earlier[j]->emplace(name, on);
+        }
+        const auto it = earlier[j]->find(member);
+        if (it == earlier[j]->end()) break;  // not yet a member then
+        if (it->second) {
+          silent.Members.push_back(WentSilent{member, since});
+          break;
+        }
+        since = j;
+      }
+    }
+    if (silent.Members.empty()) continue;
+    std::stable_sort(silent.Members.begin(), silent.Members.end(),
+                     [](const WentSilent& a, const WentSilent& b) {
+                       return a.Since != b.Since ? a.Since > b.Since : a.Member < b.Member;
+                     });
+    groups.push_back(std::move(silent));
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const SilentGroup& a, const SilentGroup& b) {
+    if (a.Name.empty() != b.Name.empty()) return a.Name.empty();
+    return a.Type != b.Type ? a.Type > b.Type : NameBefore(a.Name, b.Name);
+  });
+  return groups;
+}
+
+History MakeHistory(Series series, const std::vector<Rosters>& rosters) {
   History h;
   const size_t n = series.Reports.size();
   Tracks useCases(n), populations(n);
@@ -135,6 +182,10 @@ History MakeHistory(Series series) {
   h.UseCases = std::move(useCases).Sorted();
   h.Populations = std::move(populations).Sorted();
   h.Left = std::move(series.Left);
+  if (rosters.size() == n && n > 0 && rosters.back()) {
+    h.HasMembers = true;
+    h.Silent = FindSilent(rosters);
+  }
   return h;
 }
 

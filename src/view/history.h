@@ -40,6 +40,27 @@ struct Track {
   bool InNewest = false;
 };
 
+// Who one group of a report counts, from the members file beside the
+// report: a population's members, or the deployment's users or entities
+// (Name ""), each monitored in the window or not.
+struct Roster {
+  std::string Type;  // "users" or "entities"
+  std::string Name;
+  std::vector<std::pair<std::string, bool>> Members;
+};
+// One report's rosters; none when no members file lies beside it.
+using Rosters = std::optional<std::vector<Roster>>;
+
+// A member monitored in an earlier report and not in the newest one.
+struct WentSilent {
+  std::string Member;
+  size_t Since = 0;  // the first window (of those with a members file) in which it was not monitored
+};
+struct SilentGroup {
+  std::string Type, Name;            // Name "": the deployment's users or entities
+  std::vector<WentSilent> Members;  // newest first, then by name
+};
+
 struct History {
   std::string Customer;
   std::vector<Window> Windows;  // oldest first
@@ -51,9 +72,22 @@ struct History {
   std::vector<Track> UseCases;
   std::vector<Track> Populations;
   std::vector<LeftOut> Left;
+  // Whether the newest report has a members file; then, for each of its
+  // groups with any, the members that went silent: the deployment's users
+  // and entities first, then the populations by category and name.
+  bool HasMembers = false;
+  std::vector<SilentGroup> Silent;
 };
 
-History MakeHistory(Series series);
+// ROSTERS: one per report of SERIES, or none at all.
+History MakeHistory(Series series, const std::vector<Rosters>& rosters = {});
+
+// The members of the newest report's groups (ROSTERS.back()) not monitored
+// in it that were monitored in an earlier report, each since the first
+// report after the last one that saw it monitored. A member is followed
+// back only as long as its group lists it: one that joined unmonitored has
+// not gone silent.
+std::vector<SilentGroup> FindSilent(const std::vector<Rosters>& rosters);
 
 // The history as one self-contained HTML page: inline CSS and SVG, no
 // script, nothing fetched. Every text from the reports is escaped.

@@ -322,6 +322,34 @@ void LeftOutData(const History& h, data& page) {
                                                  Plural(h.Left.size(), "file", "files"))));
 }
 
+// Members listed per group on the page; the rest are counted.
+constexpr size_t kSilentShown = 200;
+
+std::string GroupName(const SilentGroup& g) {
+  return g.Name.empty() ? fmt::format("The deployment's {}", g.Type) : g.Name;
+}
+
+data Silent(const History& h) {
+  std::vector<data> groups;
+  for (const SilentGroup& g : h.Silent) {
+    data group("name", GroupName(g));
+    group.set("type", g.Type);
+    group.set("count", fmt::format("{} went silent", g.Members.size()));
+    std::vector<data> members;
+    for (size_t i = 0; i < g.Members.size() && i < kSilentShown; ++i) {
+      data m("member", g.Members[i].Member);
+      m.set("since", WindowText(h.Windows[g.Members[i].Since]));
+      members.push_back(m);
+    }
+    group.set("members", List(members));
+    group.set("more", g.Members.size() > kSilentShown
+                          ? data(fmt::format("and {} more.", g.Members.size() - kSilentShown))
+                          : data(false));
+    groups.push_back(group);
+  }
+  return List(groups);
+}
+
 std::string Rhythm(const History& h) {
   if (h.Windows.size() < 2) return "One report: the lines begin with the next one.";
   if (h.Step <= 0) return "Most windows end on the same day as the one before.";
@@ -349,6 +377,8 @@ std::string HistoryPage(const History& h) {
   page.set("populations", Smalls(h, h.Populations));
   page.set("windows", Windows(h));
   LeftOutData(h, page);
+  page.set("hasMembers", h.HasMembers);
+  page.set("silent", Silent(h));
   page.set("lineChart", mus::partial([] { return std::string(kLineChartPartial); }));
   page.set("small", mus::partial([] { return std::string(kSmallPartial); }));
 

@@ -66,6 +66,11 @@ circle.pt.high { fill: var(--high); } circle.pt.mid { fill: var(--mid); } circle
 td { padding: 6px 8px; }
 tr.missed td { background: #fef3c7; color: #92400e; font-size: 13px; font-weight: 600; }
 tr.missed td::before { content: "\26A0  "; }
+details { margin: 0 0 10px; }
+summary { cursor: pointer; font-size: 14px; padding: 4px 0; }
+summary small { color: var(--muted); }
+table.silent { max-width: 640px; margin: 2px 0 6px 18px; width: auto; min-width: 360px; }
+table.silent td { padding: 3px 8px; font-size: 13.5px; }
 ul.plain { margin: 4px 0 12px; padding-left: 20px; font-size: 13.5px; }
 ul.plain li { overflow-wrap: anywhere; }
 @media (max-width: 900px) { .charts { grid-template-columns: 1fr; } }
@@ -130,6 +135,17 @@ ul.plain li { overflow-wrap: anywhere; }
 </tbody>
 </table>
 </section>
+
+{{#hasMembers}}<section id="silent">
+<h2>Members that went silent</h2>
+<p class="note">Monitored in an earlier report and not in the newest one, by the members files beside the reports; newest first, each with the first window in which it was no longer monitored.</p>
+{{#silent}}<details open><summary><b>{{name}}</b> <small>({{type}})</small>: {{count}}</summary>
+<table class="silent"><tbody>
+{{#members}}<tr><td>{{member}}</td><td class="num">since {{since}}</td></tr>
+{{/members}}</tbody></table>{{#more}}<p class="empty">{{more}}</p>{{/more}}</details>
+{{/silent}}
+{{^silent}}<p class="empty">None: every member monitored in an earlier report is monitored in the newest one.</p>{{/silent}}
+</section>{{/hasMembers}}
 
 {{#hasLeft}}<section id="left-out">
 <h2>Files left out</h2>

@@ -18,6 +18,8 @@ constexpr size_t kWide = 60;    // the headline figures' sparklines
 constexpr size_t kNarrow = 26;  // a use case's or a population's
 constexpr size_t kName = 26;    // the column of their names
 constexpr size_t kLabel = 20;   // the column of the headline figures' names
+constexpr size_t kWidth = 100;  // the longest line
+constexpr size_t kSilentNames = 10;  // names that went silent, per group
 
 size_t Columns(const std::string& text) {
   // UTF-8: every byte but a continuation byte starts a character.
@@ -25,9 +27,9 @@ size_t Columns(const std::string& text) {
                               [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
-// TEXT cut to WIDTH characters (the last one "…" when cut) and padded to it.
-std::string Fit(const std::string& text, size_t width) {
-  if (Columns(text) <= width) return text + std::string(width - Columns(text), ' ');
+// TEXT cut to WIDTH characters, the last one "…" when cut.
+std::string Cut(const std::string& text, size_t width) {
+  if (Columns(text) <= width) return text;
   std::string out;
   size_t n = 0;
   for (char c : text) {
@@ -36,6 +38,12 @@ std::string Fit(const std::string& text, size_t width) {
     out += c;
   }
   return out + "…";
+}
+
+// TEXT cut to WIDTH characters and padded to it.
+std::string Fit(const std::string& text, size_t width) {
+  const std::string cut = Cut(text, width);
+  return cut + std::string(width - Columns(cut), ' ');
 }
 
 std::string Plural(size_t n, const char* one, const char* many) {
@@ -109,6 +117,30 @@ std::string LeftOutLine(const History& h) {
   return fmt::format("{}{}: {}\n", Fit("left out", kLabel), Plural(h.Left.size(), "file", "files"), out);
 }
 
+// The names of a group that went silent, by the window since which, at
+// most kSilentNames of them, wrapped within the line width.
+void SilentLines(std::string& out, const History& h, const SilentGroup& g) {
+  const std::string group = g.Name.empty() ? fmt::format("the deployment's {}", g.Type)
+                                           : fmt::format("{} ({})", Clean(g.Name), Clean(g.Type));
+  out += fmt::format("  {}: {} went silent\n", Cut(group, kWidth - 20), g.Members.size());
+  size_t shown = 0;
+  for (size_t i = 0; i < g.Members.size() && shown < kSilentNames;) {
+    const size_t since = g.Members[i].Since;
+    std::string line = fmt::format("    since {}:", h.Windows[since].To);
+    for (; i < g.Members.size() && g.Members[i].Since == since && shown < kSilentNames; ++i, ++shown) {
+      const std::string name = " " + Cut(Clean(g.Members[i].Member), kWidth / 2) + ",";
+      if (Columns(line) + Columns(name) > kWidth) {
+        out += line + "\n";
+        line = "     ";
+      }
+      line += name;
+    }
+    line.pop_back();  // the last comma
+    out += line + "\n";
+  }
+  if (g.Members.size() > shown) out += fmt::format("    and {} more\n", g.Members.size() - shown);
+}
+
 }  // namespace
 
 std::string Sparkline(const History& h, const Values& values, double floor, double top, size_t width) {
@@ -170,6 +202,11 @@ std::string HistoryText(const History& h) {
   for (const Track& t : h.UseCases) out += TrackLine(h, t) + "\n";
   out += fmt::format("\npopulations, monitored share, weakest now first: {}\n", h.Populations.size());
   for (const Track& t : h.Populations) out += TrackLine(h, t) + "\n";
+  if (h.HasMembers) {
+    out += "\nwent silent (monitored in an earlier report, not in the newest), newest first:";
+    out += h.Silent.empty() ? " none\n" : "\n";
+    for (const SilentGroup& g : h.Silent) SilentLines(out, h, g);
+  }
   return out;
 }
 

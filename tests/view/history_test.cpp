@@ -309,4 +309,79 @@ TEST(TextHistory, ControlCharactersAreShown) {
   EXPECT_TRUE(view::HistoryText(h).starts_with("Unnamed deployment, 2 reports"));
 }
 
+// Members that went silent, from the members files of four reports (the
+// second has none): since the first report after the last one that saw
+// them monitored; one never monitored, or that joined unmonitored, has not
+// gone silent; a group the earlier report lacks ends the walk.
+TEST(Silent, SinceTheLastReportThatSawThem) {
+  using R = view::Roster;
+  const std::vector<view::Rosters> rosters = {
+      std::vector<R>{{"users", "", {{"alice", true}, {"bob", true}, {"carol", false}}},
+                     {"entities", "", {{"db-01", true}}}},
+      std::nullopt,
+      std::vector<R>{{"users", "", {{"alice", false}, {"bob", true}, {"carol", false}, {"dave", false}}},
+                     {"entities", "", {{"db-01", true}}},
+                     {"users", "Finance", {{"bob", true}}}},
+      std::vector<R>{{"users", "Finance", {{"alice", false}, {"bob", false}}},
+                     {"entities", "crown <jewels>", {{"db-01", false}}},
+                     {"entities", "", {{"db-01", false}}},
+                     {"users", "", {{"alice", false}, {"bob", false}, {"carol", false}, {"dave", false},
+                                    {"erin", false}}}},
+  };
+  const auto groups = view::FindSilent(rosters);
+  const auto brief = [](const view::SilentGroup& g) {
+    std::string out = g.Type + "/" + g.Name + ":";
+    for (const auto& m : g.Members) out += " " + m.Member + "@" + std::to_string(m.Since);
+    return out;
+  };
+  std::vector<std::string> got;
+  for (const auto& g : groups) got.push_back(brief(g));
+  EXPECT_EQ(got, (std::vector<std::string>{"users/: bob@3 alice@2", "entities/: db-01@3",
+                                           "users/Finance: bob@3"}));
+
+  // The newest report without a members file: nothing to say.
+  auto noNewest = rosters;
+  noNewest.back() = std::nullopt;
+  EXPECT_TRUE(view::FindSilent(noNewest).empty());
+}
+
+// The page and the text name them, escaped, newest first.
+TEST(Silent, OnThePageAndInTheText) {
+  view::History h = Made({0, 7, 14});
+  for (auto* w : {&h.Windows[0], &h.Windows[1], &h.Windows[2]}) w->From = "Jan 01, 2026";
+  h.Windows[0].To = "Jan 08, 2026";
+  h.Windows[1].To = "Jan 15, 2026";
+  h.Windows[2].To = "Jan 22, 2026";
+  h.Events = h.Notables = h.VolumeBytes = h.Users = h.Entities = h.UserShares = h.EntityShares =
+      h.Coverage = {1, 1, 1};
+  h.HasMembers = true;
+  h.Silent = {{"users", "<b>Finance</b>", {{"bob", 2}, {"<img src=x>", 1}}}};
+  const std::string page = view::HistoryPage(h);
+  EXPECT_NE(page.find("<section id=\"silent\">"), std::string::npos);
+  EXPECT_NE(page.find("<summary><b>&lt;b&gt;Finance&lt;/b&gt;</b> <small>(users)</small>: 2 went silent</summary>"),
+            std::string::npos);
+  EXPECT_LT(page.find("<td>bob</td><td class=\"num\">since Jan 01, 2026 – Jan 22, 2026</td>"),
+            page.find("<td>&lt;img src=x&gt;</td><td class=\"num\">since Jan 01, 2026 – Jan 15, 2026</td>"));
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+
+  const std::string text = view::HistoryText(h);
+  EXPECT_NE(text.find("\nwent silent (monitored in an earlier report, not in the newest), newest first:\n"
+                      "  <b>Finance</b> (users): 2 went silent\n"
+                      "    since Jan 22, 2026: bob\n"
+                      "    since Jan 15, 2026: <img src=x>\n"),
+            std::string::npos)
+      << text;
+
+  // Eleven and more: ten named, wrapped within 100 columns, the rest counted.
+  h.Silent[0].Members.clear();
+  for (int i = 0; i < 12; ++i) h.Silent[0].Members.push_back({"member-with-a-long-name-" + std::to_string(i), 2});
+  const auto lines = Lines(view::HistoryText(h));
+  for (const auto& line : lines) EXPECT_LE(Columns(line), 100u) << line;
+  EXPECT_EQ(lines.back(), "    and 2 more");
+
+  h.Silent.clear();
+  EXPECT_NE(view::HistoryPage(h).find("None: every member monitored"), std::string::npos);
+  EXPECT_NE(view::HistoryText(h).find("newest first: none\n"), std::string::npos);
+}
+
 }  // namespace
