@@ -79,16 +79,18 @@ class Walk {
       if (token.tokenType == hocon::TokenTypeObjectEnd) return true;
       if (token.tokenType != hocon::TokenTypeKey) continue;
       const std::string key(token.value);
-      Frame& frame = frames_.back();
-      if (!one && frames_.size() > 1 && std::ranges::count(settings::TopLevelSections(), key) > 0)
-        frame.sections.push_back({key, Line(at)});
-      Content(Join(path, key));
+      const size_t frame = frames_.size() - 1;
+      const bool opens = Content(Join(path, key));
+      // A use case may be called "Scope"; a section holds an object.
+      if (opens && !one && frame > 0 && std::ranges::count(settings::TopLevelSections(), key) > 0)
+        frames_[frame].sections.push_back({key, Line(at)});
       if (one) return false;
     }
     return false;
   }
 
-  void Content(const std::string& path) {
+  // A field's content; whether it is an object.
+  bool Content(const std::string& path) {
     while (!t_.Eof()) {
       const size_t at = Here();
       switch (t_.PullNext().tokenType) {
@@ -96,14 +98,16 @@ class Walk {
         case hocon::TokenTypePlusAssign:
           return Value(path);
         case hocon::TokenTypeObjectStart:
-          return Braced(path, at);
+          Braced(path, at);
+          return true;
         case hocon::TokenTypeDot:
           Object(path, true);
-          return;
+          return true;
         default:
           break;
       }
     }
+    return false;
   }
 
   void Braced(const std::string& path, size_t at) {
@@ -119,9 +123,11 @@ class Walk {
                     frame.line, Line(t_.Index()), frame.path, frame.sections.front().line));
   }
 
-  void Value(const std::string& path) {
-    if (t_.Eof()) return;
+  // A value; whether it starts with an object.
+  bool Value(const std::string& path) {
+    if (t_.Eof()) return false;
     t_.PullWhitespaceAndComments();
+    const bool object = t_.IsObjectStart();
     while (t_.isValue()) {
       const size_t at = t_.Index();
       hocon::Token token = t_.PullValue();
@@ -142,6 +148,7 @@ class Walk {
     }
     if (t_.IsComma()) t_.PullComma();
     if (t_.IsNewline()) t_.PullNewline();
+    return object;
   }
 
   void List(const std::string& path, size_t at) {
@@ -162,13 +169,12 @@ class Walk {
   // An unquoted text that "//" cuts short: the reader takes the rest of the
   // line for a comment.
   void Cut(const std::string& path, size_t at, const std::string& read) {
-    std::string_view line = text_.substr(at, text_.find('\n', at) - at);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-      line.remove_suffix(1);
+    // What was meant runs up to the next blank, as a URL does.
+    std::string_view meant = text_.substr(at, text_.find_first_of(" \t\r\n", at) - at);
     const std::string key = path.substr(path.find_last_of('.') + 1);
     Add(path, fmt::format("{} is read as \"{}\": \"//\" starts a comment, so the rest of the line "
                           "is left out. Quote the value: {} = \"{}\"",
-                          key, read, key, line),
+                          key, read, key, meant),
         labels::kCheckValues);
   }
 

@@ -27,20 +27,25 @@ std::optional<Finding> FutureWindowFinding(const std::string& file, const scope:
   if (!window) return std::nullopt;  // the scope stage's own finding
   const scope::Instant& from = window->From;
   const scope::Instant& to = window->To;
-  // A date given for From that lies after now is what to move; else To.
-  auto fromDate = scope::ParseDate(bounds.From);
-  const char* where = fromDate && fromDate->ms > now.ms ? "Scope.From" : "Scope.To";
+  // What to move: the bounds given as dates after now, else To.
+  auto after = [&](const std::string& bound) {
+    auto date = scope::ParseDate(bound);
+    return date && date->ms > now.ms;
+  };
+  const bool fromAfter = after(bounds.From), toAfter = after(bounds.To);
+  const char* where = fromAfter && toAfter ? "Scope" : fromAfter ? "Scope.From" : "Scope.To";
   if (from.ms >= now.ms && to.ms > from.ms) {
     return Warning(file, where,
                    fmt::format("The window, {} to {}, lies after now, and the days after today "
                                "hold no data: every figure of the report would be 0. Move {} to "
                                "today or earlier",
-                               Dashed(scope::ToDate(from)), Dashed(scope::ToDate(to)), where));
+                               Dashed(scope::ToDate(from)), Dashed(scope::ToDate(to)),
+                               fromAfter && toAfter ? "From and To" : fromAfter ? "From" : "To"));
   }
   // A To date is midnight at the start of that day: the day after tomorrow
   // is the first that takes in a day after today.
   if (to.ms > now.ms + scope::kMsPerDay) {
-    return Warning(file, where,
+    return Warning(file, "Scope.To",
                    fmt::format("The window ends on {}, after today, and the days after today "
                                "hold no data: the report covers fewer days than the window. "
                                "End it at \"NOW\" or at tomorrow's date at the latest",
