@@ -173,8 +173,8 @@ scope::Window CheckScope(Collector& c, const settings::Settings& conf) {
 }
 
 // A window longer than the data, where the database's day-named collections
-// tell. A listing that fails is the data stages' to report; the check itself
-// only lists the databases.
+// tell. A listing that fails tells nothing here; the run meets it in the
+// data stages.
 void CheckKeptData(Collector& c, db::Context& ctx) {
   auto first = db::FirstKeptDay(ctx);
   if (!first || !*first) return;
