@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ errs::Result<Settings> FromDocument(ConfDocument document, const Files& files,
 
 // The fatal end of a run whose brevant.conf cannot be read.
 errs::Error LoadFailure();
+// The warning before it when the file at `path` is there but cannot be read:
+// the reader's `reason` and what to do. None when there is no file.
+std::optional<errs::Error> ReadFailure(const std::string& path, const errs::Error& reason);
 
 // Reads Files::At().conf once: ReadDocument, then FromDocument.
 errs::Result<Settings> loadConfig(logging::Logger& log);

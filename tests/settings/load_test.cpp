@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "settings/temp_dir.h"
 
@@ -171,14 +173,49 @@ TEST(LoadConfig, FatalCasesNameTheKeyAndTheFile) {
   }
 }
 
-TEST(LoadConfig, MissingFile) {
-  logging::Logger log;
-  log.SetOutputs({});
-  auto r = loadConfigFile("/nonexistent/brevant.conf", log);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text,
-            "Error: config.loadConfig - Could not load a configuration file named brevant.conf. "
-            "Please make sure this file exists.");
+TEST(LoadConfig, AFileThatCannotBeReadSaysWhyBeforeTheFatalEnd) {
+  // The fatal message says only "make sure this file exists"; a file that is
+  // there gets the reader's reason and what to do on the line before it.
+  TempDir dir;
+  dir.Write("dir/brevant.conf/x", "");  // a directory in the way
+  struct Case {
+    std::string path;
+    std::string text;  // written at `path` when not empty
+    std::string warning;  // "": none
+  } cases[] = {
+      {"/nonexistent/brevant.conf", "", ""},
+      {(dir.path / "missing.conf").string(), "", ""},
+      {(dir.path / "unset.conf").string(), "Environment {\n  MongoUrl = ${BREVANT_LOAD_TEST_UNSET}\n}\n",
+       " could not be read: Unresolved substitution:BREVANT_LOAD_TEST_UNSET; set "
+       "BREVANT_LOAD_TEST_UNSET in the scheduler's environment or in /etc/default/brevant, or "
+       "define it in the file\n"},
+      {(dir.path / "syntax.conf").string(), "Scope {\n  From = 30\n  , To = NOW\n}\n",
+       " could not be read: unknown token, offset: 22 (line 3); correct the file there\n"},
+      {(dir.path / "dir/brevant.conf").string(), "",
+       " could not be read: read " + (dir.path / "dir/brevant.conf").string() +
+           ": Is a directory; make it a file that the user running brevant can read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!c.text.empty()) std::ofstream(c.path) << c.text;
+    logging::Logger log;
+    std::string lines;
+    log.SetOutputs({});
+    log.CaptureTo(&lines);
+    auto r = loadConfigFile(c.path, log);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text,
+              "Error: config.loadConfig - Could not load a configuration file named brevant.conf. "
+              "Please make sure this file exists.");
+    if (c.warning.empty()) {
+      EXPECT_EQ(lines, "");
+      continue;
+    }
+    EXPECT_NE(lines.find(" [WARN] Warning: config.loadConfig - " + c.path + c.warning),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  }
 }
 
 TEST(LoadConfig, ReadsTheFileUnderHome) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -29,7 +30,10 @@ errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk);
 // The configured populations as the stage takes them, without a query: every
 // one it would skip (no type or display name, a type it cannot look up, no
 // search terms or items where the type needs them) is logged at warning
-// level with the stage's own message. For checking a configuration.
-void CheckPopulations(const settings::Settings& conf, logging::Logger& log);
+// level with the stage's own message. For checking a configuration:
+// `before` is called with each population's place in the list before it is
+// looked at, so that what is logged then can be put down to it.
+void CheckPopulations(const settings::Settings& conf, logging::Logger& log,
+                      const std::function<void(size_t)>& before);
 
 }  // namespace stages::populations
