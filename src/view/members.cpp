@@ -92,8 +92,6 @@ errs::Expected<std::vector<MemberRow>, std::string> ParseMemberRows(std::string_
       return refuse(at, fmt::format("expected 4 fields, found {}", fields.size()));
     if (fields[3] != "yes" && fields[3] != "no")
       return refuse(at, fmt::format("monitored is {}, not yes or no", Quoted(fields[3])));
-    if (fields[1] != "users" && fields[1] != "entities")
-      return refuse(at, fmt::format("category is {}, not users or entities", Quoted(fields[1])));
     rows.push_back({Unguarded(std::move(fields[0])), std::move(fields[1]), Unguarded(std::move(fields[2])),
                     fields[3] == "yes"});
   }

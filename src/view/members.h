@@ -52,7 +52,7 @@ struct MemberRow {
 // where the row starts: "not a members file: line 1: expected the header
 // population,category,member,monitored", "not a members file: line 7:
 // expected 4 fields, found 3", "... monitored is \"maybe\", not yes or no",
-// "... a quoted field does not end".
+// "... a quoted field does not end". The category is the report's to check.
 errs::Expected<std::vector<MemberRow>, std::string> ParseMemberRows(std::string_view text);
 
 // The rows put into the report's groups: the first "totalUsers" rows are the

@@ -107,9 +107,6 @@ TEST(ViewPage, UseCasesWeakestFirstWithTheirGapsCalledOut) {
                            "<li class=\"on\">Removable Media</li>", "<li class=\"off\">Email</li>"});
 
   const std::string figures = Section(page, "figures");
-  ExpectInOrder(figures, {"1 of 14 use cases has no observed activity", "Physical Access",
-                          "1 population has members but none monitored", "contractors (users)"});
-  EXPECT_EQ(figures.find("No gaps"), std::string::npos);
   // Monitored shares: 267 of 288 users, 180 of 195 entities.
   ExpectInOrder(figures, {"Users monitored", "93%", "267 of 288 monitored", "Entities monitored", "92%",
                           "180 of 195 monitored"});
@@ -146,6 +143,8 @@ TEST(ViewPage, EmptyListsSaySo) {
   EXPECT_EQ(figures.find("class=\"callout ok\""), std::string::npos);
   EXPECT_NE(figures.find("<b>–</b>"), std::string::npos);
   EXPECT_EQ(page.find("<table"), std::string::npos);
+  // A deployment that sees no user and no entity is no "nothing to fix".
+  ExpectInOrder(Section(page, "fix"), {"All users", "No active user", "All entities", "No active entity"});
 }
 
 TEST(ViewPage, TrendShowsEachChangeAndWhatWasCompared) {

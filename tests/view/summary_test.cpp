@@ -25,16 +25,18 @@ TEST(ViewSummary, FiguresUseCasesGapsAndTheirChanges) {
   };
   const Case cases[] = {
       {"",
-       {"Example Corp, Nov 15, 2026 to Dec 15, 2026\n  events",
+       {"Example Corp, Nov 15, 2026 to Dec 15, 2026\nFix first (threshold 80% monitored):\n"
+        "   1. data center (entities): 3 of 64 monitored (5%), below the 80% threshold: 61 not monitored.\n"
+        "   2. branch offices (entities):",
         "  events            129,976\n",
         "  users             288 (267 monitored)\n",
         "  entities          195 (180 monitored)\n",
         "  timeline          4,073 sessions and asset sequences\n",
         "  notables          197\n",
-        "  raw log volume    17.31 MB\n",
+        "  raw log volume    17.31 MB\n                    0.58 MB a day over 30 days\n",
         "  use cases         14, coverage, weakest first:\n    Physical Access                0%  0 notables\n",
-        "  gaps              1 use case with no observed activity: Physical Access\n",
-        "    contractors                  users    3 members, 0 monitored, 1 notables, coverage 86%  [none monitored]\n",
+        "    Ransomware                   100%  0 notables\n",
+        "    contractors (users)            3 members, 0 monitored, 1 notable, coverage 86% [none monitored]\n",
         "  applications      Office 365 101, Okta Dashboard 91, Zoom 72,"}},
       {"earlier",
        {"Example Corp, Nov 15, 2026 to Dec 15, 2026\nCompared with the report for Oct 16, 2026 – Nov 15, 2026.\n",
@@ -46,8 +48,10 @@ TEST(ViewSummary, FiguresUseCasesGapsAndTheirChanges) {
         "    Brute Force                  100%  42 notables  unchanged\n",
         "    Cloud Application Misuse     100%  14 notables  new\n",
         "    gone use cases: Legacy VPN Abuse\n",
-        "coverage 93%  (members +2, monitored +4, notables -3, coverage +7 pts)\n",
-        "    research                     users    92 members, 84 monitored, 20 notables, coverage 93%  (new)\n",
+        "    Finance Team (users)           56 members, 51 monitored, 12 notables, coverage 93%\n"
+        "      since the earlier report: members +2, monitored +4, notables -3, coverage +7 pts\n",
+        "    research (users)               92 members, 84 monitored, 20 notables, coverage 93%\n"
+        "      since the earlier report: new\n",
         "    gone populations: interns (users)\n",
         "Okta Dashboard 91 (-4), Zoom 72 (+8), Slack 70,",
         "    gone applications: Teams\n"}},
