@@ -49,9 +49,9 @@ std::string EarlierWindow(const Trend& trend) {
   return fmt::format("{} – {}", trend.EarlierFrom, trend.EarlierTo);
 }
 
-std::vector<Group> Groups(const Report& report, const Extras& extras) {
+std::vector<Group> Groups(const Report& report, const Trend* trend, const Extras& extras) {
   const MemberLists* now = extras.Members;
-  const MemberLists* earlier = now ? extras.EarlierMembers : nullptr;
+  const MemberLists* earlier = now && trend ? extras.EarlierMembers : nullptr;
   const document::Stats& s = report.Stats;
   std::vector<Group> groups;
   groups.push_back(MakeGroup("All users", now ? &now->Users : nullptr, earlier ? &earlier->Users : nullptr,
@@ -68,7 +68,7 @@ std::vector<Group> Groups(const Report& report, const Extras& extras) {
 
 std::vector<FixItem> FixFirst(const Report& report, const Trend* trend, const Extras& extras) {
   std::vector<FixItem> items;
-  const std::vector<Group> groups = Groups(report, extras);
+  const std::vector<Group> groups = Groups(report, trend, extras);
   if (trend) {
     for (const Group& g : groups) {
       const auto& silent = g.Change.WentSilent;

@@ -34,8 +34,9 @@ struct Group {
 };
 
 // The deployment's users and entities, then the populations in report
-// order, each with its members when the files are given.
-std::vector<Group> Groups(const Report& report, const Extras& extras);
+// order, each with its members when the files are given (the earlier
+// report's only with a trend).
+std::vector<Group> Groups(const Report& report, const Trend* trend, const Extras& extras);
 
 // "Finance Team (users)"; a population without a name is "(no name)".
 std::string PopulationLabel(const std::string& name, const std::string& type);

@@ -521,7 +521,7 @@ std::string Page(const Report& r, const Trend* t, const Extras& x) {
   page.set("hasTrend", t != nullptr);
   page.set("trend", t ? TrendData(r, *t, x) : data(false));
   page.set("otherDeployment", OtherDeployment(t));
-  const std::vector<Group> groups = Groups(r, x);
+  const std::vector<Group> groups = Groups(r, t, x);
   page.set("figures", Figures(r, t));
   const document::Stats& s = r.Stats;
   data users = Share("Users monitored", s.MonitoredUsers, s.TotalUsers, FindFigure(t, "monitoredUsers"),

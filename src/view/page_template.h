@@ -156,7 +156,7 @@ footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8
 {{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one, first in each list{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
 {{#groups}}<div><b>{{label}}</b>{{> whoList}}</div>
 {{/groups}}</div>{{/silent}}
-{{#hasFix}}<p class="note">Ranked by the members or activities each concerns, members who went silent first. Monitored below {{threshold}} is to fix.</p>
+{{#hasFix}}<p class="note">Ranked by the members or activities each concerns{{#silent}}, members who went silent first{{/silent}}. Monitored below {{threshold}} is to fix.</p>
 <ol class="fix">
 {{#fix}}<li class="{{kind}}"><b>{{subject}}</b><span class="kind">{{kindText}}</span><div>{{why}}</div></li>
 {{/fix}}</ol>{{/hasFix}}

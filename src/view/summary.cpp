@@ -165,7 +165,7 @@ void MemberLine(std::string& out, const Group& g, const Trend* t) {
 
 std::string Summary(const Report& r, const Trend* t, const Extras& x) {
   const document::Stats& s = r.Stats;
-  const std::vector<Group> groups = Groups(r, x);
+  const std::vector<Group> groups = Groups(r, t, x);
   const std::string customer = r.Metadata.CustomerName.empty() ? "Unnamed deployment" : r.Metadata.CustomerName;
   std::string out = fmt::format("{}, {} to {}\n", Clean(customer), Clean(r.Metadata.TimeRange[0]),
                                 Clean(r.Metadata.TimeRange[1]));

@@ -53,7 +53,7 @@ def rows(report, seed):
         order = list(names)
         random.Random("%s %s %s" % (seed, category, name)).shuffle(order)
         yes = set(order[:monitored])
-        for member in sorted(names, key=lambda n: field(n).encode()):
+        for member in sorted(names, key=lambda n: n.encode()):
             out.append((name, category, member, member in yes))
     return out
 
