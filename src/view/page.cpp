@@ -226,14 +226,30 @@ void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vecto
   page.set("hasFix", !items.empty());
   page.set("fix", List(items));
   page.set("threshold", ThresholdText(x.Threshold));
+  // The box names only who went silent and who came back; the rest of
+  // each group's members not monitored are under its row.
   std::vector<data> silent;
   bool cameBack = false;
   for (const Group& g : groups) {
-    if (g.Change.WentSilent.empty() && g.Change.CameBack.empty()) continue;
-    data who = Who(g, t, x);
-    who.set("label", g.Label);
-    silent.push_back(who);
-    cameBack = cameBack || !g.Change.CameBack.empty();
+    const auto& went = g.Change.WentSilent;
+    const auto& back = g.Change.CameBack;
+    if (went.empty() && back.empty()) continue;
+    const std::string file = FileName(*x.Members);
+    std::vector<std::pair<std::string, bool>> names, backNames;
+    for (const std::string& n : went) names.emplace_back(n, true);
+    for (const std::string& n : back) backNames.emplace_back(n, false);
+    data group = Names(names, names.size(), file, "silent");
+    group.set("label", g.Label);
+    group.set("count", went.empty() ? "none" : Thousands(int64_t(went.size())));
+    if (back.empty()) {
+      group.set("cameBack", false);
+    } else {
+      data b = Names(backNames, backNames.size(), file, "silent");
+      b.set("summary", fmt::format("{} came back", Thousands(int64_t(back.size()))));
+      group.set("cameBack", b);
+    }
+    silent.push_back(group);
+    cameBack = cameBack || !back.empty();
   }
   if (!t || silent.empty()) {
     page.set("silent", false);

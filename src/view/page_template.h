@@ -113,6 +113,8 @@ ol.fix li .kind { font-size: 11px; text-transform: uppercase; letter-spacing: .0
 ol.fix li div { color: #334155; font-size: 14px; }
 .silent-box { border-left: 5px solid var(--low); background: #fef2f2; padding: 10px 14px; border-radius: 0 6px 6px 0; margin: 8px 0 14px; }
 .silent-box h3 { margin: 0 0 4px; color: #991b1b; }
+.silent-group { margin: 10px 0 0; }
+details.who summary { margin-top: 2px; }
 details.who { margin-top: 6px; font-size: 13.5px; }
 details.who summary { cursor: pointer; color: #9a3412; font-weight: 600; }
 .names { margin-top: 4px; }
@@ -153,8 +155,8 @@ footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8
 
 <section id="fix">
 <h2>Fix first</h2>
-{{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one, first in each list{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
-{{#groups}}<div><b>{{label}}</b>{{> whoList}}</div>
+{{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
+{{#groups}}<div class="silent-group"><b>{{label}}</b>: {{count}} went silent<div class="names">{{#names}}<span class="tag silent">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{#cameBack}}<details class="who"><summary>{{summary}}</summary><div class="names">{{#names}}<span class="tag back">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div></details>{{/cameBack}}</div>
 {{/groups}}</div>{{/silent}}
 {{#hasFix}}<p class="note">Ranked by the members or activities each concerns{{#silent}}, members who went silent first{{/silent}}. Monitored below {{threshold}} is to fix.</p>
 <ol class="fix">

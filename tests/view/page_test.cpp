@@ -244,8 +244,9 @@ TEST(ViewPage, MembersNotMonitoredAndWentSilent) {
   const std::string fix = Section(page, "fix");
   // Went silent: its own box at the top, then first in the ranked list.
   ExpectInOrder(fix, {"<h3>Went silent since Oct 16, 2026 – Nov 15, 2026</h3>", "members who came back are listed too",
-                      "<b>All users</b>", "19 went silent since Oct 16, 2026 – Nov 15, 2026, 30 came back",
-                      "<b>contractors (users)</b>", "<span class=\"tag silent\">jonas.fischer <small>went silent</small>",
+                      "<b>All users</b>: 19 went silent<div class=\"names\"><span class=\"tag silent\">ada.novak</span>",
+                      "<summary>30 came back</summary>",
+                      "<b>contractors (users)</b>: 2 went silent", "<span class=\"tag silent\">jonas.fischer</span>",
                       "<ol class=\"fix\">", "<li class=\"silent\"><b>All users</b>",
                       "19 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.",
                       "data center (entities)</b><span class=\"kind\">not monitored"});
