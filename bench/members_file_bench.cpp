@@ -61,18 +61,9 @@ std::string Address(size_t i) { return fmt::format("10.{}.{}.{}", 100 + i / 6553
 
 // The stage results the file is written from.
 struct Run {
-  settings::Settings conf = settings::Defaults();
-  scope::Window window{};
-  stages::activities::Results activities;
-  stages::notables::Results notables;
-  stages::assets::Results assets;
   stages::users::Results users;
+  stages::assets::Results assets;
   stages::populations::Results poi;
-  stages::timeline::Results timeline;
-  stages::volume::Results volume;
-  report::Inputs In() const {
-    return report::Inputs{conf, window, activities, notables, assets, users, poi, timeline, volume};
-  }
 };
 
 void AddPopulation(Run& r, const std::string& id, const char* type, const Names& names) {
@@ -125,7 +116,7 @@ void BM_WriteMembersFile(benchmark::State& state) {
     const long long base = live.load();
     long long bytes = 0;
     rows = 0;
-    report::WriteMembers(r.In(), [&](std::string_view piece) {
+    report::WriteMembers(r.users, r.assets, r.poi, [&](std::string_view piece) {
       bytes += (long long)piece.size();
       ++rows;
     });

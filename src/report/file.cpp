@@ -130,7 +130,7 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
   if (in.conf.Environment.MembersFile) {
     members = MembersFileName(path);
     auto ok = WriteFileWith(*members, 0600, [&in](FileOut& out) {
-      WriteMembers(in, [&out](std::string_view text) { out.Append(text); });
+      WriteMembers(in.users, in.assets, in.poi, [&out](std::string_view text) { out.Append(text); });
     });
     if (!ok) {
       return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the members file", ok.error())));

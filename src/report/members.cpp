@@ -85,20 +85,21 @@ std::string CsvField(std::string_view text) {
   return quoted + '"';
 }
 
-void WriteMembers(const Inputs& in, const std::function<void(std::string_view)>& out) {
+void WriteMembers(const stages::users::Results& users, const stages::assets::Results& assets,
+                  const stages::populations::Results& poi, const std::function<void(std::string_view)>& out) {
   out(kHeader);
-  WriteDeployment(in.users.ActiveUsers, in.users.MonitoredUsers, "users", out);
-  WriteDeployment(in.assets.ActiveAssets, in.assets.MonitoredAssets, "entities", out);
+  WriteDeployment(users.ActiveUsers, users.MonitoredUsers, "users", out);
+  WriteDeployment(assets.ActiveAssets, assets.MonitoredAssets, "entities", out);
   // The rows in the order the report lists them (Generate walks the same map).
-  for (const auto& [id, row] : in.poi.PopulationsOfInterest) {
-    auto counted = in.poi.CountedMembers.find(id);
-    if (counted == in.poi.CountedMembers.end()) continue;
+  for (const auto& [id, row] : poi.PopulationsOfInterest) {
+    auto counted = poi.CountedMembers.find(id);
+    if (counted == poi.CountedMembers.end()) continue;
     const stages::populations::Counted& c = counted->second;
     Texts texts;
     std::vector<Row> rows;
     rows.reserve(c.ids.size());
     for (size_t i = 0; i < c.ids.size(); ++i) {
-      rows.push_back({texts.Of(in.poi.MemberNames.Name(c.ids[i])), bool(c.monitored[i])});
+      rows.push_back({texts.Of(poi.MemberNames.Name(c.ids[i])), bool(c.monitored[i])});
     }
     WriteGroup(rows, row.Name, row.Type, out);
   }

@@ -116,7 +116,8 @@ std::string CsvField(std::string_view text);
 // "monitoredEntities"); then every population in the report's order, one row
 // per member its "active" counts, "yes" for those its "monitored" counts.
 // Members are sorted in byte order of their written text within each group.
-void WriteMembers(const Inputs& in, const std::function<void(std::string_view)>& out);
+void WriteMembers(const stages::users::Results& users, const stages::assets::Results& assets,
+                  const stages::populations::Results& poi, const std::function<void(std::string_view)>& out);
 
 // The last stage: "Generating report", assemble, encode, write the members
 // file (mode 0600: it names people) and then the report (each through a

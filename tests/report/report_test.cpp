@@ -265,7 +265,7 @@ void Count(Fixture& f, const std::string& id, const std::string& type,
 
 std::string MembersText(const Fixture& f) {
   std::string text;
-  WriteMembers(f.In(), [&text](std::string_view piece) { text += piece; });
+  WriteMembers(f.users, f.assets, f.poi, [&text](std::string_view piece) { text += piece; });
   return text;
 }
 
@@ -388,7 +388,7 @@ TEST(MembersFile, FullDeviceFailsTheWrite) {
   FileOut out(fd, "/dev/full");
   Fixture f;
   f.users.ActiveUsers.assign(20000, "a-rather-long-user-name");
-  WriteMembers(f.In(), [&out](std::string_view text) { out.Append(text); });
+  WriteMembers(f.users, f.assets, f.poi, [&out](std::string_view text) { out.Append(text); });
   auto flushed = out.Flush();
   ::close(fd);
   ASSERT_FALSE(flushed);
