@@ -98,7 +98,7 @@ std::string FitLines(const std::string& text) {
     size_t lead = std::min<size_t>(line.find_first_not_of(' '), 40), digits = lead;
     while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
     const bool numbered = digits > lead && line.substr(digits, 2) == ". ";
-    const size_t indent = numbered ? digits + 2 : lead + 2;
+    const size_t indent = std::min<size_t>(numbered ? digits + 2 : lead + 2, 40);
     bool first = true;
     while (Columns(line) > (first ? kWidth : kWidth - indent)) {
       const size_t room = first ? kWidth : kWidth - indent;

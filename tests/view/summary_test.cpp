@@ -140,6 +140,7 @@ TEST(ViewSummary, MembersNotMonitoredAndUpToTenWentSilent) {
 TEST(ViewSummary, LinesWithin100Columns) {
   json doc = viewtest::Fixture("demo");
   doc["populationsOfInterest"][0]["name"] = std::string(150, 'x') + " and a long tail";
+  doc["populationsOfInterest"][1]["name"] = std::string(120, '7') + ". numbered";
   doc["metadata"]["customerName"] = "Ünïcödé " + std::string(120, 'c');
   const view::Report longNames = viewtest::Read(doc);
   const view::Trend t = view::Compare(longNames, viewtest::Load("earlier"));
