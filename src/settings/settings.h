@@ -83,6 +83,9 @@ struct EnvironmentSection {
   int64_t InLimit = 1000;
   std::string MongoUrl = "mongodb://127.0.0.1:27017";
   bool SearchEvents = false;
+  // Writes the members file beside the report (the members each figure
+  // counts, named).
+  bool MembersFile = true;
 };
 
 struct Settings {

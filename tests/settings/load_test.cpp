@@ -44,6 +44,7 @@ Environment {
   InLimit = 250
   MongoUrl = "mongodb://db.example:27017"
   SearchEvents = on
+  MembersFile = false
   Log { SaveLogToFile = false, Debug = off }
 }
 )";
@@ -61,6 +62,7 @@ TEST(LoadConfig, FullFile) {
   EXPECT_EQ(c.Environment.InLimit, 250);
   EXPECT_EQ(c.Environment.MongoUrl, "mongodb://db.example:27017");
   EXPECT_TRUE(c.Environment.SearchEvents);
+  EXPECT_FALSE(c.Environment.MembersFile);
   EXPECT_FALSE(c.Environment.Log.SaveLogToFile);
   EXPECT_FALSE(c.Environment.Log.Debug);
   EXPECT_EQ(l.lines, "");
@@ -121,6 +123,7 @@ TEST(LoadConfig, MissingAndSpecialSettingsTable) {
       {"Environment { InLimit = 1 }", [](auto& c) { return c.Environment.InLimit == 1; }, "", "InLimit"},
       {"Environment { CompressionRatio = 3 }", [](auto& c) { return c.Environment.InLimit == 1000 && !c.Environment.SearchEvents; }, "", "InLimit"},
       {"Environment { CompressionRatio = 3 }", [](auto& c) { return !c.Environment.SearchEvents; }, "", "SearchEvents"},
+      {"Environment { CompressionRatio = 3 }", [](auto& c) { return c.Environment.MembersFile; }, "", "MembersFile"},
       {"Environment { }", [](auto& c) { return c.Environment.CompressionRatio == 10; },
        "Environment missing a CompressionRatio section. Defaulting to compression ratio of 10."},
       {"Environment { }", [](auto& c) { return !c.Environment.AllowDiskUse; },
@@ -162,6 +165,7 @@ TEST(LoadConfig, FatalCasesNameTheKeyAndTheFile) {
        "Error: config.loadConfig - Could not read Environment.CompressionRatio in "},
       {"Environment { AllowDiskUse = yes }", "Error: config.loadConfig - Could not read Environment.AllowDiskUse in "},
       {"Environment { SearchEvents = \"\" }", "Error: config.loadConfig - Could not read Environment.SearchEvents in "},
+      {"Environment { MembersFile = 1 }", "Error: config.loadConfig - Could not read Environment.MembersFile in "},
       {"Environment { Log { Debug = True } }", "Error: config.loadConfig - Could not read Environment.Log.Debug in "},
   };
   for (const auto& c : cases) {

@@ -13,14 +13,26 @@
 #include "db/context.h"
 #include "document/document.h"
 #include "errs/errs.h"
+#include "stages/populations/tables.h"
 
 namespace stages::populations {
 
 // A row of the report.
 using document::PopulationOfInterest;
 
+// The members a row counts, each once, and whether each is monitored, as
+// the row's "active" and "monitored" count them.
+struct Counted {
+  MemberIds ids;
+  std::vector<bool> monitored;  // beside `ids`
+};
+
 struct Results {
   std::map<std::string, PopulationOfInterest> PopulationsOfInterest;
+  // Who each row counts, under the row's identifier: the measuring tables'
+  // own members and monitored sets, the names held once in MemberNames.
+  std::map<std::string, Counted> CountedMembers;
+  Members MemberNames;
 };
 
 // The stage: every configured population measured against the use-case
