@@ -338,10 +338,13 @@ class Deployment:
                     sessions.append(doc)
                     for rule in rules:
                         triggered.append({"session_id": sid, "rule_id": rule, "score": 20})
-                    # A few of the session's own events.
+                    # A few of the session's own events; an application's
+                    # events name it, as the product's do.
                     for name in list(doc["event_types_with_counters"])[:1]:
-                        events.append({"a": sid, "b": name, "g": user,
-                                       "time": long(ms(t))})
+                        event = {"a": sid, "b": name, "g": user, "time": long(ms(t))}
+                        if name in ("app-login", "app-activity"):
+                            event["app"] = rnd.choice(APPLICATIONS)[0]
+                        events.append(event)
 
             # Some sequences name their asset by address.
             for host, ip in self.hosts + [(a, a) for a in ADDRESS_ASSETS]:

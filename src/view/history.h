@@ -77,7 +77,16 @@ struct History {
   // and entities first, then the populations by category and name.
   bool HasMembers = false;
   std::vector<SilentGroup> Silent;
+  // Members files beside the reports that could not be read or do not
+  // match their report, each as its reading error (which names the file).
+  std::vector<std::string> MembersUnread;
 };
+
+// The rosters of each report of SERIES from the members file beside it
+// (view/members.h), none where there is no such file. A file that cannot be
+// read or does not match its report gives none too, and its error goes to
+// UNREAD.
+std::vector<Rosters> ReadRosters(const Series& series, std::vector<std::string>& unread);
 
 // ROSTERS: one per report of SERIES, or none at all.
 History MakeHistory(Series series, const std::vector<Rosters>& rosters = {});

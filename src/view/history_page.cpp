@@ -315,11 +315,17 @@ void LeftOutData(const History& h, data& page) {
            group(fmt::format("{} in the folders not read as a report, skipped:",
                              Plural(broken.size(), "file", "files")),
                  broken));
-  page.set("hasLeft", !h.Left.empty());
-  page.set("leftSummary", h.Left.empty()
-                              ? data(false)
-                              : data(fmt::format("{} left out (listed at the end).",
-                                                 Plural(h.Left.size(), "file", "files"))));
+  std::vector<data> unread;
+  for (const std::string& text : h.MembersUnread) unread.push_back(data("text", text));
+  page.set("membersUnread",
+           group(fmt::format("{} beside the reports not read, left out:",
+                             Plural(unread.size(), "members file", "members files")),
+                 unread));
+  const size_t left = h.Left.size() + h.MembersUnread.size();
+  page.set("hasLeft", left > 0);
+  page.set("leftSummary", left == 0 ? data(false)
+                                    : data(fmt::format("{} left out (listed at the end).",
+                                                       Plural(left, "file", "files"))));
 }
 
 // Members listed per group on the page; the rest are counted.

@@ -155,6 +155,8 @@ ul.plain li { overflow-wrap: anywhere; }
 <ul class="plain">{{#items}}<li>{{path}} <small>(the same window as {{counted}})</small></li>{{/items}}</ul>{{/sameWindow}}
 {{#notReports}}<p class="note">{{title}}</p>
 <ul class="plain">{{#items}}<li>{{text}}</li>{{/items}}</ul>{{/notReports}}
+{{#membersUnread}}<p class="note">{{title}}</p>
+<ul class="plain">{{#items}}<li>{{text}}</li>{{/items}}</ul>{{/membersUnread}}
 </section>{{/hasLeft}}
 
 <footer>brevant-view · {{customer}} · {{count}} · {{span}}</footer>

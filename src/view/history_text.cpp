@@ -117,8 +117,9 @@ std::string LeftOutLine(const History& h) {
   return fmt::format("{}{}: {}\n", Fit("left out", kLabel), Plural(h.Left.size(), "file", "files"), out);
 }
 
-// The names of a group that went silent, by the window since which, at
-// most kSilentNames of them, wrapped within the line width.
+// The names of a group that went silent, by the first window in which they
+// were not monitored, at most kSilentNames of them, wrapped within the line
+// width.
 void SilentLines(std::string& out, const History& h, const SilentGroup& g) {
   const std::string group = g.Name.empty() ? fmt::format("the deployment's {}", g.Type)
                                            : fmt::format("{} ({})", Clean(g.Name), Clean(g.Type));
@@ -126,7 +127,7 @@ void SilentLines(std::string& out, const History& h, const SilentGroup& g) {
   size_t shown = 0;
   for (size_t i = 0; i < g.Members.size() && shown < kSilentNames;) {
     const size_t since = g.Members[i].Since;
-    std::string line = fmt::format("    since {}:", h.Windows[since].To);
+    std::string line = fmt::format("    from the window ending {}:", h.Windows[since].To);
     for (; i < g.Members.size() && g.Members[i].Since == since && shown < kSilentNames; ++i, ++shown) {
       const std::string name = " " + Cut(Clean(g.Members[i].Member), kWidth / 2) + ",";
       if (Columns(line) + Columns(name) > kWidth) {
@@ -186,6 +187,9 @@ std::string HistoryText(const History& h) {
                          Clean(fmt::format("no report between the windows ending {} and {}",
                                            h.Windows[i - 1].To, h.Windows[i].To)));
   if (!h.Left.empty()) out += LeftOutLine(h);
+  if (!h.MembersUnread.empty())
+    out += fmt::format("{}{} not read\n", Fit("left out", kLabel),
+                       Plural(h.MembersUnread.size(), "members file", "members files"));
   out += "\n";
 
   const auto volume = [&](double v) { return VolumeIn(h, v); };

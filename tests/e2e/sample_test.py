@@ -84,7 +84,7 @@ class Sample(harness.LayoutChecks, harness.OneRun):
         risk = r["riskStatistics"]
         self.assertEqual(len(risk), 14)
         self.assertTrue(any(0 < s["coverage"] < 1 for s in risk))
-        self.assertEqual(len(r["activityUseCaseMetrics"]), 11)
+        self.assertEqual(len(r["activityUseCaseMetrics"]), 12)
 
 
 class DemoWeek(harness.OneRun):

@@ -20,8 +20,9 @@ using Why = view::LeftOut::Why;
 
 std::string HistoryFolder() { return std::string(BREVANT_SOURCE_DIR) + "/tests/view/reports/history"; }
 
-// The year of weekly reports made by tests/view/make_history.py, copied so
-// that the rerun of the window ending Aug 01, 2026 is the file modified last.
+// The year of weekly reports made by tests/view/make_history.py, the last
+// six with their members files, copied so that the rerun of the window
+// ending Aug 01, 2026 is the file modified last.
 class Year : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -37,7 +38,10 @@ class Year : public ::testing::Test {
     fs::last_write_time(*root_ / "brevant-20260725-20260801-0b7c2.json", then + std::chrono::hours(1));
     auto series = view::Gather({root_->string()});
     ASSERT_TRUE(series) << series.error();
-    history_ = new view::History(view::MakeHistory(std::move(*series)));
+    std::vector<std::string> unread;
+    const auto rosters = view::ReadRosters(*series, unread);
+    history_ = new view::History(view::MakeHistory(std::move(*series), rosters));
+    history_->MembersUnread = std::move(unread);
   }
   static void TearDownTestSuite() {
     fs::remove_all(*root_);
@@ -231,11 +235,12 @@ TEST_F(Year, TextHistory) {
   EXPECT_EQ(lines[1], "missed run          no report between the windows ending May 30, 2026 and Jun 13, 2026");
   EXPECT_EQ(lines[2], "left out            3 files: 1 of another customer, 1 of a window already counted, "
                       "1 not a report");
+  EXPECT_EQ(lines[3], "left out            1 members file not read");
   // Events: a column a week, the missed one blank, from the lowest to the
   // highest; the drop when the feed stopped.
-  EXPECT_EQ(lines[4], "events              ▁▁▁▂▁▂▂▂▂▃▃▃▃▄▄▄▄▅▅▅▅▅ ▆▆▆▇▇▇▇█████▂▂▂▃▃▃▃▃▄▄▄▄▅▅▅▅▆");
-  EXPECT_EQ(lines[5], "                    first 100,000 (Jan 03, 2026)  last 122,500 (Dec 26, 2026)");
-  EXPECT_EQ(lines[6], "                    lowest 100,000 (Jan 03, 2026)  highest 135,000 (Aug 29, 2026)");
+  EXPECT_EQ(lines[5], "events              ▁▁▁▂▁▂▂▂▂▃▃▃▃▄▄▄▄▅▅▅▅▅ ▆▆▆▇▇▇▇█████▂▂▂▃▃▃▃▃▄▄▄▄▅▅▅▅▆");
+  EXPECT_EQ(lines[6], "                    first 100,000 (Jan 03, 2026)  last 122,500 (Dec 26, 2026)");
+  EXPECT_EQ(lines[7], "                    lowest 100,000 (Jan 03, 2026)  highest 135,000 (Aug 29, 2026)");
   EXPECT_NE(text.find("\n                    first 0.90 GB (Jan 03, 2026)  last 1.10 GB (Dec 26, 2026)\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n  Data exfiltration          ▇▇▇▇▇▇▇▇▇▇▇▇▇▇▇▇▇▅▃▃▃▃▃▃▃▃  75% → 25%  low 25% high 75%\n"),
@@ -246,7 +251,33 @@ TEST_F(Year, TextHistory) {
             std::string::npos);
   EXPECT_NE(text.find("\n  Service Accounts (users)                               no members in any report\n"),
             std::string::npos);
+  EXPECT_NE(text.find("\n  the deployment's users: 2 went silent\n"
+                      "    from the window ending Dec 26, 2026: user-012\n"
+                      "    from the window ending Dec 12, 2026: user-007\n"),
+            std::string::npos);
   for (const std::string& line : lines) EXPECT_LE(Columns(line), 100u) << line;
+}
+
+// The members files beside the last six reports: who went silent, and
+// since which window; the file that does not match its report is left out
+// and its report counts as one without a file.
+TEST_F(Year, MembersThatWentSilent) {
+  const view::History& h = H();
+  EXPECT_TRUE(h.HasMembers);
+  EXPECT_EQ(h.MembersUnread,
+            std::vector<std::string>{Path("brevant-20261121-20261128-39de9.members.csv") +
+                                     ": does not match the report: population \"Finance Team\" (users): "
+                                     "54 members, the report counts 55"});
+  std::vector<std::string> silent;
+  for (const view::SilentGroup& g : h.Silent)
+    for (const view::WentSilent& m : g.Members)
+      silent.push_back(g.Type + "/" + g.Name + ": " + m.Member + " since " + h.Windows[m.Since].To);
+  // The branch offices went quiet before the first members file: no file
+  // says who was monitored before.
+  EXPECT_EQ(silent, (std::vector<std::string>{"users/: user-012 since Dec 26, 2026",
+                                              "users/: user-007 since Dec 12, 2026",
+                                              "entities/: host-042 since Dec 19, 2026",
+                                              "users/Finance Team: fin-09 since Dec 19, 2026"}));
 }
 
 // A history made by hand: windows ending on the given days, every 7 days
@@ -367,8 +398,8 @@ TEST(Silent, OnThePageAndInTheText) {
   const std::string text = view::HistoryText(h);
   EXPECT_NE(text.find("\nwent silent (monitored in an earlier report, not in the newest), newest first:\n"
                       "  <b>Finance</b> (users): 2 went silent\n"
-                      "    since Jan 22, 2026: bob\n"
-                      "    since Jan 15, 2026: <img src=x>\n"),
+                      "    from the window ending Jan 22, 2026: bob\n"
+                      "    from the window ending Jan 15, 2026: <img src=x>\n"),
             std::string::npos)
       << text;
 

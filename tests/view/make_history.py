@@ -10,6 +10,14 @@ rule must sort out:
   arrange, as git keeps no modification times;
 - one broken report, cut short.
 
+The last six reports have their members files (…members.csv, as brevant
+writes them), the one of the window ending Nov 28, 2026 not matching its
+report (a Finance Team member missing). In them user-007 goes silent in the
+window ending Dec 12, 2026 and user-012 in the one ending Dec 26, 2026,
+host-042 and fin-09 of the Finance Team in the one ending Dec 19, 2026; the
+branch offices went quiet before the first members file, so no file tells
+who went silent there.
+
 Over the year the "Data exfiltration" feed stops (from the window ending Sep
 05, 2026 its activities are no longer observed and the branch offices go
 quiet), "Finance Team" grows, "Cloud access" comes in spring, "Legacy VPN"
@@ -23,6 +31,10 @@ import datetime
 import hashlib
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "reports"))
+from make_members import field  # noqa: E402  the members files' quoting and formula guard
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "reports", "history")
@@ -103,6 +115,50 @@ def report(week, customer=CUSTOMER, rerun=False):
     }
 
 
+MEMBERS_FROM = 46    # the first week with a members file
+MISMATCHED = 47      # its members file lacks a Finance Team member
+
+
+def unmonitored(week):
+    """Who each group does not monitor in the window of WEEK: the same
+    members every week but for the ones that go silent (and those that take
+    their place among the monitored, to keep the report's counts)."""
+    users = ["user-%03d" % i for i in range(200, 250)]
+    if week >= 49:
+        users[-1] = "user-007"
+    if week >= 51:
+        users[-2] = "user-012"
+    hosts = ["host-%03d" % i for i in range(153, 191)]
+    finance = ["fin-01", "fin-02", "fin-03"]
+    if week >= 50:
+        hosts[-1] = "host-042"
+        finance[-1] = "fin-09"
+    return {("", "users"): users, ("", "entities"): hosts, ("Finance Team", "users"): finance,
+            ("branch offices", "entities"): ["10.30.1.%d" % i for i in range(3, 33)]}
+
+
+def members(doc, week):
+    """The members file of the report DOC of WEEK."""
+    stats = doc["generalStatistics"]
+    groups = [("", "users", ["user-%03d" % i for i in range(1, stats["totalUsers"] + 1)]),
+              ("", "entities", ["host-%03d" % i for i in range(1, stats["totalEntities"] + 1)])]
+    names = {"Finance Team": ["fin-%02d" % i for i in range(1, 100)],
+             "branch offices": ["10.30.1.%d" % i for i in range(1, 33)],
+             "<b>crown & jewels</b>": ["<b>db</b>", "fs-01", "fs-02"]}
+    for p in doc["populationsOfInterest"]:
+        groups.append((p["name"], p["popType"], names.get(p["name"], [])[:p["active"]]))
+    if week == MISMATCHED:
+        groups[2] = (groups[2][0], groups[2][1], groups[2][2][:-1])
+    off = unmonitored(week)
+    lines = ["population,category,member,monitored"]
+    for name, category, group in groups:
+        silent = set(off.get((name, category), []))
+        for member in sorted(group, key=lambda n: n.encode()):
+            lines.append(",".join([field(name), category, field(member),
+                                   "no" if member in silent else "yes"]))
+    return "\r\n".join(lines) + "\r\n"
+
+
 def encode(doc):
     """The layout brevant writes: a line per member, no indentation, and <,
     > and & escaped."""
@@ -123,7 +179,7 @@ def tag_of(week):
 def main():
     os.makedirs(OUT, exist_ok=True)
     for f in os.listdir(OUT):
-        if f.startswith("brevant-") and f.endswith(".json"):
+        if f.startswith("brevant-") and (f.endswith(".json") or f.endswith(".members.csv")):
             os.remove(os.path.join(OUT, f))
     files = {}
     for week in range(WEEKS):
@@ -132,6 +188,8 @@ def main():
         doc = report(week)
         tag = "e9d41" if week == SAME_WINDOW else tag_of(week)
         files[name(doc, tag)] = encode(doc)
+        if week >= MEMBERS_FROM:
+            files[name(doc, tag)[:-len(".json")] + ".members.csv"] = members(doc, week)
     rerun = report(SAME_WINDOW, rerun=True)
     files[name(rerun, "0b7c2")] = encode(rerun)
     other = report(14, customer="Other <Corp> & Co")
@@ -139,7 +197,7 @@ def main():
     broken = encode(report(45))
     files[name(report(45), "c0ffe")] = broken[: len(broken) // 2]
     for f, text in sorted(files.items()):
-        with open(os.path.join(OUT, f), "w", encoding="utf-8") as out:
+        with open(os.path.join(OUT, f), "w", encoding="utf-8", newline="") as out:
             out.write(text)
     print("%d files in %s" % (len(files), OUT))
 
