@@ -8,6 +8,12 @@
 
 namespace view {
 
+// A report's text as a terminal may show it: control characters (an escape
+// sequence in a customer name) are shown, not obeyed. The C1 controls
+// written in UTF-8 (U+0080 to U+009F: CSI among them) are controls to a
+// terminal too.
+std::string Clean(const std::string& text);
+
 // 1234567 as "1,234,567".
 std::string Thousands(int64_t n);
 

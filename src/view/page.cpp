@@ -15,6 +15,7 @@
 
 #include "view/format.h"
 #include "view/page_template.h"
+#include "view/render.h"
 #include "view/view.h"
 
 namespace view {
@@ -554,11 +555,7 @@ std::string Page(const Report& r, const Trend* t, const Extras& x) {
   page.set("bar", mus::partial([] { return std::string(kBarPartial); }));
   page.set("whoList", mus::partial([] { return std::string(kWhoPartial); }));
 
-  mus::mustache tmpl{kPageTemplate};
-  if (!tmpl.is_valid()) throw std::logic_error("page template: " + tmpl.error_message());
-  std::string html = tmpl.render(page);
-  if (!tmpl.is_valid()) throw std::logic_error("page template: " + tmpl.error_message());
-  return html;
+  return Render("page template", kPageTemplate, page);
 }
 
 }  // namespace view

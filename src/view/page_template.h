@@ -26,24 +26,9 @@ inline constexpr const char* kPageTemplate = R"PAGE(<!DOCTYPE html>
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{{customer}} · coverage {{from}} – {{to}}</title>
 <style>
-:root { --ink: #0f172a; --muted: #64748b; --line: #e2e8f0; --paper: #ffffff; --ground: #f1f5f9;
-  --high: #15803d; --mid: #d97706; --low: #dc2626; --none: #cbd5e1; --accent: #1d4ed8; }
-* { box-sizing: border-box; }
-html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-body { margin: 0; background: var(--ground); color: var(--ink);
-  font: 15px/1.45 "DejaVu Sans", "Liberation Sans", "Helvetica Neue", Arial, sans-serif; }
-main { max-width: 1180px; margin: 0 auto; padding: 0 28px 40px; }
-header.top { background: var(--ink); color: #fff; padding: 30px 0 26px; margin-bottom: 26px; }
-header.top .inner { max-width: 1180px; margin: 0 auto; padding: 0 28px; }
-.eyebrow { text-transform: uppercase; letter-spacing: .14em; font-size: 12px; color: #93c5fd; }
-h1 { font-size: 34px; margin: 6px 0 2px; font-weight: 700; overflow-wrap: anywhere; }
-.window { font-size: 18px; color: #cbd5e1; }
+{{> house}}
 .compared { margin-top: 8px; font-size: 14px; color: #fde68a; }
-section { background: var(--paper); border-radius: 10px; padding: 22px 26px; margin: 0 0 22px;
-  box-shadow: 0 1px 2px rgba(15,23,42,.08); break-inside: avoid-page; }
-h2 { font-size: 20px; margin: 0 0 4px; }
 h3 { font-size: 15px; margin: 18px 0 6px; }
-p.note { margin: 0 0 14px; color: var(--muted); font-size: 13.5px; }
 .cards { display: grid; grid-template-columns: repeat(4, 1fr); gap: 14px; }
 .card { border: 1px solid var(--line); border-radius: 8px; padding: 12px 14px; display: flex; flex-direction: column; }
 .card .value { margin-top: auto; }
@@ -73,12 +58,6 @@ rect.fill.low { fill: var(--low); } rect.fill.share { fill: var(--accent); } rec
 .callout b { display: block; margin-bottom: 4px; }
 .callout span.tag { display: inline-block; background: #fff; border: 1px solid #fecaca; border-radius: 4px;
   padding: 1px 7px; margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; }
-table { width: 100%; border-collapse: collapse; font-size: 14px; }
-th { text-align: left; font-size: 12px; text-transform: uppercase; letter-spacing: .05em; color: var(--muted);
-  border-bottom: 2px solid var(--line); padding: 6px 8px; font-weight: 600; }
-td { border-bottom: 1px solid var(--line); padding: 8px; vertical-align: top; overflow-wrap: anywhere; }
-tr { break-inside: avoid; }
-td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 td.barcell { width: 190px; }
 td.barcell .pct { font-weight: 700; font-size: 13.5px; font-variant-numeric: tabular-nums; }
 td.barcell .pct small { font-weight: 400; color: var(--muted); }
@@ -96,7 +75,6 @@ ul.acts li.off::before { content: "\2715  "; }
 .chart { display: grid; grid-template-columns: minmax(0, 38%) 1fr auto; gap: 6px 10px; align-items: center; font-size: 13.5px; }
 .chart .lbl { overflow-wrap: anywhere; }
 .chart .val { text-align: right; font-variant-numeric: tabular-nums; font-weight: 600; }
-.empty { color: var(--muted); font-style: italic; margin: 6px 0 0; }
 .cmp td.was { color: var(--muted); }
 .list-inline span { display: inline-block; border: 1px solid var(--line); border-radius: 4px; padding: 1px 7px;
   margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; }
@@ -125,22 +103,15 @@ details.who summary { cursor: pointer; color: #9a3412; font-weight: 600; }
 .names span.tag.back { border-color: #86efac; background: #dcfce7; }
 .names .more { color: var(--muted); font-style: italic; font-size: 13px; }
 tr.who td { border-bottom: 1px solid var(--line); padding-top: 0; }
-footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8px; }
 @media (max-width: 900px) { .cards { grid-template-columns: repeat(2, 1fr); } .shares, .charts { grid-template-columns: 1fr; } }
 @media print {
-  body { background: #fff; font-size: 12px; }
-  main { max-width: none; padding: 0; }
-  header.top { margin-bottom: 14px; padding: 18px 0; }
-  section { box-shadow: none; border: 1px solid var(--line); padding: 14px 16px; margin-bottom: 12px; }
   .cards { grid-template-columns: repeat(4, 1fr); gap: 8px; }
   .shares { grid-template-columns: 1fr 1fr; }
   .card .value { font-size: 20px; }
   .card .label { font-size: 10px; }
   td.barcell { width: 120px; }
   details.who > :not(summary) { display: block; }
-  h2 { break-after: avoid; }
 }
-@page { margin: 12mm; }
 </style>
 </head>
 <body>

@@ -14,26 +14,6 @@ namespace view {
 
 namespace {
 
-// Report texts go to a terminal: control characters (an escape sequence in
-// a customer name) are shown, not obeyed. The C1 controls written in UTF-8
-// (U+0080 to U+009F: CSI among them) are controls to a terminal too.
-std::string Clean(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (c < 0x20 || c == 0x7f) {
-      out += fmt::format("\\x{:02x}", c);
-    } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      out += fmt::format("\\u{:04x}", next);
-      ++i;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
-
 std::string Change(int64_t before, int64_t after) {
   return before == after ? "unchanged" : SignedThousands(Difference(after, before));
 }

@@ -13,8 +13,10 @@ VIEW = os.environ["BREVANT_VIEW"]
 REPORTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reports")
 DEMO = os.path.join(REPORTS, "demo.json")
 EARLIER = os.path.join(REPORTS, "earlier.json")
+HISTORY = os.path.join(REPORTS, "history")
 USAGE = ("usage: brevant-view [OPTIONS] REPORT.json [EARLIER.json]\n"
-         "       brevant-view [OPTIONS] FOLDER\n")
+         "       brevant-view [OPTIONS] FOLDER\n"
+         "       brevant-view [--text] [-o FILE] --history PATH...\n")
 
 
 def members_of(report):
@@ -57,7 +59,10 @@ class Outputs(unittest.TestCase):
         self.assertRegex(r.stdout, r"^brevant-view \d+\.\d+\.\d+( \(commit [0-9a-f]+\))?\n$")
 
     def test_wrong_arguments_give_usage_on_standard_error(self):
-        for args in ([], ["--text"], [DEMO, EARLIER, DEMO], ["--html", DEMO], ["-x"], [DEMO, "-o"],
+        for args in ([], ["--text"], ["--history"], ["--text", "--history", "-o", "a.html"],
+                     ["--history", "--members", members_of(DEMO), DEMO],
+                     ["--history", "--threshold", "90", DEMO],
+                     [DEMO, EARLIER, DEMO], ["--html", DEMO], ["-x"], [DEMO, "-o"],
                      ["-o", "a.html", "-o", "b.html", DEMO], [REPORTS, DEMO]):
             with self.subTest(args=args):
                 r = run(*args)
@@ -239,6 +244,99 @@ class Folders(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout), (2, ""))
         self.assertEqual(r.stderr, "brevant-view: " + os.path.join(self.folder, "missing", "report.html")
                          + ": cannot write: No such file or directory\n")
+
+
+def copy_history(folder):
+    """The year of tests/view/reports/history in FOLDER, the rerun of the
+    window ending Aug 01, 2026 modified last; gives its left-out lines."""
+    t = os.stat(HISTORY).st_mtime - 86400
+    for name in os.listdir(HISTORY):
+        path = os.path.join(folder, name)
+        with open(os.path.join(HISTORY, name), encoding="utf-8") as f, \
+                open(path, "w", encoding="utf-8") as out:
+            out.write(f.read())
+        later = 3600 if name.endswith("-0b7c2.json") else 0
+        os.utime(path, (t + later, t + later))
+    return ["left out %s/brevant-20261107-20261114-c0ffe.json: not JSON: parse error at line 91, "
+            "column 2: syntax error while parsing object key - unexpected end of input; expected "
+            "string literal" % folder,
+            "left out %s/brevant-20260725-20260801-e9d41.json: the same window as "
+            "%s/brevant-20260725-20260801-0b7c2.json, modified later" % (folder, folder),
+            "left out %s/brevant-20260404-20260411-7a7a7.json: another customer "
+            "(\"Other <Corp> & Co\")" % folder,
+            "left out %s/brevant-20261121-20261128-39de9.members.csv: does not match the report: "
+            "population \"Finance Team\" (users): 54 members, the report counts 55" % folder]
+
+
+class History(unittest.TestCase):
+    """--history: the reports of the paths over time; the files a folder
+    leaves out are named on standard error and on the page, a file named
+    that is not a report is refused."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.folder = os.path.join(self.dir.name, "reports")
+        os.mkdir(self.folder)
+        self.left = copy_history(self.folder)
+
+    def test_page_and_text_of_a_folder(self):
+        r = run("--history", self.folder)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), ["brevant-view: " + line for line in self.left])
+        self.assertTrue(r.stdout.startswith("<!DOCTYPE html>"))
+        for held in ('<section id="trends">', '<section id="silent">',
+                     "51 reports · Dec 27, 2025 – Dec 26, 2026",
+                     "1 report of another deployment, left out: &quot;Other &lt;Corp&gt; &amp; Co&quot; (1).",
+                     "brevant-20260725-20260801-e9d41.json <small>(the same window as "):
+            self.assertIn(held, r.stdout)
+
+        t = run("--text", "--history", self.folder)
+        self.assertEqual((t.returncode, t.stderr), (0, r.stderr))
+        self.assertTrue(t.stdout.startswith("Example Corp, 51 reports from Dec 27, 2025 to Dec 26, 2026"),
+                        t.stdout[:200])
+
+        page = os.path.join(self.dir.name, "history.html")
+        o = run("--history", "-o", page, self.folder)
+        self.assertEqual((o.returncode, o.stdout), (0, ""))
+        with open(page, encoding="utf-8") as f:
+            self.assertEqual(f.read(), r.stdout)
+
+    def test_files_and_folders_together(self):
+        # Two folders of half a year each and a report named twice: one
+        # history, each report once.
+        second = os.path.join(self.dir.name, "second")
+        os.mkdir(second)
+        for name in sorted(os.listdir(self.folder)):
+            if name >= "brevant-20260627":
+                os.rename(os.path.join(self.folder, name), os.path.join(second, name))
+        last = os.path.join(second, "brevant-20261219-20261226-2fa1d.json")
+        r = run("--text", "--history", self.folder, last, second)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, run("--text", "--history", self.folder, second).stdout)
+        self.assertIn("51 reports", r.stdout)
+
+    def test_refusals(self):
+        broken = os.path.join(self.folder, "brevant-20261107-20261114-c0ffe.json")
+        empty = os.path.join(self.dir.name, "empty")
+        os.mkdir(empty)
+        missing = os.path.join(self.dir.name, "missing.json")
+        cases = [
+            # a file named that is not a report, even beside a folder of reports
+            ([broken], broken + ": not JSON: parse error at line 91, column 2"),
+            ([self.folder, broken], broken + ": not JSON: parse error at line 91"),
+            ([missing], missing + ": cannot read: No such file or directory"),
+            ([empty], "no report in " + empty),
+            ([empty, os.path.join(empty)], "no report in %s, %s" % (empty, empty)),
+        ]
+        for args in cases:
+            paths, error = args
+            for text in ([], ["--text"]):
+                with self.subTest(args=paths, text=text):
+                    r = run(*text, "--history", *paths)
+                    self.assertEqual((r.returncode, r.stdout), (2, ""))
+                    self.assertTrue(r.stderr.startswith("brevant-view: " + error), r.stderr)
+                    self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
 
 
 if __name__ == "__main__":

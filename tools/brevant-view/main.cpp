@@ -1,13 +1,15 @@
 // brevant-view [--text] [-o FILE] [--members FILE] [--threshold PERCENT] REPORT.json [EARLIER.json]
 // brevant-view [--text] [-o FILE] [--members FILE] [--threshold PERCENT] FOLDER
+// brevant-view [--text] [-o FILE] --history PATH...
 // A report as one self-contained HTML page (or, with --text, the terminal
 // summary), with the change since EARLIER when it is given. A FOLDER gives
 // its newest report and the change since the one before it (view/folder.h
 // says which reports count); the files it leaves out are named on standard
 // error. Each report's members file (view/members.h) is read from beside it
-// when it is there, REPORT's from --members FILE when given. The output goes
-// to standard output, or with -o to FILE through a temporary file renamed
-// over it.
+// when it is there, REPORT's from --members FILE when given. --history
+// gives the reports of the PATHs (files and folders) over time, on one page
+// or in a few lines per figure. The output goes to standard output, or with
+// -o to FILE through a temporary file renamed over it.
 // Exit 0; 2 for a file that cannot be read or is not a report (one line on
 // standard error, nothing written), for a members file that does not match
 // its report, for a folder with no report, for an output that cannot be
@@ -26,6 +28,7 @@
 #include "../version.h"
 #include "view/fix.h"
 #include "view/folder.h"
+#include "view/history.h"
 #include "view/members.h"
 #include "view/output.h"
 #include "view/report.h"
@@ -37,6 +40,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: brevant-view [OPTIONS] REPORT.json [EARLIER.json]\n"
     "       brevant-view [OPTIONS] FOLDER\n"
+    "       brevant-view [--text] [-o FILE] --history PATH...\n"
     "  Writes REPORT as one self-contained HTML page on standard output, with the\n"
     "  change since EARLIER when it is given. A FOLDER gives its newest report\n"
     "  (brevant-*.json directly in it, of the newest report's customer) with the\n"
@@ -45,6 +49,8 @@ constexpr const char* kUsage =
     "  .json) is read when it is there: the page then names who is not\n"
     "  monitored and, with EARLIER's, who went silent. Pages and summaries that\n"
     "  name members name people: keep them as you keep the members files.\n"
+    "  --history            the reports of the PATHs (report files, folders) over\n"
+    "                       time: one deployment's, in window order, on one page\n"
     "  --text               the terminal summary instead of the page\n"
     "  -o FILE              write to FILE (through a temporary file renamed over\n"
     "                       it) instead of standard output\n"
@@ -62,6 +68,46 @@ int Usage(std::FILE* to, int code) {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "brevant-view: %s\n", message.c_str());
   return 2;
+}
+
+// The reports the folder rule gathers; the files it leaves out are named on
+// standard error.
+errs::Expected<view::Series, std::string> GatherNoting(const std::vector<std::string>& paths) {
+  auto series = view::Gather(paths);
+  if (series)
+    for (const view::LeftOut& left : series->Left)
+      std::fprintf(stderr, "brevant-view: %s\n", view::Describe(left).c_str());
+  return series;
+}
+
+// The history of the reports in PATHS, with the members files beside them;
+// one that cannot be read is named on standard error and left out.
+errs::Expected<std::string, std::string> RenderHistory(const std::vector<std::string>& paths,
+                                                        bool text) {
+  auto series = GatherNoting(paths);
+  if (!series) return errs::Fail(series.error());
+  std::vector<std::string> unread;
+  const auto rosters = view::ReadRosters(*series, unread);
+  for (const std::string& line : unread) std::fprintf(stderr, "brevant-view: left out %s\n", line.c_str());
+  view::History history = view::MakeHistory(std::move(*series), rosters);
+  history.MembersUnread = std::move(unread);
+  try {
+    return text ? view::HistoryText(history) : view::HistoryPage(history);
+  } catch (const std::exception& e) {
+    return errs::Fail(e.what());
+  }
+}
+
+// Writes OUT to standard output, or with -o to the file.
+int Emit(const std::string& out, const std::optional<std::string>& output) {
+  if (output) {
+    const auto written = view::WriteAtomically(*output, out);
+    return written ? 0 : Fail(written.error());
+  }
+  // A page cut short by a full disk or a closed pipe must not end as success.
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+    return Fail("cannot write standard output");
+  return 0;
 }
 
 struct Reports {
@@ -112,10 +158,8 @@ std::optional<double> Percentage(const char* text) {
 errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args) {
   std::error_code ec;
   if (args.size() == 1 && std::filesystem::is_directory(args[0], ec)) {
-    auto series = view::Gather(args);
+    auto series = GatherNoting(args);
     if (!series) return errs::Fail(series.error());
-    for (const view::LeftOut& left : series->Left)
-      std::fprintf(stderr, "brevant-view: %s\n", view::Describe(left).c_str());
     auto& reports = series->Reports;
     Reports chosen{std::move(reports.back().Doc), std::nullopt, reports.back().Path, "",
                    reports.back().Modified, {}};
@@ -144,9 +188,11 @@ errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args
 
 int main(int argc, char** argv) {
   bool text = false;
+  bool history = false;
   bool options = true;
   std::optional<std::string> output, members;
   double threshold = 80;
+  bool thresholdGiven = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -157,6 +203,8 @@ int main(int argc, char** argv) {
     }
     if (options && arg == "--text") {
       text = true;
+    } else if (options && arg == "--history") {
+      history = true;
     } else if (options && arg == "-o") {
       if (i + 1 == argc || output) return Usage(stderr, 2);
       output = argv[++i];
@@ -171,6 +219,7 @@ int main(int argc, char** argv) {
         return Usage(stderr, 2);
       }
       threshold = *percent;
+      thresholdGiven = true;
     } else if (options && arg == "--") {
       options = false;
     } else if (options && arg.size() > 1 && arg.front() == '-') {
@@ -179,6 +228,12 @@ int main(int argc, char** argv) {
     } else {
       files.emplace_back(arg);
     }
+  }
+  if (history) {
+    // Those two are about one report.
+    if (files.empty() || members || thresholdGiven) return Usage(stderr, 2);
+    const auto out = RenderHistory(files, text);
+    return out ? Emit(*out, output) : Fail(out.error());
   }
   if (files.empty() || files.size() > 2) return Usage(stderr, 2);
   std::error_code ec;
@@ -210,12 +265,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  if (output) {
-    const auto written = view::WriteAtomically(*output, out);
-    return written ? 0 : Fail(written.error());
-  }
-  // A page cut short by a full disk or a closed pipe must not end as success.
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    return Fail("cannot write standard output");
-  return 0;
+  return Emit(out, output);
 }
