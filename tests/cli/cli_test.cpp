@@ -6,7 +6,7 @@
 #include "cli/check.h"
 #include "cli/cli.h"
 #include "cli/home.h"
-#include "settings/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "settings/temp_dir.h"
+#include "support/temp_dir.h"
 
 struct Home {
   TempDir dir;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings.h"
-#include "settings/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace settings {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "settings/settings.h"
-#include "settings/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace settings {
 namespace {

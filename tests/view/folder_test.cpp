@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "reports.h"
+#include "support/temp_dir.h"
 #include "view/folder.h"
 
 namespace {
@@ -20,13 +19,6 @@ using Why = view::LeftOut::Why;
 // its window, customer and modification time.
 class Folder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/view_folder_test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    root_ = dir;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
 
   // age: hours before now of the file's modification time.
@@ -51,7 +43,8 @@ class Folder : public ::testing::Test {
     return names;
   }
 
-  fs::path root_;
+  TempDir dir_;
+  const fs::path& root_ = dir_.path;
 };
 
 // Windows in order of their end, then their start, whatever the file names.

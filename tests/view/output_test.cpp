@@ -1,4 +1,3 @@
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -8,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
 #include "view/output.h"
 
 namespace {
@@ -16,16 +16,8 @@ namespace fs = std::filesystem;
 
 class Output : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/view_output_test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    root_ = dir;
-    mask_ = ::umask(027);
-  }
-  void TearDown() override {
-    ::umask(mask_);
-    fs::remove_all(root_);
-  }
+  void SetUp() override { mask_ = ::umask(027); }
+  void TearDown() override { ::umask(mask_); }
 
   std::string Read(const fs::path& path) {
     std::ifstream in(path);
@@ -36,7 +28,8 @@ class Output : public ::testing::Test {
 
   size_t Entries() { return size_t(std::distance(fs::directory_iterator(root_), {})); }
 
-  fs::path root_;
+  TempDir dir_;
+  const fs::path& root_ = dir_.path;
   mode_t mask_ = 0;
 };
 

@@ -10,7 +10,7 @@
 struct TempDir {
   std::filesystem::path path;
   TempDir() {
-    char tmpl[] = "/tmp/config_test.XXXXXX";
+    char tmpl[] = "/tmp/brevant_test.XXXXXX";
     path = mkdtemp(tmpl);
   }
   ~TempDir() { std::filesystem::remove_all(path); }
