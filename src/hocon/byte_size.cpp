@@ -7,7 +7,6 @@
 #include <re2/re2.h>
 
 #include "hocon/conversions.h"
-#include "hocon/error.h"
 
 namespace hocon {
 
@@ -63,13 +62,17 @@ const RE2& compiled() {
 
 }  // namespace
 
-ByteSize HoconValue::GetByteSize() const {
-  const std::string text = GetString();
+Result<ByteSize> HoconValue::TryGetByteSize() const {
+  auto read = TryGetString();
+  if (!read) return read.error();
+  const std::string& text = *read;
   auto [groups, matched] = findStringSubmatchMap(text, compiled());
-  if (!matched) throw Error("unknown byte size unit");
-  const double value = std::trunc(parsePositiveValue(groups["value"]));
+  if (!matched) return Error{"unknown byte size unit"};
+  auto number = parsePositiveValue(groups["value"]);
+  if (!number) return number.error();
+  const double value = std::trunc(*number);
   // The whole part is taken as a 64-bit integer; a larger count cannot be.
-  if (!(value < 9223372036854775808.0)) throw Error("byte size out of range: " + text);
+  if (!(value < 9223372036854775808.0)) return Error{"byte size out of range: " + text};
   return ByteSize(static_cast<int64_t>(value)) * multiplier(groups["unit"]);
 }
 

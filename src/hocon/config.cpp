@@ -1,109 +1,118 @@
 #include "hocon/config.h"
 
-#include "hocon/error.h"
-#include "hocon/path.h"
-
 namespace hocon {
 
-Config::Config(hocon::HoconValue* root, std::vector<hocon::HoconSubstitution*> substitutions,
-               std::shared_ptr<hocon::Arena> arena)
-    : root_(root), substitutions_(std::move(substitutions)), arena_(std::move(arena)) {}
+std::vector<std::string> splitDottedPathHonouringQuotes(std::string_view path) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '"' || path[i] == '.') {
+      if (i > start) out.emplace_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
 
-hocon::HoconValue* Config::GetNode(const std::string& path) const {
+Result<const HoconValue*> Config::TryGetNode(const std::string& path) const {
   const auto elements = splitDottedPathHonouringQuotes(path);
-  if (!root_) throw hocon::Error("Current node should not be null");
-  hocon::HoconValue* node = root_;
+  if (!root_) return Error{"Current node should not be null"};
+  const HoconValue* node = root_;
   for (const std::string& element : elements) {
-    node = node->GetChildObject(element);
-    if (!node) return fallback_ ? fallback_->GetNode(path) : nullptr;
+    auto next = node->TryGetChildObject(element);
+    if (!next) return next.error();
+    node = *next;
+    if (!node) return fallback_ ? fallback_->TryGetNode(path) : nullptr;
   }
   return node;
 }
 
-bool Config::IsObject(const std::string& path) const {
-  const hocon::HoconValue* node = GetNode(path);
-  return node && node->IsObject();
-}
-
-bool Config::IsArray(const std::string& path) const {
-  const hocon::HoconValue* node = GetNode(path);
-  return node && node->IsArray();
-}
-
 namespace {
 
-// Reads the node at path with read, or the default (else a zero value) when
-// the path is not found; a present node never falls back to the default.
+// Reads the node at path with read, or gives the default (else a zero
+// value) when the path is not found; a present node never gives the default.
 template <class T, class Read>
-T readOr(const Config& c, const std::string& path, const std::optional<T>& defaultVal, Read read) {
-  const hocon::HoconValue* node = c.GetNode(path);
-  if (!node) return defaultVal.value_or(T{});
-  return read(*node);
+Result<T> readOr(const Config& c, const std::string& path, const std::optional<T>& defaultVal, Read read) {
+  auto node = c.TryGetNode(path);
+  if (!node) return node.error();
+  if (!*node) return defaultVal.value_or(T{});
+  return read(**node);
 }
 
 template <class T>
-std::vector<T> listOr(const Config& c, const std::string& path,
-                      std::vector<T> (hocon::HoconValue::*read)() const) {
-  const hocon::HoconValue* node = c.GetNode(path);
-  return node ? (node->*read)() : std::vector<T>{};
+Result<std::vector<T>> listOr(const Config& c, const std::string& path,
+                              Result<std::vector<T>> (HoconValue::*read)() const) {
+  return readOr<std::vector<T>>(c, path, {}, [&](const HoconValue& v) { return (v.*read)(); });
 }
 
 }  // namespace
 
-std::string Config::GetString(const std::string& path, std::optional<std::string> defaultVal) const {
-  return readOr<std::string>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetString(); });
+Result<bool> Config::HasPath(const std::string& path) const {
+  return readOr<bool>(*this, path, false, [](const HoconValue&) { return Result<bool>(true); });
 }
-bool Config::GetBoolean(const std::string& path, std::optional<bool> defaultVal) const {
-  return readOr<bool>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetBoolean(); });
+Result<bool> Config::IsObject(const std::string& path) const {
+  return readOr<bool>(*this, path, false, [](const HoconValue& v) { return v.TryIsObject(); });
 }
-int32_t Config::GetInt32(const std::string& path, std::optional<int32_t> defaultVal) const {
-  return readOr<int32_t>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetInt32(); });
+Result<bool> Config::IsArray(const std::string& path) const {
+  return readOr<bool>(*this, path, false, [](const HoconValue& v) { return Result<bool>(v.IsArray()); });
 }
-int64_t Config::GetInt64(const std::string& path, std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetInt64(); });
+Result<std::string> Config::GetString(const std::string& path, std::optional<std::string> defaultVal) const {
+  return readOr<std::string>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetString(); });
 }
-float Config::GetFloat32(const std::string& path, std::optional<float> defaultVal) const {
-  return readOr<float>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetFloat32(); });
+Result<bool> Config::GetBoolean(const std::string& path, std::optional<bool> defaultVal) const {
+  return readOr<bool>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetBoolean(); });
 }
-double Config::GetFloat64(const std::string& path, std::optional<double> defaultVal) const {
-  return readOr<double>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetFloat64(); });
+Result<int32_t> Config::GetInt32(const std::string& path, std::optional<int32_t> defaultVal) const {
+  return readOr<int32_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetInt32(); });
 }
-int64_t Config::GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal,
-                         [](const hocon::HoconValue& v) { return v.GetTimeDuration(true); });
+Result<int64_t> Config::GetInt64(const std::string& path, std::optional<int64_t> defaultVal) const {
+  return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetInt64(); });
 }
-int64_t Config::GetTimeDurationInfiniteNotAllowed(const std::string& path,
-                                                  std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal,
-                         [](const hocon::HoconValue& v) { return v.GetTimeDuration(false); });
+Result<float> Config::GetFloat32(const std::string& path, std::optional<float> defaultVal) const {
+  return readOr<float>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetFloat32(); });
 }
-hocon::ByteSize Config::GetByteSize(const std::string& path) const {
-  const hocon::HoconValue* node = GetNode(path);
-  return node ? node->GetByteSize() : hocon::ByteSize(-1);
+Result<double> Config::GetFloat64(const std::string& path, std::optional<double> defaultVal) const {
+  return readOr<double>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetFloat64(); });
 }
-
-std::vector<std::string> Config::GetStringList(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetStringList);
+Result<int64_t> Config::GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal) const {
+  return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetTimeDuration(true); });
 }
-std::vector<bool> Config::GetBooleanList(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetBooleanList);
+Result<int64_t> Config::GetTimeDurationInfiniteNotAllowed(const std::string& path,
+                                                          std::optional<int64_t> defaultVal) const {
+  return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetTimeDuration(false); });
 }
-std::vector<int32_t> Config::GetInt32List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetInt32List);
-}
-std::vector<int64_t> Config::GetInt64List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetInt64List);
-}
-std::vector<uint8_t> Config::GetByteList(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetByteList);
-}
-std::vector<float> Config::GetFloat32List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetFloat32List);
-}
-std::vector<double> Config::GetFloat64List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetFloat64List);
+Result<ByteSize> Config::GetByteSize(const std::string& path) const {
+  return readOr<ByteSize>(*this, path, ByteSize(-1), [](const HoconValue& v) { return v.TryGetByteSize(); });
 }
 
-std::string Config::String() const { return root_ ? root_->ToString(0) : std::string(); }
+Result<std::vector<std::string>> Config::GetStringList(const std::string& path) const {
+  return listOr(*this, path, &HoconValue::TryGetStringList);
+}
+Result<std::vector<bool>> Config::GetBooleanList(const std::string& path) const {
+  return listOr(*this, path, &HoconValue::TryGetBooleanList);
+}
+Result<std::vector<int32_t>> Config::GetInt32List(const std::string& path) const {
+  return listOr(*this, path, &HoconValue::TryGetInt32List);
+}
+Result<std::vector<int64_t>> Config::GetInt64List(const std::string& path) const {
+  return listOr(*this, path, &HoconValue::TryGetInt64List);
+}
+Result<std::vector<uint8_t>> Config::GetByteList(const std::string& path) const {
+  return listOr(*this, path, &HoconValue::TryGetByteList);
+}
+Result<std::vector<float>> Config::GetFloat32List(const std::string& path) const {
+  return listOr(*this, path, &HoconValue::TryGetFloat32List);
+}
+Result<std::vector<double>> Config::GetFloat64List(const std::string& path) const {
+  return listOr(*this, path, &HoconValue::TryGetFloat64List);
+}
+
+Result<std::string> Config::String() const { return root_ ? root_->TryToString(0) : std::string(); }
+
+HoconValue* Config::GetNode(const std::string& path) const {
+  auto node = TryGetNode(path);
+  if (!node) ThrowFailure(node.error());
+  return const_cast<HoconValue*>(*node);
+}
 
 }  // namespace hocon

@@ -1,88 +1,94 @@
-// A loaded configuration: a root value, the substitutions of the parse that
-// made it, and an optional fallback consulted for paths not found here.
+// A loaded configuration: a root value, the tree that holds it, and an
+// optional fallback consulted for paths not found here.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "hocon/parser.h"
-#include "hocon/root.h"
+#include "hocon/tree.h"
 
 namespace hocon {
+
+// Gives the text of the document an include directive names.
+using IncludeHandler = std::function<Result<std::string>(const std::string& name)>;
 
 class Config {
  public:
   Config() = default;
-  // A configuration of root; arena owns (or keeps alive) every node it reaches.
-  Config(hocon::HoconValue* root, std::vector<hocon::HoconSubstitution*> substitutions,
-         std::shared_ptr<hocon::Arena> arena);
+  Config(const HoconValue* root, std::shared_ptr<const Document> tree) : root_(root), tree_(std::move(tree)) {}
 
-  hocon::HoconValue* GetNode(const std::string& path) const;
-  hocon::HoconValue* GetValue(const std::string& path) const { return GetNode(path); }
-  bool HasPath(const std::string& path) const { return GetNode(path) != nullptr; }
-  bool IsObject(const std::string& path) const;
-  bool IsArray(const std::string& path) const;
+  // The node at a dotted path (the root for an empty one), or nullptr.
+  Result<const HoconValue*> TryGetNode(const std::string& path) const;
+  Result<const HoconValue*> GetValue(const std::string& path) const { return TryGetNode(path); }
+  Result<bool> HasPath(const std::string& path) const;
+  Result<bool> IsObject(const std::string& path) const;
+  Result<bool> IsArray(const std::string& path) const;
 
-  std::string GetString(const std::string& path, std::optional<std::string> defaultVal = {}) const;
-  bool GetBoolean(const std::string& path, std::optional<bool> defaultVal = {}) const;
-  int32_t GetInt32(const std::string& path, std::optional<int32_t> defaultVal = {}) const;
-  int64_t GetInt64(const std::string& path, std::optional<int64_t> defaultVal = {}) const;
-  float GetFloat32(const std::string& path, std::optional<float> defaultVal = {}) const;
-  double GetFloat64(const std::string& path, std::optional<double> defaultVal = {}) const;
-  int64_t GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal = {}) const;
-  int64_t GetTimeDurationInfiniteNotAllowed(const std::string& path,
-                                            std::optional<int64_t> defaultVal = {}) const;
+  // A present node is converted (and may fail); the default, else a zero
+  // value, stands only for a path not found.
+  Result<std::string> GetString(const std::string& path, std::optional<std::string> defaultVal = {}) const;
+  Result<bool> GetBoolean(const std::string& path, std::optional<bool> defaultVal = {}) const;
+  Result<int32_t> GetInt32(const std::string& path, std::optional<int32_t> defaultVal = {}) const;
+  Result<int64_t> GetInt64(const std::string& path, std::optional<int64_t> defaultVal = {}) const;
+  Result<float> GetFloat32(const std::string& path, std::optional<float> defaultVal = {}) const;
+  Result<double> GetFloat64(const std::string& path, std::optional<double> defaultVal = {}) const;
+  Result<int64_t> GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal = {}) const;
+  Result<int64_t> GetTimeDurationInfiniteNotAllowed(const std::string& path,
+                                                    std::optional<int64_t> defaultVal = {}) const;
   // -1 when the path is not found.
-  hocon::ByteSize GetByteSize(const std::string& path) const;
+  Result<ByteSize> GetByteSize(const std::string& path) const;
 
-  std::vector<std::string> GetStringList(const std::string& path) const;
-  std::vector<bool> GetBooleanList(const std::string& path) const;
-  std::vector<int32_t> GetInt32List(const std::string& path) const;
-  std::vector<int64_t> GetInt64List(const std::string& path) const;
-  std::vector<uint8_t> GetByteList(const std::string& path) const;
-  std::vector<float> GetFloat32List(const std::string& path) const;
-  std::vector<double> GetFloat64List(const std::string& path) const;
+  Result<std::vector<std::string>> GetStringList(const std::string& path) const;
+  Result<std::vector<bool>> GetBooleanList(const std::string& path) const;
+  Result<std::vector<int32_t>> GetInt32List(const std::string& path) const;
+  Result<std::vector<int64_t>> GetInt64List(const std::string& path) const;
+  Result<std::vector<uint8_t>> GetByteList(const std::string& path) const;
+  Result<std::vector<float>> GetFloat32List(const std::string& path) const;
+  Result<std::vector<double>> GetFloat64List(const std::string& path) const;
 
   bool IsEmpty() const { return !root_ || root_->IsEmpty(); }
-  hocon::HoconValue* Root() const { return root_; }
-  const std::vector<hocon::HoconSubstitution*>& Substitutions() const { return substitutions_; }
+  const HoconValue* Root() const { return root_; }
   const Config* Fallback() const { return fallback_.get(); }
-  std::string String() const;
+  Result<std::string> String() const;
 
   // This configuration with fallback behind it: fields here win, objects
-  // present in both are merged. Throws when fallback is this very object.
-  Config WithFallback(const Config& fallback) const;
-  Config WithFallback(const std::optional<Config>& fallback) const;
+  // present in both are merged. Fails when fallback is this very object.
+  Result<Config> WithFallback(const Config& fallback) const;
+  Result<Config> WithFallback(const std::optional<Config>& fallback) const;
   // A configuration sharing this root; the fallback is a copy of this one's,
   // or the given one when this has none.
   Config Copy(const std::optional<Config>& fallback = std::nullopt) const;
-  std::optional<Config> GetConfig(const std::string& path) const;
+  Result<std::optional<Config>> GetConfig(const std::string& path) const;
   // Parses text (without include handler) and puts fallbackConfig behind it.
-  Config AddConfig(const std::string& textConfig, const Config& fallbackConfig) const;
+  Result<Config> AddConfig(const std::string& textConfig, const Config& fallbackConfig) const;
   // Puts the configuration parsed from textFallback (without include handler) behind config.
-  Config AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const;
+  Result<Config> AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const;
+
+  // Until the callers read results: TryGetNode, throwing.
+  HoconValue* GetNode(const std::string& path) const;
 
  private:
-  hocon::HoconValue* root_ = nullptr;
-  std::vector<hocon::HoconSubstitution*> substitutions_;
+  const HoconValue* root_ = nullptr;
+  std::shared_ptr<const Document> tree_;
   std::shared_ptr<const Config> fallback_;
-  std::shared_ptr<hocon::Arena> arena_;
 };
 
-Config NewConfigFromRoot(const hocon::HoconRoot& root);
+// Reads a whole file; fails with "open <filename>: <reason>".
+Result<std::string> TryReadFile(const std::string& filename);
+// Reads and parses a file; included files are read by defaultIncludeCallback.
+Result<Config> TryLoadConfig(const std::string& filename);
+// Parses text; an empty handler means defaultIncludeCallback.
+Result<Config> TryParseString(const std::string& text, IncludeHandler handler = {});
+// The text of an included file, named relative to the working directory.
+Result<std::string> defaultIncludeCallback(const std::string& filename);
 
-// Reads a whole file; throws "open <filename>: <reason>" when it cannot.
+// Until the callers read results: the same, throwing.
 std::string ReadFile(const std::string& filename);
-
-// Loads and parses a file; included files are read by defaultIncludeCallback.
 Config LoadConfig(const std::string& filename);
-// Parses text; an empty callback means defaultIncludeCallback.
-Config ParseString(const std::string& text, hocon::IncludeCallback callback = {});
-// Reads the named file (relative to the working directory) and parses it
-// with itself as include handler.
-hocon::HoconRoot defaultIncludeCallback(const std::string& filename);
+Config ParseString(const std::string& text, IncludeHandler handler = {});
 
 }  // namespace hocon

@@ -7,7 +7,6 @@
 #include <re2/re2.h>
 
 #include "hocon/conversions.h"
-#include "hocon/error.h"
 
 namespace hocon {
 
@@ -33,9 +32,11 @@ double nanosPerUnit(const std::string& unit) {
   }
 }
 
-int64_t toNanos(double nanos, const std::string& text) {
+Result<int64_t> toNanos(const Result<double>& value, double unit, const std::string& text) {
+  if (!value) return value.error();
+  const double nanos = *value * unit;
   // Beyond the signed 64-bit range (or not a number) a duration cannot be held.
-  if (!(nanos < 9223372036854775808.0)) throw Error("time duration out of range: " + text);
+  if (!(nanos < 9223372036854775808.0)) return Error{"time duration out of range: " + text};
   return static_cast<int64_t>(nanos);
 }
 
@@ -46,19 +47,19 @@ const RE2& compiled() {
 
 }  // namespace
 
-int64_t HoconValue::GetTimeDuration(bool allowInfinite) const {
-  const std::string text = GetString();
+Result<int64_t> HoconValue::TryGetTimeDuration(bool allowInfinite) const {
+  auto read = TryGetString();
+  if (!read) return read.error();
+  const std::string& text = *read;
   auto [groups, matched] = findStringSubmatchMap(text, compiled());
-  if (matched) {
-    return toNanos(parsePositiveValue(groups["value"]) * nanosPerUnit(groups["unit"]), text);
-  }
+  if (matched) return toNanos(parsePositiveValue(groups["value"]), nanosPerUnit(groups["unit"]), text);
   std::string lower = text;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "infinite") {
-    if (allowInfinite) return -1;
-    throw Error("infinite time duration not allowed");
+    if (allowInfinite) return int64_t{-1};
+    return Error{"infinite time duration not allowed"};
   }
-  return toNanos(parsePositiveValue(text) * 1e6, text);
+  return toNanos(parsePositiveValue(text), 1e6, text);
 }
 
 }  // namespace hocon

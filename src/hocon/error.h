@@ -1,13 +1,5 @@
-// The configuration reader raises its failures as this exception.
+// Until the callers read results: the reader's failure, also thrown.
 #pragma once
 
-#include <stdexcept>
-#include <string>
-
-namespace hocon {
-
-struct Error : std::runtime_error {
-  explicit Error(const std::string& message) : std::runtime_error(message) {}
-};
-
-}  // namespace hocon
+#include "hocon/result.h"
+#include "hocon/tree.h"

@@ -1,12 +1,81 @@
 // Fallback chains and sub-configurations.
 #include "hocon/config.h"
-
-#include "hocon/error.h"
+#include "hocon/parser.h"
+#include "hocon/walk.h"
 
 namespace hocon {
 
+// Merges two objects into a new one in a tree of its own, changing neither:
+// this object's fields win, objects present in both are merged.
+class Merging {
+ public:
+  explicit Merging(Document& doc) : doc_(doc) {}
+
+  Result<const HoconObject*> Merge(const HoconObject& mine, const HoconObject& other) {
+    // An object that holds itself comes round again; the cycle is named by
+    // its first key.
+    if (auto ok = walk_.Enter(&mine, mine.fields_.empty() ? std::string_view() : mine.fields_.KeyAt(0)); !ok) {
+      return ok.error();
+    }
+    auto merged = inside(mine, other);
+    walk_.Leave(&mine);
+    return merged;
+  }
+
+  // A new value holding one piece, obj.
+  const HoconValue* Holding(const HoconObject* obj) {
+    static const List kNoElements;
+    HoconValue& v = doc_.values.emplace_back();
+    v.object_ = obj;
+    v.list_ = &kNoElements;
+    v.hasPieces_ = true;
+    v.isEmpty_ = obj->fields_.empty();
+    return &v;
+  }
+
+ private:
+  Result<const HoconObject*> inside(const HoconObject& mine, const HoconObject& other) {
+    HoconObject& merged = doc_.objects.emplace_back();
+    for (size_t i = 0; i < mine.fields_.size(); ++i) merged.fields_.Add(mine.fields_.KeyAt(i), mine.fields_.ValueAt(i));
+    for (size_t i = 0; i < other.fields_.size(); ++i) {
+      const std::string_view key = other.fields_.KeyAt(i);
+      const HoconValue* theirs = other.fields_.ValueAt(i);
+      const HoconValue** at = merged.fields_.Find(key);
+      if (!at) {
+        merged.fields_.Add(key, copyOf(*theirs));
+        continue;
+      }
+      // As in any merge: the other value only when this one holds an object.
+      auto present = objectOf(**at);
+      if (!present) return present.error();
+      if (!*present) continue;
+      auto their = objectOf(*theirs);
+      if (!their) return their.error();
+      if (!*their) continue;
+      auto joined = Merge(**present, **their);
+      if (!joined) return joined.error();
+      *merged.fields_.Find(key) = Holding(*joined);
+    }
+    return &merged;
+  }
+
+  Result<const HoconObject*> objectOf(const HoconValue& v) {
+    if (auto ok = walk_.Check(v, Op::Object); !ok) return ok.error();
+    if (walk_.steps > kMaxSteps) return StepsError(v.detail_ ? v.detail_->cyclePath : std::string_view());
+    return v.object_;
+  }
+
+  // A new value holding the same pieces, without the definition it replaced.
+  const HoconValue* copyOf(const HoconValue& v) {
+    return &doc_.values.emplace_back(v.detail_ && v.detail_->detached ? *v.detail_->detached : v);
+  }
+
+  Document& doc_;
+  Walk walk_;
+};
+
 Config Config::Copy(const std::optional<Config>& fallback) const {
-  Config out(root_, substitutions_, arena_);
+  Config out(root_, tree_);
   if (fallback_) {
     out.fallback_ = std::make_shared<const Config>(fallback_->Copy());
   } else if (fallback) {
@@ -15,57 +84,73 @@ Config Config::Copy(const std::optional<Config>& fallback) const {
   return out;
 }
 
-Config Config::WithFallback(const std::optional<Config>& fallback) const {
+Result<Config> Config::WithFallback(const std::optional<Config>& fallback) const {
   if (!fallback) return *this;
   return WithFallback(*fallback);
 }
 
-Config Config::WithFallback(const Config& fallback) const {
-  if (&fallback == this) throw hocon::Error("Config can not have itself as fallback");
+Result<Config> Config::WithFallback(const Config& fallback) const {
+  if (&fallback == this) return Error{"Config can not have itself as fallback"};
   Config out = Copy(fallback);
-  const hocon::HoconObject* mine = root_ ? root_->GetObject() : nullptr;
-  const hocon::HoconObject* theirs = fallback.root_ ? fallback.root_->GetObject() : nullptr;
+  auto mine = root_ ? root_->TryGetObject() : nullptr;
+  if (!mine) return mine.error();
+  auto theirs = fallback.root_ ? fallback.root_->TryGetObject() : nullptr;
+  if (!theirs) return theirs.error();
   // Without an object on both sides there is nothing to merge: the root stays,
   // and the fallback is still consulted by path.
-  if (!mine || !theirs) return out;
-  auto arena = std::make_shared<hocon::Arena>();
-  if (arena_) arena->Keep(arena_);
-  if (fallback.arena_) arena->Keep(fallback.arena_);
-  hocon::HoconValue* merged = arena->NewHoconValue();
-  merged->AppendValue(mine->MergeImmutable(*theirs, *arena));
-  out.root_ = merged;
-  out.arena_ = std::move(arena);
+  if (!*mine || !*theirs) return out;
+  auto doc = std::make_shared<Document>();
+  for (const auto& tree : {tree_, fallback.tree_}) {
+    if (tree) doc->kept.push_back(tree);
+  }
+  Merging merging(*doc);
+  auto merged = merging.Merge(**mine, **theirs);
+  if (!merged) return merged.error();
+  out.root_ = merging.Holding(*merged);
+  out.tree_ = std::move(doc);
   return out;
 }
 
-std::optional<Config> Config::GetConfig(const std::string& path) const {
-  hocon::HoconValue* node = GetNode(path);
-  if (!fallback_) {
-    if (!node) return std::nullopt;
-    return Config(node, {}, arena_);
-  }
-  std::optional<Config> theirs = fallback_->GetConfig(path);
-  if (!node && !theirs) return std::nullopt;
-  if (!node) return theirs;
-  // The node may come from a fallback's tree: keep every arena of the chain.
-  auto arena = std::make_shared<hocon::Arena>();
+Result<std::optional<Config>> Config::GetConfig(const std::string& path) const {
+  auto node = TryGetNode(path);
+  if (!node) return node.error();
+  if (!fallback_) return *node ? std::optional<Config>(Config(*node, tree_)) : std::nullopt;
+  auto theirs = fallback_->GetConfig(path);
+  if (!theirs) return theirs.error();
+  if (!*node) return *theirs;
+  // The node may come from a fallback's tree: keep every tree of the chain.
+  auto doc = std::make_shared<Document>();
   for (const Config* c = this; c; c = c->fallback_.get()) {
-    if (c->arena_) arena->Keep(c->arena_);
+    if (c->tree_) doc->kept.push_back(c->tree_);
   }
-  Config mine(node, {}, std::move(arena));
-  return theirs ? mine.WithFallback(*theirs) : mine;
+  Config mine(*node, std::move(doc));
+  if (!*theirs) return std::optional<Config>(mine);
+  auto merged = mine.WithFallback(**theirs);
+  if (!merged) return merged.error();
+  return std::optional<Config>(*merged);
 }
 
-Config Config::AddConfig(const std::string& textConfig, const Config& fallbackConfig) const {
-  hocon::HoconRoot root = hocon::Parse(textConfig, {});
-  if (!root.value) throw hocon::Error("The root value cannot be null.");
-  return NewConfigFromRoot(root).WithFallback(fallbackConfig);
+namespace {
+
+Result<Config> parseWithoutIncludes(const std::string& text) {
+  auto doc = std::make_shared<Document>();
+  auto root = Parse(*doc, text, IncludeHandler());
+  if (!root) return root.error();
+  return Config(*root, std::move(doc));
 }
 
-Config Config::AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const {
-  hocon::HoconRoot root = hocon::Parse(textFallback, {});
-  if (!root.value) throw hocon::Error("The root value cannot be null.");
-  return config.WithFallback(NewConfigFromRoot(root));
+}  // namespace
+
+Result<Config> Config::AddConfig(const std::string& textConfig, const Config& fallbackConfig) const {
+  auto config = parseWithoutIncludes(textConfig);
+  if (!config) return config.error();
+  return config->WithFallback(fallbackConfig);
+}
+
+Result<Config> Config::AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const {
+  auto fallback = parseWithoutIncludes(textFallback);
+  if (!fallback) return fallback.error();
+  return config.WithFallback(*fallback);
 }
 
 }  // namespace hocon

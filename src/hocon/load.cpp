@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "hocon/config.h"
-#include "hocon/error.h"
+#include "hocon/parser.h"
 
 namespace hocon {
 
-std::string ReadFile(const std::string& filename) {
+Result<std::string> TryReadFile(const std::string& filename) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(filename.c_str(), "rb"), &std::fclose);
-  if (!f) throw hocon::Error("open " + filename + ": " + std::strerror(errno));
+  if (!f) return Error{"open " + filename + ": " + std::strerror(errno)};
   std::string text;
   // Sized up front, so that a large file is not copied as the text grows.
   struct stat st;
@@ -23,26 +23,42 @@ std::string ReadFile(const std::string& filename) {
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
-  if (std::ferror(f.get())) throw hocon::Error("read " + filename + ": " + std::strerror(errno));
+  if (std::ferror(f.get())) return Error{"read " + filename + ": " + std::strerror(errno)};
   return text;
 }
 
-hocon::HoconRoot defaultIncludeCallback(const std::string& filename) {
-  const std::string text = ReadFile(filename);
-  return hocon::Parse(text, defaultIncludeCallback);
+Result<std::string> defaultIncludeCallback(const std::string& filename) { return TryReadFile(filename); }
+
+Result<Config> TryParseString(const std::string& text, IncludeHandler handler) {
+  if (!handler) handler = defaultIncludeCallback;
+  auto doc = std::make_shared<Document>();
+  auto root = Parse(*doc, text, handler);
+  if (!root) return root.error();
+  return Config(*root, std::move(doc));
 }
 
-Config ParseString(const std::string& text, hocon::IncludeCallback callback) {
-  if (!callback) callback = defaultIncludeCallback;
-  hocon::HoconRoot root = hocon::Parse(text, std::move(callback));
-  if (!root.value) throw hocon::Error("The root value cannot be null.");
-  return NewConfigFromRoot(root);
+Result<Config> TryLoadConfig(const std::string& filename) {
+  auto text = TryReadFile(filename);
+  if (!text) return text.error();
+  return TryParseString(*text, defaultIncludeCallback);
 }
 
-Config LoadConfig(const std::string& filename) { return ParseString(ReadFile(filename), defaultIncludeCallback); }
+std::string ReadFile(const std::string& filename) {
+  auto r = TryReadFile(filename);
+  if (!r) ThrowFailure(r.error());
+  return std::move(*r);
+}
 
-Config NewConfigFromRoot(const hocon::HoconRoot& root) {
-  return Config(root.value, root.substitutions, root.arena);
+Config LoadConfig(const std::string& filename) {
+  auto r = TryLoadConfig(filename);
+  if (!r) ThrowFailure(r.error());
+  return std::move(*r);
+}
+
+Config ParseString(const std::string& text, IncludeHandler handler) {
+  auto r = TryParseString(text, std::move(handler));
+  if (!r) ThrowFailure(r.error());
+  return std::move(*r);
 }
 
 }  // namespace hocon

@@ -2,39 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-#include "hocon/error.h"
-#include "hocon/guard.h"
-#include "hocon/path.h"
+#include <functional>
 
 namespace hocon {
 
 namespace {
 
-// The include directives being read on this thread, outermost first. An
-// include handler parses the named file from inside the including parse, so
-// a file that comes round again would recurse for ever.
-std::vector<std::string>& activeIncludes() {
-  thread_local std::vector<std::string> names;
-  return names;
-}
-
-class IncludeScope {
- public:
-  explicit IncludeScope(const std::string& filename) {
-    auto& names = activeIncludes();
-    if (std::find(names.begin(), names.end(), filename) != names.end()) {
-      throw Error("include loop: \"" + filename + "\" is already being included");
-    }
-    names.push_back(filename);
-  }
-  ~IncludeScope() { activeIncludes().pop_back(); }
-  IncludeScope(const IncludeScope&) = delete;
-  IncludeScope& operator=(const IncludeScope&) = delete;
-
- private:
-  NestingGuard nesting_;
-};
+std::string pathText(const KeyPath* path) { return path ? path->Text() : std::string(); }
 
 }  // namespace
 
@@ -49,188 +23,228 @@ std::string KeyPath::Text() const {
   return out;
 }
 
-namespace {
-
-std::string pathText(const KeyPath* path) { return path ? path->Text() : std::string(); }
-
-}  // namespace
-
-HoconRoot Parse(std::string_view text, IncludeCallback callback) {
-  Parser parser(text, std::move(callback));
-  return parser.parseText();
+Result<const HoconValue*> Parse(Document& doc, std::string text, const IncludeHandler& handler) {
+  Draft draft(doc.texts);
+  Parser parser(draft, doc.texts.emplace_back(std::move(text)), handler);
+  auto root = parser.parseText();
+  if (!root) return root.error();
+  draft.Settle();
+  return Resolve(doc, draft, *root);
 }
 
-Parser::Parser(std::string_view text, IncludeCallback callback)
-    : reader(text), arena(std::make_shared<Arena>()), root(arena->NewHoconValue()),
-      callback(std::move(callback)) {}
+Parser::Parser(Draft& draft, std::string_view text, const IncludeHandler& handler)
+    : draft(draft), reader(text), handler(handler), root(draft.NewValue()) {}
 
-HoconRoot Parser::parseText() {
+Result<RawValue*> Parser::parseText() {
   reader.PullWhitespaceAndComments();
-  parseObject(root, true, nullptr);
-  resolveSubstitutions();
-  TreesChanged();
-  return NewHoconRoot(root, substitutions, arena);
+  if (auto ok = parseObject(root, true, nullptr); !ok) return ok.error();
+  if (auto ok = resolveSubstitutions(); !ok) return ok.error();
+  return root;
 }
 
-void Parser::resolveSubstitutions() {
-  for (HoconSubstitution* s : substitutions) {
-    if (HoconValue* node = getNode(root, s->Path)) {
-      s->ResolvedValue = node;
-      continue;
+Result<void> Parser::resolveSubstitutions() {
+  for (RawSub* s : substitutions) {
+    auto node = draft.Lookup(root, s->path);
+    if (!node) return node.error();
+    if (*node) {
+      s->resolved = *node;
+    } else if (const char* env = std::getenv(s->originalPath.c_str())) {
+      s->resolved = draft.NewValue();
+      s->resolved->pieces.push_back(Piece{Piece::Literal, draft.Keep(env)});
+    } else if (!s->optional) {
+      return Error{"Unresolved substitution:" + s->path};
     }
-    if (const char* env = std::getenv(s->OrignialPath.c_str())) {
-      HoconValue* v = arena->NewHoconValue();
-      v->AppendValue(arena->NewHoconLiteral(env));
-      s->ResolvedValue = v;
-      continue;
-    }
-    if (!s->IsOptional) throw Error("Unresolved substitution:" + std::string(s->Path));
   }
-  MarkCycles(substitutions);
+  Draft::MarkCycles(substitutions);
+  return {};
 }
 
-void Parser::mergeEarlierDefinitions(HoconValue* owner) {
-  for (HoconValue* v = owner; v->oldValue; v = v->oldValue) {
-    HoconObject* mine = v->GetObject();
-    if (!mine) break;  // as in Merge: the earlier value only when this one holds an object
-    HoconObject* earlier = v->oldValue->GetObject();
-    if (!earlier) break;
-    mine->Merge(*earlier);
+Result<void> Parser::mergeEarlierDefinitions(RawValue* owner) {
+  for (RawValue* v = owner; v->oldValue; v = v->oldValue) {
+    // As in a merge: the earlier value only when this one holds an object.
+    auto mine = draft.ObjectOf(v);
+    if (!mine || !*mine) return mine ? Result<void>() : mine.error();
+    auto earlier = draft.ObjectOf(v->oldValue);
+    if (!earlier || !*earlier) return earlier ? Result<void>() : earlier.error();
+    if (auto ok = draft.Merge(*mine, *earlier); !ok) return ok;
   }
+  return {};
 }
 
-void Parser::parseObject(HoconValue* owner, bool root, const KeyPath* currentPath) {
-  NestingGuard nesting;
-  if (!owner->IsObject()) owner->NewValue(arena->NewHoconObject());
-  mergeEarlierDefinitions(owner);
-  HoconObject* object = owner->GetObject();
+Result<void> Parser::parseObject(RawValue* owner, bool root, const KeyPath* currentPath) {
+  if (auto ok = draft.Nest(); !ok) return ok;
+  auto ok = parseFields(owner, root, currentPath);
+  draft.Unnest();
+  return ok;
+}
+
+Result<void> Parser::parseFields(RawValue* owner, bool root, const KeyPath* currentPath) {
+  auto held = draft.ObjectOf(owner);
+  if (!held) return held.error();
+  if (!*held) owner->pieces.assign(1, Piece{Piece::Object, {}, draft.NewObject()});
+  if (auto ok = mergeEarlierDefinitions(owner); !ok) return ok;
+  auto object = draft.ObjectOf(owner);
+  if (!object) return object.error();
   while (!reader.Eof()) {
-    Token t = reader.PullNext();
-    switch (t.tokenType) {
-      case TokenTypeKey: {
-        KeyPath path{currentPath, {}};
-        HoconValue* value = object->GetOrCreateKey(t.value, *arena, &path.key);
-        parseKeyContent(value, &path);
-        if (!root) return;
-        break;
-      }
-      case TokenTypeObjectEnd:
-        return;
-      case TokenTypeInclude:
-        include(object, t.value, currentPath);
-        break;
-      default:
-        break;  // anything else in key position is passed over
+    auto t = reader.PullNext();
+    if (!t) return t.error();
+    if (t->tokenType == TokenTypeKey) {
+      KeyPath path{currentPath, stable(t->value)};
+      if (auto ok = parseKeyContent(field(*object, path.key), &path); !ok) return ok;
+      if (!root) return {};  // a dotted key reads one field at each level
+    } else if (t->tokenType == TokenTypeObjectEnd) {
+      return {};
+    } else if (t->tokenType == TokenTypeInclude) {
+      if (auto ok = include(*object, t->value, currentPath); !ok) return ok;
     }
+    // Anything else in key position is passed over.
   }
+  return {};
 }
 
-void Parser::include(HoconObject* object, std::string_view name, const KeyPath* currentPath) {
+RawValue* Parser::field(RawObject* object, std::string_view key) {
+  // A key defined again gets a new value pointing to the present one, and
+  // keeps its place.
+  RawValue* fresh = draft.NewValue();
+  if (RawValue** present = object->fields.Find(key)) {
+    fresh->oldValue = *present;
+    *present = fresh;
+  } else {
+    object->fields.Add(key, fresh);
+  }
+  return fresh;
+}
+
+Result<void> Parser::include(RawObject* object, std::string_view name, const KeyPath* currentPath) {
   const std::string filename(name);
-  if (!callback) {
-    throw Error("include \"" + filename + "\": no include handler for this text");
-  }
-  HoconRoot included;
-  {
-    IncludeScope scope(filename);
-    included = callback(filename);
-  }
-  if (!included.value) throw Error("include \"" + filename + "\": the included file has no root");
-  arena->Keep(included.arena);
+  if (!handler) return Error{"include \"" + filename + "\": no include handler for this text"};
+  if (auto ok = draft.Nest(); !ok) return ok;
+  auto included = includedFile(filename);
+  draft.Unnest();
+  if (!included) return included.error();
+  // The included file's substitutions were resolved against its own root;
+  // they are resolved again, against this one, when this parse ends.
   const std::string prefix = pathText(currentPath) + ".";
-  for (HoconSubstitution* s : included.substitutions) {
-    s->Path.insert(0, prefix);
+  for (RawSub* s : included->substitutions) {
+    s->path.insert(0, prefix);
     substitutions.push_back(s);
   }
-  if (HoconObject* theirs = included.value->GetObject()) object->Merge(*theirs);
+  auto theirs = draft.ObjectOf(included->root);
+  if (!theirs) return theirs.error();
+  return *theirs ? draft.Merge(object, *theirs) : Result<void>();
 }
 
-void Parser::parseKeyContent(HoconValue* value, const KeyPath* currentPath) {
+Result<Parser::Included> Parser::includedFile(const std::string& filename) {
+  // The handler's document is read from inside this parse, so a file that
+  // comes round again would recurse for ever.
+  auto& names = draft.includes;
+  if (std::find(names.begin(), names.end(), filename) != names.end()) {
+    return Error{"include loop: \"" + filename + "\" is already being included"};
+  }
+  auto read = [&]() -> Result<Included> {
+    auto text = handler(filename);
+    if (!text) return text.error();
+    Parser nested(draft, draft.Keep(std::move(*text)), handler);
+    auto parsed = nested.parseText();
+    if (!parsed) return parsed.error();
+    return Included{*parsed, nested.substitutions};
+  };
+  names.push_back(filename);
+  auto included = read();
+  names.pop_back();
+  return included;
+}
+
+Result<void> Parser::parseKeyContent(RawValue* value, const KeyPath* currentPath) {
   while (!reader.Eof()) {
-    Token t = reader.PullNext();
-    switch (t.tokenType) {
+    auto t = reader.PullNext();
+    if (!t) return t.error();
+    switch (t->tokenType) {
       case TokenTypeAssign:
-        ParseValue(value, false, currentPath);
-        return;
+        return ParseValue(value, false, currentPath);
       case TokenTypePlusAssign:
-        ParseValue(value, true, currentPath);
-        return;
+        return ParseValue(value, true, currentPath);
       case TokenTypeObjectStart:
-        parseObject(value, true, currentPath);
-        return;
+        return parseObject(value, true, currentPath);
       case TokenTypeDot:
-        parseObject(value, false, currentPath);
-        return;
+        return parseObject(value, false, currentPath);
       default:
         break;
     }
   }
+  return {};
 }
 
-void Parser::ParseValue(HoconValue* owner, bool isEqualPlus, const KeyPath* currentPath) {
-  if (reader.Eof()) throw Error("End of file reached while trying to read a value");
+Result<void> Parser::ParseValue(RawValue* owner, bool isEqualPlus, const KeyPath* currentPath) {
+  if (reader.Eof()) return Error{"End of file reached while trying to read a value"};
   reader.PullWhitespaceAndComments();
   while (reader.isValue()) {
-    Token t = reader.PullValue();
-    if (isEqualPlus) owner->AppendValue(ParseSubstitution(pathText(currentPath), false));
-    switch (t.tokenType) {
-      case TokenTypeLiteralValue:
-        if (owner->IsObject()) owner->Clear();
-        owner->AppendValue(arena->NewHoconLiteral(t.value));
-        break;
-      case TokenTypeObjectStart:
-        parseObject(owner, true, currentPath);
-        break;
-      case TokenTypeArrayStart:
-        owner->AppendValue(ParseArray(currentPath));
-        break;
-      case TokenTypeSubstitute:
-        owner->AppendValue(ParseSubstitution(t.value, t.isOptional));
-        break;
-      default:
-        break;
+    auto t = reader.PullValue();
+    if (!t) return t.error();
+    // "+=" reads the field's earlier definition before each value token.
+    if (isEqualPlus) owner->pieces.push_back(ParseSubstitution(pathText(currentPath), false));
+    if (t->tokenType == TokenTypeLiteralValue) {
+      const std::string_view text = stable(t->value);
+      auto held = draft.ObjectOf(owner);
+      if (!held) return held.error();
+      if (*held) owner->pieces.clear();  // a literal after an object replaces it
+      owner->pieces.push_back(Piece{Piece::Literal, text});
+    } else if (t->tokenType == TokenTypeObjectStart) {
+      if (auto ok = parseObject(owner, true, currentPath); !ok) return ok;
+    } else if (t->tokenType == TokenTypeArrayStart) {
+      auto array = ParseArray(currentPath);
+      if (!array) return array.error();
+      owner->pieces.push_back(Piece{Piece::Array, {}, *array});
+    } else if (t->tokenType == TokenTypeSubstitute) {
+      owner->pieces.push_back(ParseSubstitution(t->value, t->isOptional));
     }
-    ParseTrailingWhitespace(owner);
+    // Only spaces and tabs join pieces.
+    if (reader.IsSpaceOrTab()) owner->pieces.push_back(Piece{Piece::Literal, reader.PullSpaceOrTab().value});
   }
-  ignoreComma();
-  ignoreNewline();
+  if (reader.IsComma()) reader.PullComma();
+  if (reader.IsNewline()) reader.PullNewline();
+  return {};
 }
 
-HoconArray* Parser::ParseArray(const KeyPath* currentPath) {
-  NestingGuard nesting;
-  HoconArray* array = arena->NewHoconArray();
-  while (!reader.Eof() && !reader.IsArrayEnd()) {
-    const size_t before = reader.Index();
-    HoconValue* value = arena->NewHoconValue();
-    ParseValue(value, false, currentPath);
-    array->values.push_back(value);
-    reader.PullWhitespaceAndComments();
-    if (reader.Index() == before) {
-      // Nothing here can start a value, end the array or separate elements.
-      throw Error("unexpected character '" + std::string(1, reader.Peek()) +
-                  "' in array, offset: " + std::to_string(before));
-    }
-  }
+Result<RawList*> Parser::ParseArray(const KeyPath* currentPath) {
+  if (auto ok = draft.Nest(); !ok) return ok.error();
+  RawList* array = draft.NewList();
+  auto ok = parseElements(array, currentPath);
+  draft.Unnest();
+  if (!ok) return ok.error();
   reader.PullArrayEnd();
   return array;
 }
 
-void Parser::ParseTrailingWhitespace(HoconValue* owner) {
-  if (reader.IsSpaceOrTab()) owner->AppendValue(arena->NewHoconLiteral(reader.PullSpaceOrTab().value));
+Result<void> Parser::parseElements(RawList* array, const KeyPath* currentPath) {
+  while (!reader.Eof() && !reader.IsArrayEnd()) {
+    const size_t before = reader.Index();
+    RawValue* value = draft.NewValue();
+    if (auto ok = ParseValue(value, false, currentPath); !ok) return ok;
+    array->push_back(value);
+    reader.PullWhitespaceAndComments();
+    if (reader.Index() == before) {
+      // Nothing here can start a value, end the array or separate elements.
+      return Error{"unexpected character '" + std::string(1, reader.Peek()) +
+                   "' in array, offset: " + std::to_string(before)};
+    }
+  }
+  return {};
 }
 
-HoconSubstitution* Parser::ParseSubstitution(std::string_view value, bool isOptional) {
-  HoconSubstitution* s = arena->NewHoconSubstitution(value, isOptional);
+Piece Parser::ParseSubstitution(std::string_view path, bool isOptional) {
+  RawSub* s = draft.NewSub(path, isOptional);
   substitutions.push_back(s);
-  return s;
+  return Piece{Piece::Sub, {}, s};
 }
 
-void Parser::ignoreComma() {
-  if (reader.IsComma()) reader.PullComma();
-}
-
-void Parser::ignoreNewline() {
-  if (reader.IsNewline()) reader.PullNewline();
+std::string_view Parser::stable(std::string_view text) {
+  const std::string_view doc = reader.Text();
+  const std::less<const char*> before;
+  if (text.empty() || (!before(text.data(), doc.data()) && !before(doc.data() + doc.size(), text.data() + text.size()))) {
+    return text;
+  }
+  return draft.Keep(std::string(text));
 }
 
 }  // namespace hocon

@@ -1,26 +1,23 @@
-// Reads one document into a value tree, records its substitutions and
-// resolves them when the text is read.
+// Reads one document into a draft, records its substitutions and resolves
+// them when the text is read; an included document is read by a parser of
+// its own on the same draft. When the outermost parse ends, the draft is made
+// into a tree.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "hocon/hocon_tokenizer.h"
-#include "hocon/root.h"
+#include "hocon/config.h"
+#include "hocon/draft.h"
+#include "hocon/tokenizer.h"
+#include "hocon/tree.h"
 
 namespace hocon {
 
-// Reads the file an include directive names and returns its root.
-using IncludeCallback = std::function<HoconRoot(const std::string& filename)>;
-
-// Parses text; an empty callback makes include directives fail.
-HoconRoot Parse(std::string_view text, IncludeCallback callback);
-
-// The dotted path of the key being read, as a chain of the keys above it
-// (each held by its object); spelled out only when a directive needs it.
+// The dotted path of the key being read, as a chain of the keys above it;
+// spelled out only when a directive needs it.
 struct KeyPath {
   const KeyPath* parent = nullptr;
   std::string_view key;
@@ -30,28 +27,43 @@ struct KeyPath {
 
 class Parser {
  public:
-  Parser(std::string_view text, IncludeCallback callback);
-  HoconRoot parseText();
-
-  void parseObject(HoconValue* owner, bool root, const KeyPath* currentPath);
-  void parseKeyContent(HoconValue* value, const KeyPath* currentPath);
-  void ParseValue(HoconValue* owner, bool isEqualPlus, const KeyPath* currentPath);
-  HoconArray* ParseArray(const KeyPath* currentPath);
-  void ParseTrailingWhitespace(HoconValue* owner);
-  HoconSubstitution* ParseSubstitution(std::string_view value, bool isOptional);
-  void ignoreComma();
-  void ignoreNewline();
+  // text must live as long as the tree made from the draft.
+  Parser(Draft& draft, std::string_view text, const IncludeHandler& handler);
+  // The root value, with this document's substitutions resolved.
+  Result<RawValue*> parseText();
+  const std::vector<RawSub*>& Substitutions() const { return substitutions; }
 
  private:
-  void include(HoconObject* object, std::string_view filename, const KeyPath* currentPath);
-  void mergeEarlierDefinitions(HoconValue* owner);
-  void resolveSubstitutions();
+  Result<void> parseObject(RawValue* owner, bool root, const KeyPath* currentPath);
+  Result<void> parseFields(RawValue* owner, bool root, const KeyPath* currentPath);
+  Result<void> parseKeyContent(RawValue* value, const KeyPath* currentPath);
+  Result<void> ParseValue(RawValue* owner, bool isEqualPlus, const KeyPath* currentPath);
+  Result<RawList*> ParseArray(const KeyPath* currentPath);
+  Result<void> parseElements(RawList* array, const KeyPath* currentPath);
+  Piece ParseSubstitution(std::string_view path, bool isOptional);
+  Result<void> include(RawObject* object, std::string_view name, const KeyPath* currentPath);
+  struct Included {
+    RawValue* root;
+    std::vector<RawSub*> substitutions;
+  };
+  Result<Included> includedFile(const std::string& filename);
+  Result<void> mergeEarlierDefinitions(RawValue* owner);
+  Result<void> resolveSubstitutions();
+  RawValue* field(RawObject* object, std::string_view key);
+  // A token's text, copied when it lives only until the next token.
+  std::string_view stable(std::string_view text);
 
+  Draft& draft;
   HoconTokenizer reader;
-  std::shared_ptr<Arena> arena;
-  HoconValue* root;
-  IncludeCallback callback;
-  std::vector<HoconSubstitution*> substitutions;
+  const IncludeHandler& handler;
+  RawValue* root;
+  std::vector<RawSub*> substitutions;
 };
+
+// Parses text, kept by doc, into a tree made in doc; gives its root value.
+Result<const HoconValue*> Parse(Document& doc, std::string text, const IncludeHandler& handler);
+
+// Makes the tree of a draft whose parses have all ended (resolve.cpp).
+const HoconValue* Resolve(Document& doc, Draft& draft, RawValue* root);
 
 }  // namespace hocon

@@ -1,90 +1,97 @@
 // Rendering values and objects back to text.
 #include <string>
 
-#include "hocon/guard.h"
-#include "hocon/object.h"
-#include "hocon/value.h"
+#include "hocon/walk.h"
 
 namespace hocon {
 
 namespace {
 
-bool needsQuotes(std::string_view s) { return s.find_first_of(" \t") != std::string_view::npos; }
-
 void appendQuotedIfNeeded(std::string& out, std::string_view s) {
-  if (needsQuotes(s)) {
-    out += '"';
+  if (s.find_first_of(" \t") == std::string_view::npos) {
     out += s;
-    out += '"';
-  } else {
-    out += s;
+    return;
   }
+  out += '"';
+  out += s;
+  out += '"';
 }
 
-// Names a cycle met while rendering: the substitution that led back.
-std::string_view cyclePath(const HoconValue& v) {
-  for (const HoconElement* p : v.values) {
-    if (p->Kind() == ElementKind::Substitution) return static_cast<const HoconSubstitution*>(p)->Path;
-  }
-  return {};
-}
+Error tooLong() { return Error{"rendered text longer than " + std::to_string(kMaxRenderBytes) + " bytes"}; }
 
 }  // namespace
 
-void HoconValue::AppendRendered(std::string& out, int indent) const {
-  ActiveGuard guard(this, ReadOp::Render, cyclePath(*this));
-  std::string text;
-  if (textOf(text)) {
-    if (text.empty()) {
-      out += "\"\"";
-    } else {
-      appendQuotedIfNeeded(out, text);
+class Rendering {
+ public:
+  Result<void> Value(const HoconValue& v, int indent) {
+    // A cycle met here is named by the substitution that led back.
+    const std::string_view path = v.detail_ ? v.detail_->cyclePath : std::string_view();
+    if (auto ok = walk_.Enter(&v, path); !ok) return ok;
+    auto ok = inside(v, indent, path);
+    walk_.Leave(&v);
+    return ok;
+  }
+
+  Result<void> Fields(const HoconObject& o, int indent) {
+    for (size_t i = 0; i < o.fields_.size(); ++i) {
+      out.append(2 * static_cast<size_t>(indent), ' ');
+      appendQuotedIfNeeded(out, o.fields_.KeyAt(i));
+      out += " : ";
+      if (auto ok = Value(*o.fields_.ValueAt(i), indent); !ok) return ok;
+      out += "\r\n";
+      if (out.size() > kMaxRenderBytes) return tooLong();
     }
-    return;
+    return {};
   }
-  if (const HoconObject* obj = GetObject()) {
-    ActiveGuard objectGuard(obj, ReadOp::Render, cyclePath(*this));
-    out += "{\r\n";
-    obj->AppendRendered(out, indent + 1);
-    out.append(2 * static_cast<size_t>(indent), ' ');
-    out += '}';
-    return;
-  }
-  auto elements = GetArray();
-  if (!elements) {
-    out += "<<unknown value>>";
-    return;
-  }
-  out += '[';
-  for (size_t i = 0; i < elements->size(); ++i) {
-    if (i > 0) out += ',';
-    (*elements)[i]->AppendRendered(out, indent + 1);
-    CheckRenderSize(out.size());
-  }
-  out += ']';
-}
 
-std::string HoconValue::ToString(int indent) const {
   std::string out;
-  AppendRendered(out, indent);
-  return out;
-}
 
-void HoconObject::AppendRendered(std::string& out, int indent) const {
-  for (size_t i = 0; i < items.size(); ++i) {
-    out.append(2 * static_cast<size_t>(indent), ' ');
-    appendQuotedIfNeeded(out, items.KeyAt(i));
-    out += " : ";
-    items.ValueAt(i)->AppendRendered(out, indent);
-    out += "\r\n";
-    CheckRenderSize(out.size());
+ private:
+  Result<void> inside(const HoconValue& v, int indent, std::string_view path) {
+    if (auto ok = walk_.Check(v, Op::GetString); !ok) return ok;
+    if (v.isText_) {
+      if (v.text_.empty()) out += "\"\"";
+      else appendQuotedIfNeeded(out, v.text_);
+      return {};
+    }
+    if (auto ok = walk_.Check(v, Op::Object); !ok) return ok;
+    if (const HoconObject* obj = v.object_) {
+      if (auto ok = walk_.Enter(obj, path); !ok) return ok;
+      out += "{\r\n";
+      auto ok = Fields(*obj, indent + 1);
+      out.append(2 * static_cast<size_t>(indent), ' ');
+      out += '}';
+      walk_.Leave(obj);
+      return ok;
+    }
+    if (auto ok = walk_.Check(v, Op::Array); !ok) return ok;
+    if (!v.list_) {
+      out += "<<unknown value>>";
+      return {};
+    }
+    out += '[';
+    for (size_t i = 0; i < v.list_->size(); ++i) {
+      if (i > 0) out += ',';
+      if (auto ok = Value(*(*v.list_)[i], indent + 1); !ok) return ok;
+      if (out.size() > kMaxRenderBytes) return tooLong();
+    }
+    out += ']';
+    return {};
   }
+
+  Walk walk_;
+};
+
+Result<std::string> HoconValue::TryToString(int indent) const {
+  Rendering r;
+  if (auto ok = r.Value(*this, indent); !ok) return ok.error();
+  return std::move(r.out);
 }
 
-std::string HoconObject::ToString(int indent) const {
-  std::string out;
-  AppendRendered(out, indent);
-  return out;
+Result<std::string> HoconObject::TryToString(int indent) const {
+  Rendering r;
+  if (auto ok = r.Fields(*this, indent); !ok) return ok.error();
+  return std::move(r.out);
 }
 
 }  // namespace hocon
