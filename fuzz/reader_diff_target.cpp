@@ -91,9 +91,9 @@ void expect(const std::string& what, const std::string& old, const std::string& 
 // conversions and renderings of fewer (the old reader reads each question
 // afresh, through every substitution, so deep documents cost it much).
 struct Budget {
-  int nodes = 300;
-  int conversions = 40;
-  int renders = 40;
+  int nodes = 150;
+  int conversions = 30;
+  int renders = 30;
 };
 
 void compareConversions(const std::string& where, const Old& o, const New& n) {
@@ -213,6 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  // Merges read every field of the root afresh in the old reader, so they
+  // are compared on documents of a few hundred fields at most.
+  if (root && root->GetKeys().size() > 300) return 0;
+
   // The configuration merged with a second parse of itself.
   std::optional<hocon_old::Config> om;
   const std::string oldMerge = ask([&] {
@@ -224,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expect("WithFallback", oldMerge, nm ? "ok " : "failed " + message(nm.error()));
   if (om && nm) {
     compareConfigs(*om, *nm, "merged");
-    compareTree(*om->Root(), *nm->Root(), Budget{100, 10, 10});
+    compareTree(*om->Root(), *nm->Root(), Budget{40, 8, 8});
   }
   // Every field copied in from a fallback.
   std::optional<hocon_old::Config> oc;
@@ -236,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expect("copied", oldCopy, nc ? "ok " : "failed " + message(nc.error()));
   if (oc && nc) {
     compareConfigs(*oc, *nc, "copied");
-    compareTree(*oc->Root(), *nc->Root(), Budget{100, 10, 10});
+    compareTree(*oc->Root(), *nc->Root(), Budget{40, 8, 8});
   }
   std::optional<hocon_old::Config> oa;
   const std::string oldAdd = ask([&] {

@@ -1,5 +1,7 @@
 #include "hocon/config.h"
 
+#include <functional>
+
 namespace hocon {
 
 std::vector<std::string> splitDottedPathHonouringQuotes(std::string_view path) {
@@ -36,13 +38,13 @@ Result<T> readOr(const Config& c, const std::string& path, const std::optional<T
   auto node = c.TryGetNode(path);
   if (!node) return node.error();
   if (!*node) return defaultVal.value_or(T{});
-  return read(**node);
+  return std::invoke(read, **node);
 }
 
 template <class T>
-Result<std::vector<T>> listOr(const Config& c, const std::string& path,
-                              Result<std::vector<T>> (HoconValue::*read)() const) {
-  return readOr<std::vector<T>>(c, path, {}, [&](const HoconValue& v) { return (v.*read)(); });
+Result<T> readOr(const Config& c, const std::string& path, const std::optional<T>& defaultVal,
+                 Result<T> (HoconValue::*read)() const) {
+  return readOr<T, decltype(read)>(c, path, defaultVal, read);
 }
 
 }  // namespace
@@ -57,22 +59,22 @@ Result<bool> Config::IsArray(const std::string& path) const {
   return readOr<bool>(*this, path, false, [](const HoconValue& v) { return Result<bool>(v.IsArray()); });
 }
 Result<std::string> Config::GetString(const std::string& path, std::optional<std::string> defaultVal) const {
-  return readOr<std::string>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetString(); });
+  return readOr(*this, path, defaultVal, &HoconValue::TryGetString);
 }
 Result<bool> Config::GetBoolean(const std::string& path, std::optional<bool> defaultVal) const {
-  return readOr<bool>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetBoolean(); });
+  return readOr(*this, path, defaultVal, &HoconValue::TryGetBoolean);
 }
 Result<int32_t> Config::GetInt32(const std::string& path, std::optional<int32_t> defaultVal) const {
-  return readOr<int32_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetInt32(); });
+  return readOr(*this, path, defaultVal, &HoconValue::TryGetInt32);
 }
 Result<int64_t> Config::GetInt64(const std::string& path, std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetInt64(); });
+  return readOr(*this, path, defaultVal, &HoconValue::TryGetInt64);
 }
 Result<float> Config::GetFloat32(const std::string& path, std::optional<float> defaultVal) const {
-  return readOr<float>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetFloat32(); });
+  return readOr(*this, path, defaultVal, &HoconValue::TryGetFloat32);
 }
 Result<double> Config::GetFloat64(const std::string& path, std::optional<double> defaultVal) const {
-  return readOr<double>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetFloat64(); });
+  return readOr(*this, path, defaultVal, &HoconValue::TryGetFloat64);
 }
 Result<int64_t> Config::GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal) const {
   return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetTimeDuration(true); });
@@ -82,29 +84,28 @@ Result<int64_t> Config::GetTimeDurationInfiniteNotAllowed(const std::string& pat
   return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetTimeDuration(false); });
 }
 Result<ByteSize> Config::GetByteSize(const std::string& path) const {
-  return readOr<ByteSize>(*this, path, ByteSize(-1), [](const HoconValue& v) { return v.TryGetByteSize(); });
+  return readOr<ByteSize>(*this, path, ByteSize(-1), &HoconValue::TryGetByteSize);
 }
-
 Result<std::vector<std::string>> Config::GetStringList(const std::string& path) const {
-  return listOr(*this, path, &HoconValue::TryGetStringList);
+  return readOr(*this, path, {}, &HoconValue::TryGetStringList);
 }
 Result<std::vector<bool>> Config::GetBooleanList(const std::string& path) const {
-  return listOr(*this, path, &HoconValue::TryGetBooleanList);
+  return readOr(*this, path, {}, &HoconValue::TryGetBooleanList);
 }
 Result<std::vector<int32_t>> Config::GetInt32List(const std::string& path) const {
-  return listOr(*this, path, &HoconValue::TryGetInt32List);
+  return readOr(*this, path, {}, &HoconValue::TryGetInt32List);
 }
 Result<std::vector<int64_t>> Config::GetInt64List(const std::string& path) const {
-  return listOr(*this, path, &HoconValue::TryGetInt64List);
+  return readOr(*this, path, {}, &HoconValue::TryGetInt64List);
 }
 Result<std::vector<uint8_t>> Config::GetByteList(const std::string& path) const {
-  return listOr(*this, path, &HoconValue::TryGetByteList);
+  return readOr(*this, path, {}, &HoconValue::TryGetByteList);
 }
 Result<std::vector<float>> Config::GetFloat32List(const std::string& path) const {
-  return listOr(*this, path, &HoconValue::TryGetFloat32List);
+  return readOr(*this, path, {}, &HoconValue::TryGetFloat32List);
 }
 Result<std::vector<double>> Config::GetFloat64List(const std::string& path) const {
-  return listOr(*this, path, &HoconValue::TryGetFloat64List);
+  return readOr(*this, path, {}, &HoconValue::TryGetFloat64List);
 }
 
 Result<std::string> Config::String() const { return root_ ? root_->TryToString(0) : std::string(); }

@@ -52,7 +52,6 @@ class Config {
 
   bool IsEmpty() const { return !root_ || root_->IsEmpty(); }
   const HoconValue* Root() const { return root_; }
-  const Config* Fallback() const { return fallback_.get(); }
   Result<std::string> String() const;
 
   // This configuration with fallback behind it: fields here win, objects

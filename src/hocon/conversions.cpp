@@ -1,10 +1,15 @@
+// Reading a value's text as a boolean, a number, a duration or a byte size.
 #include "hocon/conversions.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <re2/re2.h>
+
+#include "hocon/tree.h"
 
 namespace hocon {
 
@@ -12,26 +17,92 @@ namespace {
 
 Error numberError(const std::string& text, const char* why) { return Error{"parsing \"" + text + "\": " + why}; }
 
-// Splits an optional sign off; from_chars takes no "+".
-std::string_view unsigned_part(const std::string& text, bool& negative) {
+// Decimal integers with an optional sign (none when unsigned), within bits;
+// failures name the text and say whether its syntax or its value is wrong.
+Result<int64_t> parseInt(const std::string& text, int bits, bool isSigned) {
+  std::string_view digits = text;
+  const bool negative = isSigned && !digits.empty() && digits[0] == '-';
+  if (isSigned && !digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return numberError(text, "invalid syntax");
+  }
+  uint64_t magnitude = 0;
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  const uint64_t limit = isSigned ? (uint64_t{1} << (bits - 1)) - (negative ? 0 : 1) : (uint64_t{1} << bits) - 1;
+  if (ec != std::errc() || magnitude > limit) return numberError(text, "value out of range");
+  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+}
+
+// Decimal notation only: digits, an optional fraction and exponent (or the
+// words inf, infinity and nan that the standard conversion knows).
+Result<double> parseFloat(const std::string& text, int bits) {
   std::string_view s = text;
-  negative = false;
-  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
-    negative = s[0] == '-';
-    s.remove_prefix(1);
-  }
-  return s;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  if (s.empty() || s[0] == '+' || s[0] == '-') return numberError(text, "invalid syntax");
+  double value = 0;
+  float single = 0;
+  const auto r = bits == 32 ? std::from_chars(s.data(), s.data() + s.size(), single)
+                            : std::from_chars(s.data(), s.data() + s.size(), value);
+  if (bits == 32) value = single;
+  if (r.ec == std::errc::result_out_of_range) return numberError(text, "value out of range");
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return numberError(text, "invalid syntax");
+  return negative ? -value : value;
 }
 
-bool allDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
+std::pair<std::map<std::string, std::string>, bool> submatches(const std::string& s, const RE2& re) {
+  const int n = re.NumberOfCapturingGroups();
+  std::vector<re2::StringPiece> groups(n + 1);
+  if (!re.Match(s, 0, s.size(), RE2::UNANCHORED, groups.data(), n + 1)) return {{}, false};
+  std::map<std::string, std::string> out;
+  for (const auto& [name, index] : re.NamedCapturingGroups()) {
+    out[name] = groups[index].data() ? std::string(groups[index].data(), groups[index].size()) : std::string();
   }
-  return true;
+  return {out, true};
 }
 
-// The value's text read by convert.
+const RE2 kDuration(
+    "^(?P<value>([0-9]+(\\.[0-9]+)?))\\s*(?P<unit>(nanoseconds|nanosecond|nanos|nano|ns|microseconds|"
+    "microsecond|micros|micro|us|milliseconds|millisecond|millis|milli|ms|seconds|second|s|minutes|"
+    "minute|m|hours|hour|h|days|day|d))$");
+
+const RE2 kByteSize(
+    "^(?P<value>([0-9]+(\\.[0-9]+)?))\\s*(?P<unit>(B|b|byte|bytes|kB|kilobyte|kilobytes|MB|megabyte|"
+    "megabytes|GB|gigabyte|gigabytes|TB|terabyte|terabytes|PB|petabyte|petabytes|EB|exabyte|exabytes|ZB|"
+    "zettabyte|zettabytes|YB|yottabyte|yottabytes|K|k|Ki|KiB|kibibyte|kibibytes|M|m|Mi|MiB|mebibyte|"
+    "mebibytes|G|g|Gi|GiB|gibibyte|gibibytes|T|t|Ti|TiB|tebibyte|tebibytes|P|p|Pi|PiB|pebibyte|pebibytes|E|"
+    "e|Ei|EiB|exbibyte|exbibytes|Z|z|Zi|ZiB|zebibyte|zebibytes|Y|y|Yi|YiB|yobibyte|yobibytes))$");
+
+double nanosPerUnit(const std::string& unit) {
+  if (unit == "m" || unit.rfind("minute", 0) == 0) return 60e9;
+  if (unit.rfind("mic", 0) == 0) return 1e3;
+  switch (unit[0]) {
+    case 'n': return 1;
+    case 'u': return 1e3;
+    case 'm': return 1e6;
+    case 's': return 1e9;
+    case 'h': return 3600e9;
+    default: return 86400e9;  // days: the pattern admits no other unit
+  }
+}
+
+// The units the pattern admits: single bytes, powers of 1000 (kB, MB, ...
+// and the decimal words) and powers of 1024 (K, Ki, KiB, kibibyte, ...).
+ByteSize bytesPerUnit(const std::string& unit) {
+  const size_t power = std::string_view("kmgtpezy").find(static_cast<char>(std::tolower(unit[0])));
+  if (power == std::string_view::npos) return 1;
+  const bool decimal = (unit.size() == 2 && unit[1] == 'B') || (unit.size() > 3 && unit.find("bibyte") == std::string::npos);
+  return boost::multiprecision::pow(ByteSize(decimal ? 1000 : 1024), static_cast<unsigned>(power + 1));
+}
+
+// Beyond the signed 64-bit range (or not a number) a count cannot be held.
+Result<int64_t> whole(const Result<double>& value, double unit, const std::string& what, const std::string& text) {
+  if (!value) return value.error();
+  const double n = *value * unit;
+  if (!(n < 9223372036854775808.0)) return Error{what + " out of range: " + text};
+  return static_cast<int64_t>(n);
+}
+
 template <class T, class F>
 Result<T> fromText(const HoconValue& v, F convert) {
   auto text = v.TryGetString();
@@ -45,7 +116,6 @@ Result<std::vector<T>> convertList(const HoconValue& v, Result<T> (HoconValue::*
   if (!elements) return elements.error();
   std::vector<T> out;
   if (!*elements) return out;
-  out.reserve((*elements)->size());
   for (const HoconValue* e : **elements) {
     auto one = (e->*convert)();
     if (!one) return one.error();
@@ -54,73 +124,23 @@ Result<std::vector<T>> convertList(const HoconValue& v, Result<T> (HoconValue::*
   return out;
 }
 
+template <class T>
+Result<T> narrow(Result<int64_t> n) {
+  if (!n) return n.error();
+  return static_cast<T>(*n);
+}
+
 }  // namespace
-
-Result<int64_t> ParseInt(const std::string& text, int bits) {
-  bool negative;
-  std::string_view digits = unsigned_part(text, negative);
-  if (!allDigits(digits)) return numberError(text, "invalid syntax");
-  uint64_t magnitude = 0;
-  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  const uint64_t limit = (uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
-  if (ec != std::errc() || ptr != digits.data() + digits.size() || magnitude > limit) {
-    return numberError(text, "value out of range");
-  }
-  return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
-}
-
-Result<uint64_t> ParseUint(const std::string& text, int bits) {
-  if (!allDigits(text)) return numberError(text, "invalid syntax");
-  uint64_t value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const uint64_t limit = bits == 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << bits) - 1;
-  if (ec != std::errc() || ptr != text.data() + text.size() || value > limit) {
-    return numberError(text, "value out of range");
-  }
-  return value;
-}
-
-Result<double> ParseFloat(const std::string& text, int bits) {
-  bool negative;
-  std::string_view s = unsigned_part(text, negative);
-  // Only decimal notation: digits, an optional fraction and exponent (or the
-  // words inf, infinity and nan that the standard conversion knows).
-  if (s.empty() || s[0] == '+' || s[0] == '-') return numberError(text, "invalid syntax");
-  double value = 0;
-  std::from_chars_result r;
-  if (bits == 32) {
-    float f = 0;
-    r = std::from_chars(s.data(), s.data() + s.size(), f, std::chars_format::general);
-    value = f;
-  } else {
-    r = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  }
-  if (r.ec == std::errc::result_out_of_range) return numberError(text, "value out of range");
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return numberError(text, "invalid syntax");
-  return negative ? -value : value;
-}
 
 Result<std::pair<std::map<std::string, std::string>, bool>> findStringSubmatchMap(const std::string& s,
                                                                                   const std::string& exp) {
   RE2 re(exp);
   if (!re.ok()) return Error{"invalid regular expression: " + exp};
-  return findStringSubmatchMap(s, re);
-}
-
-std::pair<std::map<std::string, std::string>, bool> findStringSubmatchMap(const std::string& s, const RE2& re) {
-  const int n = re.NumberOfCapturingGroups();
-  std::vector<re2::StringPiece> groups(n + 1);
-  if (!re.Match(s, 0, s.size(), RE2::UNANCHORED, groups.data(), n + 1)) return {{}, false};
-  std::map<std::string, std::string> out;
-  for (const auto& [name, index] : re.NamedCapturingGroups()) {
-    const re2::StringPiece g = groups[index];
-    out[name] = g.data() ? std::string(g.data(), g.size()) : std::string();
-  }
-  return {out, true};
+  return submatches(s, re);
 }
 
 Result<double> parsePositiveValue(const std::string& v) {
-  auto value = ParseFloat(v, 64);
+  auto value = parseFloat(v, 64);
   if (value && *value < 0) return Error{"Expected a positive value instead of " + v};
   return value;
 }
@@ -134,53 +154,59 @@ Result<bool> HoconValue::TryGetBoolean() const {
 }
 
 Result<int64_t> HoconValue::TryGetInt64() const {
-  return fromText<int64_t>(*this, [](const std::string& t) { return ParseInt(t, 64); });
+  return fromText<int64_t>(*this, [](const std::string& t) { return parseInt(t, 64, true); });
 }
 Result<int32_t> HoconValue::TryGetInt32() const {
-  return fromText<int32_t>(*this, [](const std::string& t) -> Result<int32_t> {
-    auto n = ParseInt(t, 32);
-    if (!n) return n.error();
-    return static_cast<int32_t>(*n);
-  });
+  return fromText<int32_t>(*this, [](const std::string& t) { return narrow<int32_t>(parseInt(t, 32, true)); });
 }
 Result<uint8_t> HoconValue::TryGetByte() const {
-  return fromText<uint8_t>(*this, [](const std::string& t) -> Result<uint8_t> {
-    auto n = ParseUint(t, 8);
-    if (!n) return n.error();
-    return static_cast<uint8_t>(*n);
-  });
+  return fromText<uint8_t>(*this, [](const std::string& t) { return narrow<uint8_t>(parseInt(t, 8, false)); });
 }
 Result<double> HoconValue::TryGetFloat64() const {
-  return fromText<double>(*this, [](const std::string& t) { return ParseFloat(t, 64); });
+  return fromText<double>(*this, [](const std::string& t) { return parseFloat(t, 64); });
 }
 Result<float> HoconValue::TryGetFloat32() const {
   return fromText<float>(*this, [](const std::string& t) -> Result<float> {
-    auto n = ParseFloat(t, 32);
+    auto n = parseFloat(t, 32);
     if (!n) return n.error();
     return static_cast<float>(*n);
   });
 }
 
-Result<std::vector<std::string>> HoconValue::TryGetStringList() const {
-  return convertList(*this, &HoconValue::TryGetString);
+// A number with a time unit, "infinite", or a bare number of milliseconds;
+// the result is a count of nanoseconds.
+Result<int64_t> HoconValue::TryGetTimeDuration(bool allowInfinite) const {
+  return fromText<int64_t>(*this, [&](const std::string& text) -> Result<int64_t> {
+    auto [groups, matched] = submatches(text, kDuration);
+    if (matched) return whole(parsePositiveValue(groups["value"]), nanosPerUnit(groups["unit"]), "time duration", text);
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower != "infinite") return whole(parsePositiveValue(text), 1e6, "time duration", text);
+    if (allowInfinite) return int64_t{-1};
+    return Error{"infinite time duration not allowed"};
+  });
 }
-Result<std::vector<bool>> HoconValue::TryGetBooleanList() const {
-  return convertList(*this, &HoconValue::TryGetBoolean);
+
+// A number with a decimal or binary unit; the whole part of the number is
+// multiplied as an arbitrary-precision integer, as the largest units exceed
+// 64 bits.
+Result<ByteSize> HoconValue::TryGetByteSize() const {
+  return fromText<ByteSize>(*this, [](const std::string& text) -> Result<ByteSize> {
+    auto [groups, matched] = submatches(text, kByteSize);
+    if (!matched) return Error{"unknown byte size unit"};
+    auto value = parsePositiveValue(groups["value"]);
+    auto count = whole(value ? Result<double>(std::trunc(*value)) : value, 1, "byte size", text);
+    if (!count) return count.error();
+    return ByteSize(*count) * bytesPerUnit(groups["unit"]);
+  });
 }
-Result<std::vector<int32_t>> HoconValue::TryGetInt32List() const {
-  return convertList(*this, &HoconValue::TryGetInt32);
-}
-Result<std::vector<int64_t>> HoconValue::TryGetInt64List() const {
-  return convertList(*this, &HoconValue::TryGetInt64);
-}
-Result<std::vector<uint8_t>> HoconValue::TryGetByteList() const {
-  return convertList(*this, &HoconValue::TryGetByte);
-}
-Result<std::vector<float>> HoconValue::TryGetFloat32List() const {
-  return convertList(*this, &HoconValue::TryGetFloat32);
-}
-Result<std::vector<double>> HoconValue::TryGetFloat64List() const {
-  return convertList(*this, &HoconValue::TryGetFloat64);
-}
+
+Result<std::vector<std::string>> HoconValue::TryGetStringList() const { return convertList(*this, &HoconValue::TryGetString); }
+Result<std::vector<bool>> HoconValue::TryGetBooleanList() const { return convertList(*this, &HoconValue::TryGetBoolean); }
+Result<std::vector<int32_t>> HoconValue::TryGetInt32List() const { return convertList(*this, &HoconValue::TryGetInt32); }
+Result<std::vector<int64_t>> HoconValue::TryGetInt64List() const { return convertList(*this, &HoconValue::TryGetInt64); }
+Result<std::vector<uint8_t>> HoconValue::TryGetByteList() const { return convertList(*this, &HoconValue::TryGetByte); }
+Result<std::vector<float>> HoconValue::TryGetFloat32List() const { return convertList(*this, &HoconValue::TryGetFloat32); }
+Result<std::vector<double>> HoconValue::TryGetFloat64List() const { return convertList(*this, &HoconValue::TryGetFloat64); }
 
 }  // namespace hocon

@@ -10,26 +10,18 @@ namespace hocon {
 
 namespace {
 
-// The value read in place of a substitution: the earlier definition of the
-// value it resolved to or, unresolved, of the value holding it; nullptr when
-// the substitution itself is read.
-RawValue* replacement(const RawSub* s, const RawValue* holder) {
-  if (s->resolved) return s->resolved->oldValue;
-  return holder->oldValue;
-}
+const List kNoElements;
 
-// The next value on a cycle-check chain: the resolved value of the first
-// piece that is a resolved substitution.
-const RawValue* nextOnChain(const RawValue* v) {
-  for (const Piece& p : v->pieces) {
+}  // namespace
+
+// The next value on a cycle-check chain: what the first resolved
+// substitution piece resolved to.
+const HoconValue* Draft::nextOnChain(const HoconValue* v) {
+  for (const Piece& p : v->pieces_) {
     if (p.kind == Piece::Sub && p.sub()->resolved) return p.sub()->resolved;
   }
   return nullptr;
 }
-
-const RawList kNoElements;
-
-}  // namespace
 
 Error NestingError() {
   return Error{"nesting deeper than " + std::to_string(kMaxNesting) +
@@ -43,16 +35,8 @@ Error StepsError(std::string_view path) {
                " steps (substitutions repeat too much), in path of " + std::string(path)};
 }
 
-// A piece as a read meets it: a literal, array or object piece, the value
-// read in place of a substitution, or the substitution itself.
-struct Draft::Elem {
-  const Piece* piece = nullptr;
-  RawValue* value = nullptr;
-  RawSub* sub = nullptr;
-};
-
-RawSub* Draft::NewSub(std::string_view path, bool optional) {
-  RawSub& s = subs_.emplace_back();
+Substitution* Draft::NewSub(std::string_view path, bool optional) {
+  Substitution& s = doc_.subs.emplace_back();
   s.path = s.originalPath = std::string(path);
   s.optional = optional;
   return &s;
@@ -67,20 +51,18 @@ Result<void> Draft::Nest() {
   return {};
 }
 
-Result<void> Draft::enter(RawSub* s, Op op) {
+Result<void> Draft::enter(Substitution* s, Op op) {
   if (auto ok = Nest(); !ok) return ok;
   if (readDepth_ == 0) steps_ = 0;
-  ++track_.steps;
-  // Once the document is parsed every reading is made once, so only the
-  // reads made while it is parsed need the bound.
-  if (!settled_ && ++steps_ > kMaxSteps) {
-    --depth_;
-    return StepsError(s->path);
-  }
+  if (op == Op::Object) ++track_.steps;
+  // Once the document is parsed every reading is made once: only the reads
+  // made while it is parsed need the bound.
+  const bool tooMany = !settled_ && ++steps_ > kMaxSteps;
   int& mark = s->active[static_cast<int>(op)];
-  if (mark != 0) {
-    track_.lowestHit = std::min(track_.lowestHit, mark);
+  if (tooMany || mark != 0) {
     --depth_;
+    if (tooMany) return StepsError(s->path);
+    track_.lowestHit = std::min(track_.lowestHit, mark);
     return CycleError(s->path);
   }
   mark = depth_;
@@ -88,41 +70,49 @@ Result<void> Draft::enter(RawSub* s, Op op) {
   return {};
 }
 
-void Draft::leave(RawSub* s, Op op) {
+void Draft::leave(Substitution* s, Op op) {
   s->active[static_cast<int>(op)] = 0;
   --readDepth_;
   --depth_;
 }
 
-template <class F>
-auto Draft::readPiece(const Piece& p, RawValue* holder, Op op, F f) -> decltype(f(std::declval<Elem>())) {
-  if (p.kind != Piece::Sub) return f(Elem{&p});
-  RawSub* s = p.sub();
+// Reads a piece through f(piece, value): a piece other than a substitution
+// is itself; a substitution (guarded while it is read) is read as the value
+// in its place: the earlier definition of what it resolved to or, when it is
+// unresolved, of the value holding it; otherwise what it resolved to, once
+// its chain is known not to loop; otherwise nothing.
+template <class T, class F>
+Result<T> Draft::readPiece(const Piece& p, HoconValue* holder, Op op, F f) {
+  if (p.kind != Piece::Sub) return f(&p, nullptr);
+  Substitution* s = p.sub();
   if (auto ok = enter(s, op); !ok) return ok.error();
-  RawValue* instead = replacement(s, holder);
-  auto r = f(instead ? Elem{nullptr, instead} : Elem{nullptr, nullptr, s});
+  HoconValue* instead = s->resolved ? s->resolved->oldValue_ : holder->oldValue_;
+  Result<T> r = instead || !s->resolved ? f(nullptr, instead)
+                : Loops(s)              ? Result<T>(CycleError(s->path))
+                                        : f(nullptr, s->resolved);
   leave(s, op);
   return r;
 }
 
-// Once settled, a reading that did not depend on the reads around it (it met
-// no guard of theirs and did not go too deep) is kept and given again,
-// costing the levels it took. Within one read, a text, list or test of text
-// already made inside a substitution is given again at no depth, as the
-// reads around it would.
+// Once settled, a reading that does not depend on the reads around it is kept
+// and given again, costing the levels it took: one that met no guard of
+// theirs, did not go too deep, and either succeeded or belongs to a value
+// whose readings cannot come back to it (else which failure comes first
+// depends on the guards under way). Within one read, a text, list or test of
+// text already made inside a substitution is given again at no depth, as the
+// read would remember it.
 template <class T, class F>
-Result<T> Draft::remember(Known<T>& k, bool perRead, F compute) {
+Result<T> Draft::remember(HoconValue* v, Known<T>& k, bool perRead, F compute) {
   if (!settled_) return compute();
   if (k.known) {
     const bool again = perRead && k.readIn == read_;
-    const int height = again ? 0 : k.height;
-    if (depth_ + height > kMaxNesting) {
+    if (depth_ + (again ? 0 : k.height) > kMaxNesting) {
       track_.lowestHit = -1;
       return NestingError();
     }
-    track_.maxDepth = std::max(track_.maxDepth, depth_ + height);
-    if (!again) track_.steps += k.steps;
-    if (k.error) return Error{std::string(*k.error)};
+    track_.maxDepth = std::max(track_.maxDepth, depth_ + (again ? 0 : k.height));
+    track_.steps += again ? 0 : k.steps;
+    if (k.error) return Error{*k.error};
     if (perRead && readDepth_ > 0) k.readIn = read_;
     return k.value;
   }
@@ -130,12 +120,12 @@ Result<T> Draft::remember(Known<T>& k, bool perRead, F compute) {
   const Track outer = track_;
   track_ = Track{start, INT_MAX, 0};
   Result<T> r = compute();
-  if (track_.lowestHit > start) {
+  if (track_.lowestHit > start && (r || !v->cyclic_)) {
     k.known = true;
     k.height = track_.maxDepth - start;
     k.steps = track_.steps;
     if (r) k.value = *r;
-    else k.error = Keep(r.error().message);
+    else k.error = &doc_.texts.emplace_back(r.error().message);
     if (r && perRead && readDepth_ > 0) k.readIn = read_;
   }
   track_ = Track{std::max(outer.maxDepth, track_.maxDepth), std::min(outer.lowestHit, track_.lowestHit),
@@ -144,101 +134,109 @@ Result<T> Draft::remember(Known<T>& k, bool perRead, F compute) {
 }
 
 template <class T>
-void Draft::ask(RawValue* v, Known<T> RawValue::*slot, Result<T> (Draft::*read)(RawValue*)) {
+void Draft::ask(HoconValue* v, Known<T> HoconValue::*slot, Result<T> (Draft::*read)(HoconValue*)) {
   ++read_;
   track_ = Track{};
   auto r = (this->*read)(v);
   Known<T>& k = v->*slot;
   if (k.known) return;
-  // Only a read that went too deep depends on where it started; from the
-  // top it fails at any start, and unless the value's readings can come
-  // back to it, whatever reads it.
-  k.known = !v->cyclic;
+  // A read from the top that went too deep fails from any start, and
+  // whatever reads it unless the value's readings may come back to it.
+  const bool tooDeep = track_.lowestHit < 0;
+  k.known = tooDeep && !v->cyclic_;
   k.fresh = true;
-  k.error = Keep(r.error().message);
-  k.height = kMaxNesting + 1;
+  k.error = &doc_.texts.emplace_back(r.error().message);
+  k.height = tooDeep ? kMaxNesting + 1 : track_.maxDepth;
+  k.steps = track_.steps;
 }
 
-void Draft::Prepare(RawValue* start) {
-  if (start->order >= 0) return;
-  // Tarjan's walk over the values readings go through (what substitutions
-  // lead to): each group of values that lead to each other is complete
-  // after every group it leads to, so readings are made innermost first.
-  auto next = [](const Piece& p, const RawValue* holder) -> RawValue* {
+void Draft::Resolve() {
+  settled_ = true;
+  // By position: copies are added while this goes on.
+  for (size_t i = 0; i < doc_.values.size(); ++i) {
+    HoconValue* v = &doc_.values[i];
+    prepare(v);
+    // A copy without the earlier definition (a fallback's field merged in)
+    // reads an unresolved substitution as itself, not as that definition.
+    const bool unresolved = std::any_of(v->pieces_.begin(), v->pieces_.end(), [](const Piece& p) {
+      return p.kind == Piece::Sub && !p.sub()->resolved;
+    });
+    if (v->oldValue_ && unresolved) {
+      HoconValue* copy = NewValue();
+      copy->pieces_ = v->pieces_;
+      v->detached_ = copy;
+    }
+  }
+}
+
+void Draft::prepare(HoconValue* start) {
+  if (start->order_ >= 0) return;
+  // Tarjan's walk over what substitutions lead to: a group of values that
+  // lead to each other is complete after every group it leads to.
+  auto next = [](const Piece& p, const HoconValue* holder) -> HoconValue* {
     if (p.kind != Piece::Sub) return nullptr;
-    RawValue* instead = replacement(p.sub(), holder);
+    HoconValue* instead = p.sub()->resolved ? p.sub()->resolved->oldValue_ : holder->oldValue_;
     return instead ? instead : p.sub()->resolved;
   };
-  struct Frame {
-    RawValue* v;
-    size_t piece;
-  };
-  std::vector<Frame> walk;
-  std::vector<RawValue*> stack;
-  auto visit = [&](RawValue* v) {
-    v->order = v->low = order_++;
-    v->onStack = true;
+  std::vector<std::pair<HoconValue*, size_t>> walk;  // a value and its next piece
+  std::vector<HoconValue*> stack;
+  auto visit = [&](HoconValue* v) {
+    v->order_ = v->low_ = order_++;
+    v->onStack_ = true;
     stack.push_back(v);
-    walk.push_back({v, 0});
+    walk.emplace_back(v, 0);
   };
   visit(start);
   while (!walk.empty()) {
-    RawValue* v = walk.back().v;
-    if (walk.back().piece < v->pieces.size()) {
-      RawValue* w = next(v->pieces[walk.back().piece++], v);
-      if (!w) continue;
-      if (w == v) v->cyclic = true;
-      if (w->order < 0) visit(w);
-      else if (w->onStack) v->low = std::min(v->low, w->order);
+    auto& [v, piece] = walk.back();
+    if (piece < v->pieces_.size()) {
+      HoconValue* w = next(v->pieces_[piece++], v);
+      if (w == v) v->cyclic_ = true;
+      if (w && w->order_ < 0) visit(w);
+      else if (w && w->onStack_) v->low_ = std::min(v->low_, w->order_);
       continue;
     }
+    HoconValue* done = v;
     walk.pop_back();
-    if (!walk.empty()) walk.back().v->low = std::min(walk.back().v->low, v->low);
-    if (v->low != v->order) continue;
-    const size_t from = std::find(stack.begin(), stack.end(), v) - stack.begin();
-    const bool cyclic = stack.size() - from > 1;
+    if (!walk.empty()) walk.back().first->low_ = std::min(walk.back().first->low_, done->low_);
+    if (done->low_ != done->order_) continue;
+    const size_t from = std::find(stack.begin(), stack.end(), done) - stack.begin();
     for (size_t i = from; i < stack.size(); ++i) {
-      stack[i]->onStack = false;
-      stack[i]->cyclic = stack[i]->cyclic || cyclic;
+      stack[i]->onStack_ = false;
+      stack[i]->cyclic_ = stack[i]->cyclic_ || stack.size() - from > 1;
     }
     for (size_t i = from; i < stack.size(); ++i) {
-      ask(stack[i], &RawValue::isString, &Draft::IsStringOf);
-      ask(stack[i], &RawValue::text, &Draft::TextOf);
-      ask(stack[i], &RawValue::list, &Draft::ListOf);
-      ask(stack[i], &RawValue::object, &Draft::ObjectOf);
+      ask(stack[i], &HoconValue::isString_, &Draft::IsStringOf);
+      ask(stack[i], &HoconValue::text_, &Draft::TextOf);
+      ask(stack[i], &HoconValue::list_, &Draft::ListOf);
+      ask(stack[i], &HoconValue::object_, &Draft::ObjectOf);
     }
     stack.resize(from);
   }
 }
 
-Result<RawObject*> Draft::ObjectOf(RawValue* v) {
-  return remember(v->object, false, [&]() -> Result<RawObject*> {
-    if (v->pieces.empty()) return nullptr;
-    const Piece& first = v->pieces.front();
+Result<HoconObject*> Draft::ObjectOf(HoconValue* v) {
+  return remember(v, v->object_, false, [&]() -> Result<HoconObject*> {
+    if (v->pieces_.empty()) return nullptr;
+    // Only the first piece decides.
+    const Piece& first = v->pieces_.front();
     if (first.kind == Piece::Object) return first.object();
-    return readPiece(first, v, Op::Object, [&](const Elem& e) -> Result<RawObject*> {
-      if (e.value) return ObjectOf(e.value);
-      if (!e.sub || !e.sub->resolved) return nullptr;
-      if (Loops(e.sub)) return CycleError(e.sub->path);
-      return ObjectOf(e.sub->resolved);
+    return readPiece<HoconObject*>(first, v, Op::Object, [&](const Piece*, HoconValue* w) -> Result<HoconObject*> {
+      if (!w) return nullptr;
+      return ObjectOf(w);
     });
   });
 }
 
-Result<bool> Draft::elemIsString(const Elem& e) {
-  if (e.piece) return e.piece->kind == Piece::Literal;
-  if (e.value) return IsStringOf(e.value);
-  if (!e.sub->resolved) return false;
-  if (Loops(e.sub)) return CycleError(e.sub->path);
-  return IsStringOf(e.sub->resolved);
-}
-
-Result<bool> Draft::IsStringOf(RawValue* v) {
-  return remember(v->isString, true, [&]() -> Result<bool> {
+Result<bool> Draft::IsStringOf(HoconValue* v) {
+  return remember(v, v->isString_, true, [&]() -> Result<bool> {
     // Every piece is asked, as each may fail on its own (a cycle).
-    bool all = !v->pieces.empty();
-    for (const Piece& p : v->pieces) {
-      auto r = readPiece(p, v, Op::IsString, [&](const Elem& e) { return elemIsString(e); });
+    bool all = !v->pieces_.empty();
+    for (const Piece& p : v->pieces_) {
+      auto r = readPiece<bool>(p, v, Op::IsString, [&](const Piece* piece, HoconValue* w) -> Result<bool> {
+        if (piece) return piece->kind == Piece::Literal;
+        return w ? IsStringOf(w) : false;
+      });
       if (!r) return r.error();
       all = all && *r;
     }
@@ -246,83 +244,59 @@ Result<bool> Draft::IsStringOf(RawValue* v) {
   });
 }
 
-Result<bool> Draft::elemAppendText(const Elem& e, std::vector<std::string_view>& parts, size_t& length) {
-  auto add = [&](std::string_view text) {
-    if (!text.empty()) parts.push_back(text);
-    length += text.size();
-    return true;
-  };
-  if (e.piece) return e.piece->kind == Piece::Literal && add(e.piece->text);
-  RawValue* w = e.value;
-  if (e.sub) {
-    if (!e.sub->resolved) return false;
-    if (Loops(e.sub)) return CycleError(e.sub->path);
-    w = e.sub->resolved;
-  }
-  auto text = TextOf(w);
-  if (!text) return text.error();
-  return *text && add(**text);
-}
-
-Result<std::optional<std::string_view>> Draft::TextOf(RawValue* v) {
+Result<std::optional<std::string_view>> Draft::TextOf(HoconValue* v) {
   using Text = std::optional<std::string_view>;
-  return remember(v->text, true, [&]() -> Result<Text> {
+  return remember(v, v->text_, true, [&]() -> Result<Text> {
     std::vector<std::string_view> parts;
     size_t length = 0;
-    bool all = !v->pieces.empty();
-    for (const Piece& p : v->pieces) {
+    bool all = !v->pieces_.empty();
+    for (const Piece& p : v->pieces_) {
       // Once a piece is not text, the rest are only asked whether they are.
-      auto r = readPiece(p, v, Op::GetString,
-                         [&](const Elem& e) { return all ? elemAppendText(e, parts, length) : elemIsString(e); });
+      auto r = readPiece<bool>(p, v, Op::GetString, [&](const Piece* piece, HoconValue* w) -> Result<bool> {
+        auto add = [&](std::string_view text) {
+          parts.push_back(text);
+          length += text.size();
+          return true;
+        };
+        if (piece) return piece->kind == Piece::Literal && (!all || add(piece->text));
+        if (!w) return false;
+        if (!all) return IsStringOf(w);
+        auto text = TextOf(w);
+        if (!text || !*text) return text ? Result<bool>(false) : text.error();
+        return add(**text);
+      });
       if (!r) return r.error();
       if (!*r) {
         all = false;
         parts.clear();
         length = 0;
       }
-      if (length > kMaxTextBytes) {
-        return Error{"value text longer than " + std::to_string(kMaxTextBytes) + " bytes"};
-      }
+      if (length > kMaxTextBytes) return Error{"value text longer than " + std::to_string(kMaxTextBytes) + " bytes"};
     }
     if (!all) return Text();
-    std::string_view joined;
-    if (parts.size() == 1) {
-      joined = parts.front();
-    } else if (!parts.empty()) {
+    std::erase_if(parts, [](std::string_view part) { return part.empty(); });
+    std::string_view joined = parts.size() == 1 ? parts.front() : std::string_view();
+    if (parts.size() > 1) {
       std::string text;
-      text.reserve(length);
       for (std::string_view part : parts) text += part;
       joined = Keep(std::move(text));
     }
-    if (joined == "null") return Text("");
-    return Text(TrimWhiteSpace(joined));
+    return Text(joined == "null" ? std::string_view() : TrimWhiteSpace(joined));
   });
 }
 
-Result<const RawList*> Draft::elemList(const Elem& e) {
-  if (e.piece) return e.piece->kind == Piece::Array ? e.piece->array() : nullptr;
-  RawValue* w = e.value;
-  if (e.sub) {
-    if (!e.sub->resolved) return nullptr;
-    if (Loops(e.sub)) return CycleError(e.sub->path);
-    w = e.sub->resolved;
-  }
-  if (w->pieces.empty()) return nullptr;
-  return ListOf(w);
-}
-
-Result<const RawList*> Draft::ListOf(RawValue* v) {
-  return remember(v->list, true, [&]() -> Result<const RawList*> {
-    if (v->pieces.empty()) return nullptr;
-    std::vector<const RawList*> parts;
+Result<const List*> Draft::ListOf(HoconValue* v) {
+  return remember(v, v->list_, true, [&]() -> Result<const List*> {
+    if (v->pieces_.empty()) return nullptr;
+    std::vector<const List*> parts;
     size_t count = 0;
-    for (const Piece& p : v->pieces) {
-      auto ok = readPiece(p, v, Op::Array, [&](const Elem& e) -> Result<bool> {
-        auto elements = elemList(e);
-        if (!elements) return elements.error();
-        if (!*elements) return true;
-        count += (*elements)->size();
-        if (count > kMaxListElements) {
+    for (const Piece& p : v->pieces_) {
+      auto ok = readPiece<bool>(p, v, Op::Array, [&](const Piece* piece, HoconValue* w) -> Result<bool> {
+        auto elements = piece ? Result<const List*>(piece->kind == Piece::Array ? piece->array() : nullptr)
+                        : w && !w->pieces_.empty() ? ListOf(w)
+                                                  : Result<const List*>(nullptr);
+        if (!elements || !*elements) return elements ? Result<bool>(true) : elements.error();
+        if ((count += (*elements)->size()) > kMaxListElements) {
           return Error{"list longer than " + std::to_string(kMaxListElements) + " elements"};
         }
         if (!(*elements)->empty()) parts.push_back(*elements);
@@ -330,77 +304,64 @@ Result<const RawList*> Draft::ListOf(RawValue* v) {
       });
       if (!ok) return ok.error();
     }
-    if (parts.empty()) return &kNoElements;
-    if (parts.size() == 1) return parts.front();
-    RawList* joined = NewList();
-    joined->reserve(count);
-    for (const RawList* part : parts) joined->insert(joined->end(), part->begin(), part->end());
+    if (parts.size() <= 1) return parts.empty() ? &kNoElements : parts.front();
+    List* joined = NewList();
+    for (const List* part : parts) joined->insert(joined->end(), part->begin(), part->end());
     return joined;
   });
 }
 
-Result<void> Draft::Merge(RawObject* into, RawObject* other) {
-  // A merge already running for this pair further up (objects that contain
-  // themselves) is finished there, so meeting it again ends here. An object
-  // merged into itself adds nothing but still asks each field whether it
-  // holds an object, like any other merge: that read is where a field that
-  // refers to itself fails.
-  if (other->merging != 0) return {};
+Result<void> Draft::Merge(HoconObject* into, HoconObject* other) {
+  // A merge of other already under way further up (objects that contain
+  // themselves) is finished there. An object merged into itself adds nothing
+  // but still asks each field whether it holds an object, like any merge:
+  // that read is where a field that refers to itself fails.
+  if (other->merging_ != 0) return {};
   if (auto ok = Nest(); !ok) return ok;
   if (readDepth_++ == 0) steps_ = 0;
-  other->merging = depth_;
+  other->merging_ = depth_;
+  Result<void> r;
   // By position, over the fields other has now: a nested merge may add
   // fields to other itself when the two share objects.
-  const size_t count = other->fields.size();
-  Result<void> r;
+  const size_t count = other->fields_.size();
   for (size_t i = 0; i < count && r; ++i) {
-    const std::string_view key = other->fields.KeyAt(i);
-    RawValue* theirs = other->fields.ValueAt(i);
-    RawValue** present = into->fields.Find(key);
+    HoconValue** present = into->fields_.Find(other->fields_.KeyAt(i));
     if (!present) {
-      into->fields.Add(key, theirs);
+      into->fields_.Add(other->fields_.KeyAt(i), other->fields_.ValueAt(i));
       continue;
     }
-    // Left to right: the merged-in value is asked only when the present one
-    // holds an object, so a value that cannot be read and is never needed is
-    // never read.
+    // The merged-in value is asked only when the present one holds an
+    // object: a value that cannot be read and is never needed is never read.
     auto mine = ObjectOf(*present);
-    if (!mine || !*mine) {
-      if (!mine) r = mine.error();
-      continue;
-    }
-    auto their = ObjectOf(theirs);
-    if (!their) r = their.error();
-    else if (*their) r = Merge(*mine, *their);
+    auto theirs = mine && *mine ? ObjectOf(other->fields_.ValueAt(i)) : Result<HoconObject*>(nullptr);
+    if (!mine || !theirs) r = !mine ? mine.error() : theirs.error();
+    else if (*theirs) r = Merge(*mine, *theirs);
   }
-  other->merging = 0;
+  other->merging_ = 0;
   --readDepth_;
   --depth_;
   return r;
 }
 
-Result<RawValue*> Draft::Lookup(RawValue* root, std::string_view path) {
-  RawValue* node = root;
+Result<HoconValue*> Draft::Lookup(HoconValue* root, std::string_view path) {
+  HoconValue* node = root;
   for (const std::string& element : splitDottedPathHonouringQuotes(path)) {
     auto obj = ObjectOf(node);
     if (!obj) return obj.error();
-    RawValue* const* found = *obj ? std::as_const((*obj)->fields).Find(element) : nullptr;
+    HoconValue* const* found = *obj ? std::as_const((*obj)->fields_).Find(element) : nullptr;
     if (!found) return nullptr;
     node = *found;
   }
   return node;
 }
 
-bool Draft::Loops(const RawSub* s) const {
-  if (s->cycle != RawSub::Unknown) return s->cycle == RawSub::Cyclic;
-  // Not settled yet (its parse is still resolving): walk the chain. Every
-  // value has at most one successor, so a walker taking two steps meets one
-  // taking one step exactly when the chain loops.
-  const RawValue* slow = s->resolved;
-  const RawValue* fast = s->resolved;
-  while (fast) {
-    fast = nextOnChain(fast);
-    if (!fast) return false;
+bool Draft::Loops(const Substitution* s) {
+  if (s->cycle != Substitution::Unknown) return s->cycle == Substitution::Cyclic;
+  // Not settled yet (its parse is still resolving): walk the chain, one
+  // walker taking two steps for each of the other's.
+  const HoconValue* slow = s->resolved;
+  const HoconValue* fast = s->resolved;
+  while (fast && (fast = nextOnChain(fast))) {
     fast = nextOnChain(fast);
     slow = nextOnChain(slow);
     if (fast && fast == slow) return true;
@@ -408,19 +369,15 @@ bool Draft::Loops(const RawSub* s) const {
   return false;
 }
 
-void Draft::MarkCycles(const std::vector<RawSub*>& subs) {
-  // One walk per value settles every substitution.
+void Draft::MarkCycles(const std::vector<Substitution*>& subs) {
+  // Every value has at most one successor: one walk per value settles all.
   enum : uint8_t { kOnPath = 1, kClean = 2, kCyclic = 3 };
-  std::unordered_map<const RawValue*, uint8_t> states;
-  std::vector<const RawValue*> path;
-  for (RawSub* s : subs) {
-    if (!s->resolved) {
-      s->cycle = RawSub::Clean;
-      continue;
-    }
+  std::unordered_map<const HoconValue*, uint8_t> states;
+  std::vector<const HoconValue*> path;
+  for (Substitution* s : subs) {
     path.clear();
     uint8_t verdict = kClean;
-    for (const RawValue* v = s->resolved; v; v = nextOnChain(v)) {
+    for (const HoconValue* v = s->resolved; v; v = nextOnChain(v)) {
       auto [it, fresh] = states.try_emplace(v, kOnPath);
       if (!fresh) {
         verdict = it->second == kClean ? kClean : kCyclic;
@@ -428,8 +385,8 @@ void Draft::MarkCycles(const std::vector<RawSub*>& subs) {
       }
       path.push_back(v);
     }
-    for (const RawValue* v : path) states[v] = verdict;
-    s->cycle = states[s->resolved] == kCyclic ? RawSub::Cyclic : RawSub::Clean;
+    for (const HoconValue* v : path) states[v] = verdict;
+    s->cycle = s->resolved && states[s->resolved] == kCyclic ? Substitution::Cyclic : Substitution::Clean;
   }
 }
 

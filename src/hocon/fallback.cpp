@@ -11,7 +11,7 @@ class Merging {
  public:
   explicit Merging(Document& doc) : doc_(doc) {}
 
-  Result<const HoconObject*> Merge(const HoconObject& mine, const HoconObject& other) {
+  Result<HoconObject*> Merge(const HoconObject& mine, const HoconObject& other) {
     // An object that holds itself comes round again; the cycle is named by
     // its first key.
     if (auto ok = walk_.Enter(&mine, mine.fields_.empty() ? std::string_view() : mine.fields_.KeyAt(0)); !ok) {
@@ -22,25 +22,24 @@ class Merging {
     return merged;
   }
 
-  // A new value holding one piece, obj.
-  const HoconValue* Holding(const HoconObject* obj) {
+  // A new value holding one piece, obj: not text, an empty list, obj.
+  HoconValue* Holding(HoconObject* obj) {
     static const List kNoElements;
     HoconValue& v = doc_.values.emplace_back();
-    v.object_ = obj;
-    v.list_ = &kNoElements;
-    v.hasPieces_ = true;
-    v.isEmpty_ = obj->fields_.empty();
+    v.pieces_.push_back(Piece{Piece::Object, {}, obj});
+    v.list_.value = &kNoElements;
+    v.object_.value = obj;
     return &v;
   }
 
  private:
-  Result<const HoconObject*> inside(const HoconObject& mine, const HoconObject& other) {
+  Result<HoconObject*> inside(const HoconObject& mine, const HoconObject& other) {
     HoconObject& merged = doc_.objects.emplace_back();
     for (size_t i = 0; i < mine.fields_.size(); ++i) merged.fields_.Add(mine.fields_.KeyAt(i), mine.fields_.ValueAt(i));
     for (size_t i = 0; i < other.fields_.size(); ++i) {
       const std::string_view key = other.fields_.KeyAt(i);
       const HoconValue* theirs = other.fields_.ValueAt(i);
-      const HoconValue** at = merged.fields_.Find(key);
+      HoconValue** at = merged.fields_.Find(key);
       if (!at) {
         merged.fields_.Add(key, copyOf(*theirs));
         continue;
@@ -59,16 +58,14 @@ class Merging {
     return &merged;
   }
 
-  Result<const HoconObject*> objectOf(const HoconValue& v) {
-    if (auto ok = walk_.Check(v, Op::Object); !ok) return ok.error();
-    if (walk_.steps > kMaxSteps) return StepsError(v.detail_ ? v.detail_->cyclePath : std::string_view());
-    return v.object_;
+  Result<HoconObject*> objectOf(const HoconValue& v) {
+    if (auto ok = walk_.Check(v.object_, false); !ok) return ok.error();
+    if (walk_.steps > kMaxSteps) return StepsError(Walk::PathOf(v));
+    return v.object_.value;
   }
 
   // A new value holding the same pieces, without the definition it replaced.
-  const HoconValue* copyOf(const HoconValue& v) {
-    return &doc_.values.emplace_back(v.detail_ && v.detail_->detached ? *v.detail_->detached : v);
-  }
+  HoconValue* copyOf(const HoconValue& v) { return &doc_.values.emplace_back(v.detached_ ? *v.detached_ : v); }
 
   Document& doc_;
   Walk walk_;

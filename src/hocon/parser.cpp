@@ -24,18 +24,18 @@ std::string KeyPath::Text() const {
 }
 
 Result<const HoconValue*> Parse(Document& doc, std::string text, const IncludeHandler& handler) {
-  Draft draft(doc.texts);
+  Draft draft(doc);
   Parser parser(draft, doc.texts.emplace_back(std::move(text)), handler);
   auto root = parser.parseText();
   if (!root) return root.error();
-  draft.Settle();
-  return Resolve(doc, draft, *root);
+  draft.Resolve();
+  return *root;
 }
 
 Parser::Parser(Draft& draft, std::string_view text, const IncludeHandler& handler)
     : draft(draft), reader(text), handler(handler), root(draft.NewValue()) {}
 
-Result<RawValue*> Parser::parseText() {
+Result<HoconValue*> Parser::parseText() {
   reader.PullWhitespaceAndComments();
   if (auto ok = parseObject(root, true, nullptr); !ok) return ok.error();
   if (auto ok = resolveSubstitutions(); !ok) return ok.error();
@@ -43,14 +43,14 @@ Result<RawValue*> Parser::parseText() {
 }
 
 Result<void> Parser::resolveSubstitutions() {
-  for (RawSub* s : substitutions) {
+  for (Substitution* s : substitutions) {
     auto node = draft.Lookup(root, s->path);
     if (!node) return node.error();
     if (*node) {
       s->resolved = *node;
     } else if (const char* env = std::getenv(s->originalPath.c_str())) {
       s->resolved = draft.NewValue();
-      s->resolved->pieces.push_back(Piece{Piece::Literal, draft.Keep(env)});
+      s->resolved->pieces_.push_back(Piece{Piece::Literal, draft.Keep(env)});
     } else if (!s->optional) {
       return Error{"Unresolved substitution:" + s->path};
     }
@@ -59,29 +59,29 @@ Result<void> Parser::resolveSubstitutions() {
   return {};
 }
 
-Result<void> Parser::mergeEarlierDefinitions(RawValue* owner) {
-  for (RawValue* v = owner; v->oldValue; v = v->oldValue) {
+Result<void> Parser::mergeEarlierDefinitions(HoconValue* owner) {
+  for (HoconValue* v = owner; v->oldValue_; v = v->oldValue_) {
     // As in a merge: the earlier value only when this one holds an object.
     auto mine = draft.ObjectOf(v);
     if (!mine || !*mine) return mine ? Result<void>() : mine.error();
-    auto earlier = draft.ObjectOf(v->oldValue);
+    auto earlier = draft.ObjectOf(v->oldValue_);
     if (!earlier || !*earlier) return earlier ? Result<void>() : earlier.error();
     if (auto ok = draft.Merge(*mine, *earlier); !ok) return ok;
   }
   return {};
 }
 
-Result<void> Parser::parseObject(RawValue* owner, bool root, const KeyPath* currentPath) {
+Result<void> Parser::parseObject(HoconValue* owner, bool root, const KeyPath* currentPath) {
   if (auto ok = draft.Nest(); !ok) return ok;
   auto ok = parseFields(owner, root, currentPath);
   draft.Unnest();
   return ok;
 }
 
-Result<void> Parser::parseFields(RawValue* owner, bool root, const KeyPath* currentPath) {
+Result<void> Parser::parseFields(HoconValue* owner, bool root, const KeyPath* currentPath) {
   auto held = draft.ObjectOf(owner);
   if (!held) return held.error();
-  if (!*held) owner->pieces.assign(1, Piece{Piece::Object, {}, draft.NewObject()});
+  if (!*held) owner->pieces_.assign(1, Piece{Piece::Object, {}, draft.NewObject()});
   if (auto ok = mergeEarlierDefinitions(owner); !ok) return ok;
   auto object = draft.ObjectOf(owner);
   if (!object) return object.error();
@@ -102,20 +102,20 @@ Result<void> Parser::parseFields(RawValue* owner, bool root, const KeyPath* curr
   return {};
 }
 
-RawValue* Parser::field(RawObject* object, std::string_view key) {
+HoconValue* Parser::field(HoconObject* object, std::string_view key) {
   // A key defined again gets a new value pointing to the present one, and
   // keeps its place.
-  RawValue* fresh = draft.NewValue();
-  if (RawValue** present = object->fields.Find(key)) {
-    fresh->oldValue = *present;
+  HoconValue* fresh = draft.NewValue();
+  if (HoconValue** present = object->fields_.Find(key)) {
+    fresh->oldValue_ = *present;
     *present = fresh;
   } else {
-    object->fields.Add(key, fresh);
+    object->fields_.Add(key, fresh);
   }
   return fresh;
 }
 
-Result<void> Parser::include(RawObject* object, std::string_view name, const KeyPath* currentPath) {
+Result<void> Parser::include(HoconObject* object, std::string_view name, const KeyPath* currentPath) {
   const std::string filename(name);
   if (!handler) return Error{"include \"" + filename + "\": no include handler for this text"};
   if (auto ok = draft.Nest(); !ok) return ok;
@@ -125,7 +125,7 @@ Result<void> Parser::include(RawObject* object, std::string_view name, const Key
   // The included file's substitutions were resolved against its own root;
   // they are resolved again, against this one, when this parse ends.
   const std::string prefix = pathText(currentPath) + ".";
-  for (RawSub* s : included->substitutions) {
+  for (Substitution* s : included->substitutions) {
     s->path.insert(0, prefix);
     substitutions.push_back(s);
   }
@@ -155,7 +155,7 @@ Result<Parser::Included> Parser::includedFile(const std::string& filename) {
   return included;
 }
 
-Result<void> Parser::parseKeyContent(RawValue* value, const KeyPath* currentPath) {
+Result<void> Parser::parseKeyContent(HoconValue* value, const KeyPath* currentPath) {
   while (!reader.Eof()) {
     auto t = reader.PullNext();
     if (!t) return t.error();
@@ -175,40 +175,40 @@ Result<void> Parser::parseKeyContent(RawValue* value, const KeyPath* currentPath
   return {};
 }
 
-Result<void> Parser::ParseValue(RawValue* owner, bool isEqualPlus, const KeyPath* currentPath) {
+Result<void> Parser::ParseValue(HoconValue* owner, bool isEqualPlus, const KeyPath* currentPath) {
   if (reader.Eof()) return Error{"End of file reached while trying to read a value"};
   reader.PullWhitespaceAndComments();
   while (reader.isValue()) {
     auto t = reader.PullValue();
     if (!t) return t.error();
     // "+=" reads the field's earlier definition before each value token.
-    if (isEqualPlus) owner->pieces.push_back(ParseSubstitution(pathText(currentPath), false));
+    if (isEqualPlus) owner->pieces_.push_back(ParseSubstitution(pathText(currentPath), false));
     if (t->tokenType == TokenTypeLiteralValue) {
       const std::string_view text = stable(t->value);
       auto held = draft.ObjectOf(owner);
       if (!held) return held.error();
-      if (*held) owner->pieces.clear();  // a literal after an object replaces it
-      owner->pieces.push_back(Piece{Piece::Literal, text});
+      if (*held) owner->pieces_.clear();  // a literal after an object replaces it
+      owner->pieces_.push_back(Piece{Piece::Literal, text});
     } else if (t->tokenType == TokenTypeObjectStart) {
       if (auto ok = parseObject(owner, true, currentPath); !ok) return ok;
     } else if (t->tokenType == TokenTypeArrayStart) {
       auto array = ParseArray(currentPath);
       if (!array) return array.error();
-      owner->pieces.push_back(Piece{Piece::Array, {}, *array});
+      owner->pieces_.push_back(Piece{Piece::Array, {}, *array});
     } else if (t->tokenType == TokenTypeSubstitute) {
-      owner->pieces.push_back(ParseSubstitution(t->value, t->isOptional));
+      owner->pieces_.push_back(ParseSubstitution(t->value, t->isOptional));
     }
     // Only spaces and tabs join pieces.
-    if (reader.IsSpaceOrTab()) owner->pieces.push_back(Piece{Piece::Literal, reader.PullSpaceOrTab().value});
+    if (reader.IsSpaceOrTab()) owner->pieces_.push_back(Piece{Piece::Literal, reader.PullSpaceOrTab().value});
   }
   if (reader.IsComma()) reader.PullComma();
   if (reader.IsNewline()) reader.PullNewline();
   return {};
 }
 
-Result<RawList*> Parser::ParseArray(const KeyPath* currentPath) {
+Result<List*> Parser::ParseArray(const KeyPath* currentPath) {
   if (auto ok = draft.Nest(); !ok) return ok.error();
-  RawList* array = draft.NewList();
+  List* array = draft.NewList();
   auto ok = parseElements(array, currentPath);
   draft.Unnest();
   if (!ok) return ok.error();
@@ -216,10 +216,10 @@ Result<RawList*> Parser::ParseArray(const KeyPath* currentPath) {
   return array;
 }
 
-Result<void> Parser::parseElements(RawList* array, const KeyPath* currentPath) {
+Result<void> Parser::parseElements(List* array, const KeyPath* currentPath) {
   while (!reader.Eof() && !reader.IsArrayEnd()) {
     const size_t before = reader.Index();
-    RawValue* value = draft.NewValue();
+    HoconValue* value = draft.NewValue();
     if (auto ok = ParseValue(value, false, currentPath); !ok) return ok;
     array->push_back(value);
     reader.PullWhitespaceAndComments();
@@ -233,7 +233,7 @@ Result<void> Parser::parseElements(RawList* array, const KeyPath* currentPath) {
 }
 
 Piece Parser::ParseSubstitution(std::string_view path, bool isOptional) {
-  RawSub* s = draft.NewSub(path, isOptional);
+  Substitution* s = draft.NewSub(path, isOptional);
   substitutions.push_back(s);
   return Piece{Piece::Sub, {}, s};
 }

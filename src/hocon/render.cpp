@@ -25,7 +25,7 @@ class Rendering {
  public:
   Result<void> Value(const HoconValue& v, int indent) {
     // A cycle met here is named by the substitution that led back.
-    const std::string_view path = v.detail_ ? v.detail_->cyclePath : std::string_view();
+    const std::string_view path = Walk::PathOf(v);
     if (auto ok = walk_.Enter(&v, path); !ok) return ok;
     auto ok = inside(v, indent, path);
     walk_.Leave(&v);
@@ -48,14 +48,14 @@ class Rendering {
 
  private:
   Result<void> inside(const HoconValue& v, int indent, std::string_view path) {
-    if (auto ok = walk_.Check(v, Op::GetString); !ok) return ok;
-    if (v.isText_) {
-      if (v.text_.empty()) out += "\"\"";
-      else appendQuotedIfNeeded(out, v.text_);
+    if (auto ok = walk_.Check(v.text_); !ok) return ok;
+    if (const auto& text = v.text_.value) {
+      if (text->empty()) out += "\"\"";
+      else appendQuotedIfNeeded(out, *text);
       return {};
     }
-    if (auto ok = walk_.Check(v, Op::Object); !ok) return ok;
-    if (const HoconObject* obj = v.object_) {
+    if (auto ok = walk_.Check(v.object_, false); !ok) return ok;
+    if (const HoconObject* obj = v.object_.value) {
       if (auto ok = walk_.Enter(obj, path); !ok) return ok;
       out += "{\r\n";
       auto ok = Fields(*obj, indent + 1);
@@ -64,15 +64,16 @@ class Rendering {
       walk_.Leave(obj);
       return ok;
     }
-    if (auto ok = walk_.Check(v, Op::Array); !ok) return ok;
-    if (!v.list_) {
+    if (auto ok = walk_.Check(v.list_); !ok) return ok;
+    const List* list = v.list_.value;
+    if (!list) {
       out += "<<unknown value>>";
       return {};
     }
     out += '[';
-    for (size_t i = 0; i < v.list_->size(); ++i) {
+    for (size_t i = 0; i < list->size(); ++i) {
       if (i > 0) out += ',';
-      if (auto ok = Value(*(*v.list_)[i], indent + 1); !ok) return ok;
+      if (auto ok = Value(*(*list)[i], indent + 1); !ok) return ok;
       if (out.size() > kMaxRenderBytes) return tooLong();
     }
     out += ']';

@@ -33,13 +33,4 @@ struct Token {
   bool isOptional = false;  // only for "${?"
 };
 
-inline Token NewToken(TokenType tokenType) { return Token{tokenType, {}, false}; }
-inline Token NewToken(std::string_view value) { return Token{TokenTypeLiteralValue, value, false}; }
-inline Token Key(std::string_view key) { return Token{TokenTypeKey, key, false}; }
-inline Token LiteralValue(std::string_view value) { return Token{TokenTypeLiteralValue, value, false}; }
-inline Token Include(std::string_view path) { return Token{TokenTypeInclude, path, false}; }
-inline Token Substitution(std::string_view path, bool isOptional) {
-  return Token{TokenTypeSubstitute, path, isOptional};
-}
-
 }  // namespace hocon

@@ -1,7 +1,6 @@
 #include "hocon/tokenizer.h"
 
 #include <array>
-#include <string>
 
 #include "hocon/text.h"
 
@@ -26,28 +25,14 @@ bool isHex(char c) {
 
 }  // namespace
 
-bool Tokenizer::MatchesMore(std::initializer_list<std::string_view> patterns) const {
-  for (auto p : patterns) {
-    if (Matches(p)) return true;
-  }
-  return false;
-}
-
-std::string_view Tokenizer::Take(size_t length) {
+std::string_view HoconTokenizer::Take(size_t length) {
   if (index > text.size() || text.size() - index < length) return {};
   const std::string_view out = text.substr(index, length);
   index += length;
   return out;
 }
 
-Result<void> Tokenizer::Pop() {
-  if (saved.empty()) return Error{"Empty Stack"};
-  index = saved.back();
-  saved.pop_back();
-  return {};
-}
-
-void Tokenizer::PullWhitespace() {
+void HoconTokenizer::PullWhitespace() {
   while (size_t n = WhitespaceLength(text, index)) index += n;
 }
 
@@ -79,46 +64,34 @@ bool HoconTokenizer::isValue() const {
 
 bool HoconTokenizer::IsInclude() {
   if (!Matches("include")) return false;
-  Push();
+  const size_t start = index;
   Take(7);
   bool yes = false;
   if (IsWhitespaceOrComment()) {
     PullWhitespaceAndComments();
-    // An unreadable name means this is not a directive.
     yes = IsStartOfQuotedText() && PullQuotedText().has_value();
   }
-  (void)Pop();
+  index = start;
   return yes;
 }
 
 Token HoconTokenizer::pullOne(TokenType t) {
   TakeOne();
-  return NewToken(t);
+  return Token{t};
 }
 
 Token HoconTokenizer::pullTwo(TokenType t) {
   Take(2);
-  return NewToken(t);
+  return Token{t};
 }
 
 Token HoconTokenizer::PullComment() {
-  skipRestOfLine();
-  return NewToken(TokenTypeComment);
+  const size_t end = text.find('\n', index);
+  index = end == std::string_view::npos ? text.size() : end + 1;
+  return Token{TokenTypeComment};
 }
 
-Result<Token> HoconTokenizer::PullQuotedKey() {
-  auto s = pullQuoted();
-  if (!s) return s.error();
-  return Key(*s);
-}
-
-Result<Token> HoconTokenizer::PullQuotedText() {
-  auto s = pullQuoted();
-  if (!s) return s.error();
-  return LiteralValue(*s);
-}
-
-Result<std::string_view> HoconTokenizer::pullQuoted() {
+Result<Token> HoconTokenizer::pullQuoted(TokenType t) {
   TakeOne();
   const size_t start = index;
   size_t end = text.find_first_of("\"\\", index);
@@ -127,7 +100,7 @@ Result<std::string_view> HoconTokenizer::pullQuoted() {
     // No escapes: the text itself is the value.
     index = end;
     TakeOne();
-    return text.substr(start, end - start);
+    return Token{t, text.substr(start, end - start)};
   }
   decoded.assign(text.substr(start, end - start));
   index = end;
@@ -143,37 +116,30 @@ Result<std::string_view> HoconTokenizer::pullQuoted() {
     index = end;
   }
   TakeOne();
-  return std::string_view(decoded);
+  return Token{t, decoded};
 }
 
 Result<void> HoconTokenizer::appendEscapeSequence(std::string& out) {
   TakeOne();
   const char c = TakeOne();
-  switch (c) {
-    case '"': out += '"'; return {};
-    case '/': out += '/'; return {};
-    case '\\': out += '\\'; return {};
-    case 'b': out += '\b'; return {};
-    case 'f': out += '\f'; return {};
-    case 'n': out += '\n'; return {};
-    case 'r': out += '\r'; return {};
-    case 't': out += '\t'; return {};
-    case 'u': {
-      // Exactly four hexadecimal digits must follow; a lone surrogate code
-      // cannot be written as UTF-8, so it reads as U+FFFD.
-      if (index + 4 > text.size() || !isHex(text[index]) || !isHex(text[index + 1]) ||
-          !isHex(text[index + 2]) || !isHex(text[index + 3])) {
-        return Error{"Invalid unicode escape: \\u must be followed by four hexadecimal digits, offset: " +
-                     std::to_string(index)};
-      }
-      const uint32_t cp = std::stoul(std::string(text.substr(index, 4)), nullptr, 16);
-      index += 4;
-      AppendUtf8(out, (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp);
-      return {};
-    }
-    default:
-      return Error{"Unknown escape code: " + std::to_string(static_cast<unsigned char>(c))};
+  // The escapes and what each stands for, at the same position.
+  constexpr std::string_view kEscapes = "\"/\\bfnrt", kMeanings = "\"/\\\b\f\n\r\t";
+  if (const size_t at = kEscapes.find(c); at != std::string_view::npos) {
+    out += kMeanings[at];
+    return {};
   }
+  if (c != 'u') return Error{"Unknown escape code: " + std::to_string(static_cast<unsigned char>(c))};
+  // Exactly four hexadecimal digits must follow; a lone surrogate code
+  // cannot be written as UTF-8, so it reads as U+FFFD.
+  if (index + 4 > text.size() || !isHex(text[index]) || !isHex(text[index + 1]) || !isHex(text[index + 2]) ||
+      !isHex(text[index + 3])) {
+    return Error{"Invalid unicode escape: \\u must be followed by four hexadecimal digits, offset: " +
+                 std::to_string(index)};
+  }
+  const uint32_t cp = std::stoul(std::string(text.substr(index, 4)), nullptr, 16);
+  index += 4;
+  AppendUtf8(out, (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp);
+  return {};
 }
 
 Token HoconTokenizer::PullTripleQuotedText() {
@@ -186,7 +152,7 @@ Token HoconTokenizer::PullTripleQuotedText() {
   if (end == std::string_view::npos) end = text.size();
   index = end;
   Take(3);
-  return LiteralValue(text.substr(start, end - start));
+  return Token{TokenTypeLiteralValue, text.substr(start, end - start)};
 }
 
 Token HoconTokenizer::pullUnquotedText() {
@@ -194,25 +160,19 @@ Token HoconTokenizer::pullUnquotedText() {
   // Byte by byte: no byte inside a multi-byte character is a stop byte,
   // whitespace start or comment start.
   while (isUnquotedText()) ++index;
-  return LiteralValue(text.substr(start, index - start));
+  return Token{TokenTypeLiteralValue, text.substr(start, index - start)};
 }
 
 Token HoconTokenizer::PullUnquotedKey() {
   const size_t start = index;
   while (IsUnquotedKey()) ++index;
-  return Key(TrimWhiteSpace(text.substr(start, index - start)));
+  return Token{TokenTypeKey, TrimWhiteSpace(text.substr(start, index - start))};
 }
 
 Token HoconTokenizer::PullSpaceOrTab() {
   const size_t start = index;
-  while (!Eof() && (text[index] == ' ' || text[index] == '\t')) ++index;
-  return LiteralValue(text.substr(start, index - start));
-}
-
-Result<Token> HoconTokenizer::PullSimpleValue() {
-  if (IsSpaceOrTab()) return PullSpaceOrTab();
-  if (isUnquotedText()) return pullUnquotedText();
-  return Error{"No simple value found"};
+  while (IsSpaceOrTab()) ++index;
+  return Token{TokenTypeLiteralValue, text.substr(start, index - start)};
 }
 
 Token HoconTokenizer::pullSubstitution() {
@@ -224,7 +184,7 @@ Token HoconTokenizer::pullSubstitution() {
   }
   Token path = pullUnquotedText();
   TakeOne();  // in place of the closing brace, whatever it is
-  return Substitution(path.value, optional);
+  return Token{TokenTypeSubstitute, path.value, optional};
 }
 
 Result<Token> HoconTokenizer::PullInclude() {
@@ -232,22 +192,7 @@ Result<Token> HoconTokenizer::PullInclude() {
   PullWhitespaceAndComments();
   auto name = PullQuotedText();
   if (!name) return name.error();
-  return Include(name->value);
-}
-
-void HoconTokenizer::skipRestOfLine() {
-  const size_t end = text.find('\n', index);
-  index = end == std::string_view::npos ? text.size() : end + 1;
-}
-
-std::string HoconTokenizer::PullRestOfLine() {
-  std::string line;
-  while (!Eof()) {
-    const char c = text[index++];
-    if (c == '\n') break;
-    if (c != '\r') line += c;
-  }
-  return std::string(TrimWhiteSpace(line));
+  return Token{TokenTypeInclude, name->value};
 }
 
 void HoconTokenizer::PullWhitespaceAndComments() {
@@ -282,7 +227,7 @@ Result<Token> HoconTokenizer::PullNext() {
   if (IsUnquotedKeyStart()) return PullUnquotedKey();
   if (IsArrayStart()) return PullArrayStart();
   if (IsArrayEnd()) return PullArrayEnd();
-  if (Eof()) return NewToken(TokenTypeEoF);
+  if (Eof()) return Token{TokenTypeEoF};
   return Error{"unknown token, offset: " + std::to_string(index)};
 }
 

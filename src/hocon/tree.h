@@ -1,7 +1,9 @@
-// The tree a document reads as: every substitution already resolved, every
-// reading of every value made once when the parse ended. A value answers what
-// a read asks (is it text, its text, its list, its object) from what it
-// holds; reading is a walk. Nothing in a tree changes after it is made.
+// The tree a document reads as. The parser builds its values from pieces
+// (texts, arrays, objects, substitutions); when the outermost parse has
+// ended, every substitution is resolved and every reading of every value (is
+// it text, its text, its list, its object) is made once and kept in the
+// value with its failure. Reading is then a walk over those answers, and
+// nothing in a tree changes any more.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +23,35 @@ namespace hocon {
 
 class HoconValue;
 class HoconObject;
-using List = std::vector<const HoconValue*>;
+struct Substitution;
+using List = std::vector<HoconValue*>;
 using ByteSize = boost::multiprecision::cpp_int;
 
 // Splits at every double quote and every ".", dropping empty elements; quotes
 // group nothing, so a."b.c" gives a, b, c.
 std::vector<std::string> splitDottedPathHonouringQuotes(std::string_view path);
+
+struct Piece {
+  enum Kind : uint8_t { Literal, Array, Object, Sub } kind;
+  std::string_view text;  // a literal's
+  void* node = nullptr;   // the array's elements, the object or the substitution
+  List* array() const { return static_cast<List*>(node); }
+  HoconObject* object() const { return static_cast<HoconObject*>(node); }
+  Substitution* sub() const { return static_cast<Substitution*>(node); }
+};
+
+// What one reading of a value gave: the answer or the failure, the levels of
+// nesting its reads took and the substitutions they read. Known: the same
+// whatever reads it; fresh: as a read from the top gives it (one that went
+// too deep depends on where it started).
+template <class T>
+struct Known {
+  T value{};
+  const std::string* error = nullptr;
+  int height = 0, steps = 0;
+  uint32_t readIn = 0;  // the read that last made or met it
+  bool known = false, fresh = false;
+};
 
 class HoconObject {
  public:
@@ -41,18 +66,12 @@ class HoconObject {
   HoconValue* GetKey(std::string_view key) const { return const_cast<HoconValue*>(FindKey(key)); }
 
  private:
-  friend class Resolver;
+  friend class Draft;
+  friend class Parser;
   friend class Merging;
   friend class Rendering;
-  Fields<const HoconValue*> fields_;
-};
-
-// How one question was answered when the tree was made: its failure, the
-// levels of nesting its reads took, and the substitutions they read.
-struct Reading {
-  std::optional<std::string_view> error;
-  int height = 0;
-  long steps = 0;
+  Fields<HoconValue*> fields_;
+  int merging_ = 0;  // the level of a merge of it under way while parsing, 0: none
 };
 
 class HoconValue {
@@ -64,14 +83,14 @@ class HoconValue {
   // or an object gives an empty list).
   Result<const List*> TryGetArray() const;
   // Whether it has any piece, that is whether TryGetArray gives a list.
-  bool IsArray() const { return hasPieces_; }
+  bool IsArray() const { return !pieces_.empty(); }
   Result<bool> TryIsString() const;
   // Its text; an empty text when it is not text.
   Result<std::string> TryGetString() const;
   // The field key of its object, or nullptr.
   Result<const HoconValue*> TryGetChildObject(std::string_view key) const;
   // No pieces, or a first piece that is an object without fields.
-  bool IsEmpty() const { return isEmpty_; }
+  bool IsEmpty() const;
 
   // Conversions of the value's text (conversions.cpp).
   Result<bool> TryGetBoolean() const;
@@ -106,33 +125,31 @@ class HoconValue {
   std::vector<std::string> GetStringList() const;
   std::string ToString(int indent) const;
 
-  // What a read starting deeper must take into account (the tree's own).
-  struct Detail {
-    Reading readings[4];  // by Op: IsString, GetString, Array, Object
-    std::string_view cyclePath;  // named by a cycle met while rendering it
-    const HoconValue* detached = nullptr;  // read as a copy without its earlier definition
-  };
-
  private:
-  friend class Resolver;
+  friend class Draft;
+  friend class Parser;
   friend class Merging;
   friend class Rendering;
   friend class Walk;
 
-  Reading reading(int op) const { return detail_ ? detail_->readings[op] : Reading{}; }
-
-  std::string_view text_;
-  const List* list_ = nullptr;
-  const HoconObject* object_ = nullptr;
-  const Detail* detail_ = nullptr;  // only for values read through substitutions, or failing
-  bool isText_ = false;
-  bool isString_ = false;
-  bool hasPieces_ = false;
-  bool isEmpty_ = false;
+  std::vector<Piece> pieces_;
+  HoconValue* oldValue_ = nullptr;  // the definition this one replaced
+  Known<bool> isString_;
+  Known<std::optional<std::string_view>> text_;
+  Known<const List*> list_;
+  Known<HoconObject*> object_;
+  const HoconValue* detached_ = nullptr;  // read as a copy without its earlier definition
+  int order_ = -1, low_ = 0;              // of Draft::Resolve's walk
+  bool onStack_ = false, cyclic_ = false;
 };
 
-// Until the callers read results: throws e as the reader's exception.
-[[noreturn]] void ThrowFailure(const Error& e);
+struct Substitution {
+  std::string path, originalPath;  // the path looked up (an include prefixes it), and as written
+  bool optional = false;
+  HoconValue* resolved = nullptr;
+  enum Cycle : uint8_t { Unknown, Clean, Cyclic } cycle = Unknown;
+  int active[4] = {};  // by reading: the level of a read of it under way, 0: none
+};
 
 // Everything a tree is made of, owned in one place and freed with it.
 struct Document {
@@ -140,8 +157,11 @@ struct Document {
   std::deque<HoconValue> values;
   std::deque<HoconObject> objects;
   std::deque<List> lists;
-  std::deque<HoconValue::Detail> details;
-  std::vector<std::shared_ptr<const Document>> kept;  // trees this one shares nodes with
+  std::deque<Substitution> subs;
+  std::vector<std::shared_ptr<const Document>> kept;  // trees this one shares values with
 };
+
+// Until the callers read results: throws e as the reader's exception.
+[[noreturn]] void ThrowFailure(const Error& e);
 
 }  // namespace hocon

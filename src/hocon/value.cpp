@@ -1,76 +1,54 @@
 // What a value answers: what its readings gave when the tree was made.
 #include <stdexcept>
 
-#include "hocon/draft.h"
-#include "hocon/tree.h"
 #include "hocon/walk.h"
 
 namespace hocon {
 
-namespace {
-
-constexpr int kOf(Op op) { return static_cast<int>(op); }
-
-}  // namespace
-
 Result<void> Walk::Enter(const void* node, std::string_view path) {
   if (depth_ >= kMaxNesting) return NestingError();
   ++depth_;
-  if (!active_.insert(node).second) {
-    --depth_;
-    return CycleError(path);
+  if (active_.insert(node).second) return {};
+  --depth_;
+  return CycleError(path);
+}
+
+std::string_view Walk::PathOf(const HoconValue& v) {
+  for (const Piece& p : v.pieces_) {
+    if (p.kind == Piece::Sub) return p.sub()->path;
   }
   return {};
 }
 
-Result<void> Walk::Check(const HoconValue& v, Op op) {
-  const Reading r = v.reading(kOf(op));
-  // Each reading of a value gets a key of its own: the value's address and
-  // the reading (the address is aligned, so its low bits are free).
-  const void* key = reinterpret_cast<const char*>(&v) + kOf(op);
-  const bool again = op != Op::Object && seen_.count(key) > 0;
-  if (depth_ + (again ? 0 : r.height) > kMaxNesting) return NestingError();
-  if (r.error) return Error{std::string(*r.error)};
-  if (!again) steps += r.steps;
-  if (op != Op::Object) seen_.insert(key);
-  return {};
-}
-
 const HoconValue* HoconObject::FindKey(std::string_view key) const {
-  const HoconValue* const* v = fields_.Find(key);
+  HoconValue* const* v = fields_.Find(key);
   return v ? *v : nullptr;
 }
 
-Result<const HoconObject*> HoconValue::TryGetObject() const {
-  if (auto e = reading(kOf(Op::Object)).error) return Error{std::string(*e)};
-  return object_;
+namespace {
+
+template <class T, class U>
+Result<T> answer(const Known<U>& k, T value) {
+  if (k.error) return Error{*k.error};
+  return value;
 }
 
-Result<bool> HoconValue::TryIsObject() const {
-  auto obj = TryGetObject();
-  if (!obj) return obj.error();
-  return *obj != nullptr;
-}
+}  // namespace
 
-Result<const List*> HoconValue::TryGetArray() const {
-  if (auto e = reading(kOf(Op::Array)).error) return Error{std::string(*e)};
-  return list_;
-}
-
-Result<bool> HoconValue::TryIsString() const {
-  if (auto e = reading(kOf(Op::IsString)).error) return Error{std::string(*e)};
-  return isString_;
-}
-
+Result<const HoconObject*> HoconValue::TryGetObject() const { return answer<const HoconObject*>(object_, object_.value); }
+Result<bool> HoconValue::TryIsObject() const { return answer(object_, object_.value != nullptr); }
+Result<const List*> HoconValue::TryGetArray() const { return answer(list_, list_.value); }
+Result<bool> HoconValue::TryIsString() const { return answer(isString_, isString_.value); }
 Result<std::string> HoconValue::TryGetString() const {
-  if (auto e = reading(kOf(Op::GetString)).error) return Error{std::string(*e)};
-  return std::string(isText_ ? text_ : std::string_view());
+  return answer(text_, std::string(text_.value.value_or(std::string_view())));
 }
 
 Result<const HoconValue*> HoconValue::TryGetChildObject(std::string_view key) const {
-  auto obj = TryGetObject();
-  if (!obj) return obj.error();
-  return *obj ? (*obj)->FindKey(key) : nullptr;
+  return answer<const HoconValue*>(object_, object_.value ? object_.value->FindKey(key) : nullptr);
+}
+
+bool HoconValue::IsEmpty() const {
+  return pieces_.empty() || (pieces_.front().kind == Piece::Object && pieces_.front().object()->GetKeys().empty());
 }
 
 // Until the callers read results.
@@ -95,9 +73,7 @@ bool HoconValue::IsObject() const { return unwrap(TryIsObject()); }
 std::optional<std::vector<HoconValue*>> HoconValue::GetArray() const {
   const List* list = unwrap(TryGetArray());
   if (!list) return std::nullopt;
-  std::vector<HoconValue*> out;
-  for (const HoconValue* e : *list) out.push_back(const_cast<HoconValue*>(e));
-  return out;
+  return *list;
 }
 bool HoconValue::IsString() const { return unwrap(TryIsString()); }
 std::string HoconValue::GetString() const { return unwrap(TryGetString()); }

@@ -8,7 +8,6 @@
 #include <unordered_set>
 
 #include "hocon/draft.h"
-#include "hocon/tree.h"
 
 namespace hocon {
 
@@ -21,17 +20,27 @@ class Walk {
     active_.erase(node);
     --depth_;
   }
-  // Whether v's answer to op can be read here: its failure, or nesting when
-  // its reads would go too deep from this level. A text or list read before
-  // in the same walk is read again at no cost.
-  Result<void> Check(const HoconValue& v, Op op);
+  // Whether a reading can be read at this level: its failure, or nesting
+  // when its reads would go too deep from here. A text or list read before
+  // in the same walk is read again at no depth, as the walk remembers it.
+  template <class T>
+  Result<void> Check(const Known<T>& k, bool remembered = true) {
+    const bool again = remembered && seen_.count(&k) > 0;
+    if (depth_ + (again ? 0 : k.height) > kMaxNesting) return NestingError();
+    if (k.error) return Error{*k.error};
+    steps += again ? 0 : k.steps;
+    if (remembered) seen_.insert(&k);
+    return {};
+  }
+  // A value's path named by a cycle met while walking it: its first
+  // substitution's.
+  static std::string_view PathOf(const HoconValue& v);
 
   long steps = 0;  // substitutions read by the walk's object readings
 
  private:
   int depth_ = 0;
-  std::unordered_set<const void*> active_;
-  std::unordered_set<const void*> seen_;
+  std::unordered_set<const void*> active_, seen_;
 };
 
 }  // namespace hocon

@@ -110,13 +110,20 @@ TEST(Conversions, ByteSizes) {
     ByteSize want;
   };
   const std::vector<Case> cases = {
-      {"1.5 KiB", 1024}, {"1 kB", 1000},          {"1 K", 1024},        {"1YiB", kYiByte},
-      {"10 b", 10},      {"2 megabytes", 2000000}, {"3 GB", kGByte * 3}, {"1 yottabytes", kYByte},
-      {"1 Mi", 1 << 20}, {"0 B", 0},
+      {"1.5 KiB", 1024},
+      {"1 kB", 1000},
+      {"1 K", 1024},
+      {"1YiB", ByteSize(1) << 80},
+      {"10 b", 10},
+      {"2 megabytes", 2000000},
+      {"3 GB", 3000000000},
+      {"1 yottabytes", ByteSize("1000000000000000000000000")},
+      {"2 exbibyte", ByteSize(2) << 60},
+      {"1 zettabytes", ByteSize("1000000000000000000000")},
+      {"1 Mi", 1 << 20},
+      {"0 B", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(ok(valueOf(c.text).value->TryGetByteSize()), c.want) << c.text;
-  EXPECT_EQ(kYiByte, ByteSize(1) << 80);
-  EXPECT_EQ(kYByte, ByteSize("1000000000000000000000000"));
   for (std::string text : {"1024", "1 kb", "-1 B", "1 KB"}) {
     EXPECT_EQ(failure(valueOf(text).value->TryGetByteSize()), "unknown byte size unit") << text;
   }

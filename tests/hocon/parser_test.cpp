@@ -234,6 +234,27 @@ TEST(Substitutions, CyclesFailWhenRead) {
   }
 }
 
+// A cycle is named by the first substitution met again on the read's own way
+// round, whichever value the read starts from, and whatever was read before.
+TEST(Substitutions, EachReadNamesItsOwnCycle) {
+  struct Case {
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> paths;  // path, the substitution named
+  };
+  const std::vector<Case> cases = {
+      {"a = ${b}\nb = ${a}", {{"a", "b"}, {"b", "a"}}},
+      {"a = ${b}\nb = ${a}\na = 2", {{"b", "a"}}},
+      {"a = ${b}\nb = ${c}\nc = ${a} x", {{"c", "a"}, {"b", "c"}, {"a", "b"}}},
+      {"x = ${y}\ny = [${x}]", {{"y", "x"}, {"x", "x"}}},
+  };
+  for (const auto& c : cases) {
+    Config r = parse(c.text);
+    for (const auto& [path, named] : c.paths) {
+      EXPECT_EQ(failure(at(r, path)->TryToString(0)), "cycle reference in path of " + named) << c.text << " " << path;
+    }
+  }
+}
+
 TEST(Substitutions, ReadingAValueThatHoldsItself) {
   // The object is readable; only walking it for ever would not end.
   Config r = parse("a { b = ${a}, c = 1 }");

@@ -153,31 +153,16 @@ TEST(Whitespace, DecodesWholeCharacters) {
 }
 
 TEST(Tokenizer, CharacterReaders) {
-  Tokenizer t("abc");
+  HoconTokenizer t("abc");
   EXPECT_TRUE(t.Matches("ab"));
   EXPECT_FALSE(t.Matches("abcd"));
-  EXPECT_TRUE(t.MatchesMore({"x", "abc"}));
   EXPECT_EQ(t.Take(4), "");
   EXPECT_EQ(t.Index(), 0u);
-  t.Push();
   EXPECT_EQ(t.Take(2), "ab");
   EXPECT_EQ(t.TakeOne(), 'c');
   EXPECT_EQ(t.TakeOne(), '\0');
   EXPECT_TRUE(t.Eof());
   EXPECT_EQ(t.Peek(), '\0');
-  EXPECT_TRUE(t.Pop());
-  EXPECT_EQ(t.Index(), 0u);
-  EXPECT_EQ(failure(t.Pop()), "Empty Stack");
-}
-
-TEST(HoconTokenizer, RestOfLineAndSimpleValues) {
-  HoconTokenizer t("  text \r here \r\nnext");
-  EXPECT_EQ(t.PullRestOfLine(), "text  here");
-  EXPECT_EQ(t.PullRestOfLine(), "next");
-  HoconTokenizer s(" \t x");
-  EXPECT_EQ(ok(s.PullSimpleValue()).value, " \t ");
-  EXPECT_EQ(ok(s.PullSimpleValue()).value, "x");
-  EXPECT_EQ(failure(s.PullSimpleValue()), "No simple value found");
   EXPECT_TRUE(HoconTokenizer("\\n").IsNewline());
   EXPECT_FALSE(HoconTokenizer("\n").IsNewline());
 }
