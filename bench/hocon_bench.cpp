@@ -10,7 +10,8 @@
 //   read   parsed, then every rule read as the product-file stage reads it
 //          (its object, texts, number and list) and the whole rendered once.
 // After the table: present / old for each, and each reader's time per byte
-// at the large size against the small one (1.00x: the cost grows linearly).
+// at the large size against the small one (1.00x: the cost grows linearly),
+// from the medians when run with --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -100,7 +101,13 @@ void BM_Reader(benchmark::State& state, bool subs, bool read) {
 class Ratios : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // The median of repetitions where there are some, else the one run.
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name(), key = name.substr(0, name.find("/real_time"));
+      if (run.aggregate_name == "median" || (run.run_type == Run::RT_Iteration && !seconds_.count(key))) {
+        seconds_[key] = run.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 

@@ -1,6 +1,13 @@
+// Loading configurations, and addressing their values by path.
 #include "hocon/config.h"
 
-#include <functional>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "hocon/draft.h"
 
 namespace hocon {
 
@@ -16,104 +23,174 @@ std::vector<std::string> splitDottedPathHonouringQuotes(std::string_view path) {
   return out;
 }
 
-Result<const HoconValue*> Config::TryGetNode(const std::string& path) const {
+Result<const HoconValue*> Config::TryGetNode(Path path) const {
   const auto elements = splitDottedPathHonouringQuotes(path);
   if (!root_) return Error{"Current node should not be null"};
   const HoconValue* node = root_;
   for (const std::string& element : elements) {
     auto next = node->TryGetChildObject(element);
     if (!next) return next.error();
-    node = *next;
-    if (!node) return fallback_ ? fallback_->TryGetNode(path) : nullptr;
+    if (!(node = *next)) return fallback_ ? fallback_->TryGetNode(path) : nullptr;
   }
   return node;
 }
 
-namespace {
-
-// Reads the node at path with read, or gives the default (else a zero
-// value) when the path is not found; a present node never gives the default.
-template <class T, class Read>
-Result<T> readOr(const Config& c, const std::string& path, const std::optional<T>& defaultVal, Read read) {
-  auto node = c.TryGetNode(path);
-  if (!node) return node.error();
-  if (!*node) return defaultVal.value_or(T{});
-  return std::invoke(read, **node);
+Result<Config> ParseConfig(const std::string& text, const IncludeHandler& handler) {
+  auto doc = std::make_shared<Document>();
+  auto root = Parse(*doc, text, handler);
+  if (!root) return root.error();
+  return Config(*root, std::move(doc));
 }
 
+Result<std::string> TryReadFile(const std::string& filename) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(filename.c_str(), "rb"), &std::fclose);
+  if (!f) return Error{"open " + filename + ": " + std::strerror(errno)};
+  std::string text;
+  // Sized up front, so that a large file is not copied as the text grows.
+  struct stat st;
+  if (::fstat(::fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    text.reserve(static_cast<size_t>(st.st_size));
+  }
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) text.append(buf, n);
+  if (std::ferror(f.get())) return Error{"read " + filename + ": " + std::strerror(errno)};
+  return text;
+}
+
+Result<std::string> defaultIncludeCallback(const std::string& filename) { return TryReadFile(filename); }
+
+Result<Config> TryParseString(const std::string& text, IncludeHandler handler) {
+  return ParseConfig(text, handler ? handler : defaultIncludeCallback);
+}
+
+Result<Config> TryLoadConfig(const std::string& filename) {
+  auto text = TryReadFile(filename);
+  if (!text) return text.error();
+  return TryParseString(*text);
+}
+
+// Merges two objects into a new one, in a tree of its own, changing neither:
+// this object's fields win, objects present in both are merged.
+class Merging {
+ public:
+  explicit Merging(Document& doc) : doc_(doc) {}
+
+  Result<HoconObject*> Merge(const HoconObject& mine, const HoconObject& other) {
+    // An object that holds itself comes round again, named by its first key.
+    if (auto ok = walk_.Enter(&mine, mine.GetKeys().empty() ? "" : mine.GetKeys()[0]); !ok) return ok.error();
+    HoconObject& merged = doc_.objects.emplace_back(mine);
+    for (size_t i = 0; i < other.fields_.size(); ++i) {
+      const HoconValue* theirs = other.fields_.ValueAt(i);
+      HoconValue** at = merged.fields_.Find(other.fields_.KeyAt(i));
+      if (!at) {
+        // A copy of their value, without the definition it replaced.
+        merged.fields_.Add(other.fields_.KeyAt(i), &doc_.values.emplace_back(theirs->detached_ ? *theirs->detached_ : *theirs));
+        continue;
+      }
+      // As in any merge: their value only when this one holds an object.
+      auto present = objectOf(**at);
+      auto their = present && *present ? objectOf(*theirs) : Result<HoconObject*>(nullptr);
+      auto joined = their && *their ? Merge(**present, **their) : Result<HoconObject*>(nullptr);
+      if (!present || !their || !joined) {
+        walk_.Leave(&mine);
+        return !present ? present.error() : !their ? their.error() : joined.error();
+      }
+      if (*joined) *merged.fields_.Find(other.fields_.KeyAt(i)) = Holding(*joined);
+    }
+    walk_.Leave(&mine);
+    return &merged;
+  }
+
+  // A new value holding one piece, obj: not text, an empty list, obj.
+  HoconValue* Holding(HoconObject* obj) {
+    static const List kNoElements;
+    HoconValue& v = doc_.values.emplace_back();
+    v.pieces_.push_back(Piece{Piece::Object, {}, obj});
+    v.list_.value = &kNoElements;
+    v.object_.value = obj;
+    return &v;
+  }
+
+ private:
+  Result<HoconObject*> objectOf(const HoconValue& v) {
+    if (auto ok = walk_.Check(v.object_, false); !ok) return ok.error();
+    if (walk_.steps > kMaxSteps) return StepsError(Walk::PathOf(v));
+    return v.object_.value;
+  }
+
+  Document& doc_;
+  Walk walk_;
+};
+
+Config Config::Copy(const std::optional<Config>& fallback) const {
+  Config out(root_, tree_);
+  if (fallback_ || fallback) out.fallback_ = std::make_shared<const Config>(fallback_ ? fallback_->Copy() : *fallback);
+  return out;
+}
+
+Result<Config> Config::WithFallback(const std::optional<Config>& fallback) const {
+  return fallback ? WithFallback(*fallback) : Result<Config>(*this);
+}
+
+Result<Config> Config::WithFallback(const Config& fallback) const {
+  if (&fallback == this) return Error{"Config can not have itself as fallback"};
+  Config out = Copy(fallback);
+  auto mine = root_ ? root_->TryGetObject() : nullptr;
+  auto theirs = !mine ? mine : fallback.root_ ? fallback.root_->TryGetObject() : nullptr;
+  if (!theirs) return theirs.error();
+  // Without an object on both sides there is nothing to merge: the root stays,
+  // and the fallback is still consulted by path.
+  if (!*mine || !*theirs) return out;
+  auto doc = std::make_shared<Document>();
+  doc->kept = {tree_, fallback.tree_};
+  Merging merging(*doc);
+  auto merged = merging.Merge(**mine, **theirs);
+  if (!merged) return merged.error();
+  out.root_ = merging.Holding(*merged);
+  out.tree_ = std::move(doc);
+  return out;
+}
+
+Result<std::optional<Config>> Config::GetConfig(Path path) const {
+  auto node = TryGetNode(path);
+  if (!node) return node.error();
+  if (!fallback_) return *node ? std::optional<Config>(Config(*node, tree_)) : std::nullopt;
+  auto theirs = fallback_->GetConfig(path);
+  if (!theirs || !*node) return theirs;
+  // The node may come from a fallback's tree: keep every tree of the chain.
+  auto doc = std::make_shared<Document>();
+  for (const Config* c = this; c; c = c->fallback_.get()) doc->kept.push_back(c->tree_);
+  Config mine(*node, std::move(doc));
+  if (!*theirs) return std::optional<Config>(mine);
+  auto merged = mine.WithFallback(**theirs);
+  if (!merged) return merged.error();
+  return std::optional<Config>(*merged);
+}
+
+Result<Config> Config::AddConfig(const std::string& textConfig, const Config& fallbackConfig) const {
+  auto config = ParseConfig(textConfig, {});
+  return config ? config->WithFallback(fallbackConfig) : config;
+}
+
+Result<Config> Config::AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const {
+  auto fallback = ParseConfig(textFallback, {});
+  return fallback ? config.WithFallback(*fallback) : fallback;
+}
+
+// Until the callers read results.
+namespace {
+
 template <class T>
-Result<T> readOr(const Config& c, const std::string& path, const std::optional<T>& defaultVal,
-                 Result<T> (HoconValue::*read)() const) {
-  return readOr<T, decltype(read)>(c, path, defaultVal, read);
+T unwrap(Result<T> r) {
+  if (!r) ThrowFailure(r.error());
+  return std::move(*r);
 }
 
 }  // namespace
 
-Result<bool> Config::HasPath(const std::string& path) const {
-  return readOr<bool>(*this, path, false, [](const HoconValue&) { return Result<bool>(true); });
-}
-Result<bool> Config::IsObject(const std::string& path) const {
-  return readOr<bool>(*this, path, false, [](const HoconValue& v) { return v.TryIsObject(); });
-}
-Result<bool> Config::IsArray(const std::string& path) const {
-  return readOr<bool>(*this, path, false, [](const HoconValue& v) { return Result<bool>(v.IsArray()); });
-}
-Result<std::string> Config::GetString(const std::string& path, std::optional<std::string> defaultVal) const {
-  return readOr(*this, path, defaultVal, &HoconValue::TryGetString);
-}
-Result<bool> Config::GetBoolean(const std::string& path, std::optional<bool> defaultVal) const {
-  return readOr(*this, path, defaultVal, &HoconValue::TryGetBoolean);
-}
-Result<int32_t> Config::GetInt32(const std::string& path, std::optional<int32_t> defaultVal) const {
-  return readOr(*this, path, defaultVal, &HoconValue::TryGetInt32);
-}
-Result<int64_t> Config::GetInt64(const std::string& path, std::optional<int64_t> defaultVal) const {
-  return readOr(*this, path, defaultVal, &HoconValue::TryGetInt64);
-}
-Result<float> Config::GetFloat32(const std::string& path, std::optional<float> defaultVal) const {
-  return readOr(*this, path, defaultVal, &HoconValue::TryGetFloat32);
-}
-Result<double> Config::GetFloat64(const std::string& path, std::optional<double> defaultVal) const {
-  return readOr(*this, path, defaultVal, &HoconValue::TryGetFloat64);
-}
-Result<int64_t> Config::GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetTimeDuration(true); });
-}
-Result<int64_t> Config::GetTimeDurationInfiniteNotAllowed(const std::string& path,
-                                                          std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal, [](const HoconValue& v) { return v.TryGetTimeDuration(false); });
-}
-Result<ByteSize> Config::GetByteSize(const std::string& path) const {
-  return readOr<ByteSize>(*this, path, ByteSize(-1), &HoconValue::TryGetByteSize);
-}
-Result<std::vector<std::string>> Config::GetStringList(const std::string& path) const {
-  return readOr(*this, path, {}, &HoconValue::TryGetStringList);
-}
-Result<std::vector<bool>> Config::GetBooleanList(const std::string& path) const {
-  return readOr(*this, path, {}, &HoconValue::TryGetBooleanList);
-}
-Result<std::vector<int32_t>> Config::GetInt32List(const std::string& path) const {
-  return readOr(*this, path, {}, &HoconValue::TryGetInt32List);
-}
-Result<std::vector<int64_t>> Config::GetInt64List(const std::string& path) const {
-  return readOr(*this, path, {}, &HoconValue::TryGetInt64List);
-}
-Result<std::vector<uint8_t>> Config::GetByteList(const std::string& path) const {
-  return readOr(*this, path, {}, &HoconValue::TryGetByteList);
-}
-Result<std::vector<float>> Config::GetFloat32List(const std::string& path) const {
-  return readOr(*this, path, {}, &HoconValue::TryGetFloat32List);
-}
-Result<std::vector<double>> Config::GetFloat64List(const std::string& path) const {
-  return readOr(*this, path, {}, &HoconValue::TryGetFloat64List);
-}
-
-Result<std::string> Config::String() const { return root_ ? root_->TryToString(0) : std::string(); }
-
-HoconValue* Config::GetNode(const std::string& path) const {
-  auto node = TryGetNode(path);
-  if (!node) ThrowFailure(node.error());
-  return const_cast<HoconValue*>(*node);
-}
+HoconValue* Config::GetNode(Path path) const { return const_cast<HoconValue*>(unwrap(TryGetNode(path))); }
+std::string ReadFile(const std::string& filename) { return unwrap(TryReadFile(filename)); }
+Config LoadConfig(const std::string& filename) { return unwrap(TryLoadConfig(filename)); }
+Config ParseString(const std::string& text, IncludeHandler handler) { return unwrap(TryParseString(text, handler)); }
 
 }  // namespace hocon

@@ -18,41 +18,47 @@ using IncludeHandler = std::function<Result<std::string>(const std::string& name
 
 class Config {
  public:
+  using Path = const std::string&;
+  template <class T>
+  using Or = std::optional<T>;
+
   Config() = default;
   Config(const HoconValue* root, std::shared_ptr<const Document> tree) : root_(root), tree_(std::move(tree)) {}
 
   // The node at a dotted path (the root for an empty one), or nullptr.
-  Result<const HoconValue*> TryGetNode(const std::string& path) const;
-  Result<const HoconValue*> GetValue(const std::string& path) const { return TryGetNode(path); }
-  Result<bool> HasPath(const std::string& path) const;
-  Result<bool> IsObject(const std::string& path) const;
-  Result<bool> IsArray(const std::string& path) const;
+  Result<const HoconValue*> TryGetNode(Path path) const;
+  Result<const HoconValue*> GetValue(Path path) const { return TryGetNode(path); }
+  Result<bool> HasPath(Path p) const { return read<bool>(p, false, [](auto&) { return Result<bool>(true); }); }
+  Result<bool> IsObject(Path p) const { return read(p, Or<bool>(false), &HoconValue::TryIsObject); }
+  Result<bool> IsArray(Path p) const { return read<bool>(p, false, [](auto& v) { return Result<bool>(v.IsArray()); }); }
 
-  // A present node is converted (and may fail); the default, else a zero
+  // A node found is converted (and may fail); the default, else a zero
   // value, stands only for a path not found.
-  Result<std::string> GetString(const std::string& path, std::optional<std::string> defaultVal = {}) const;
-  Result<bool> GetBoolean(const std::string& path, std::optional<bool> defaultVal = {}) const;
-  Result<int32_t> GetInt32(const std::string& path, std::optional<int32_t> defaultVal = {}) const;
-  Result<int64_t> GetInt64(const std::string& path, std::optional<int64_t> defaultVal = {}) const;
-  Result<float> GetFloat32(const std::string& path, std::optional<float> defaultVal = {}) const;
-  Result<double> GetFloat64(const std::string& path, std::optional<double> defaultVal = {}) const;
-  Result<int64_t> GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal = {}) const;
-  Result<int64_t> GetTimeDurationInfiniteNotAllowed(const std::string& path,
-                                                    std::optional<int64_t> defaultVal = {}) const;
+  Result<std::string> GetString(Path p, Or<std::string> d = {}) const { return read(p, d, &HoconValue::TryGetString); }
+  Result<bool> GetBoolean(Path p, Or<bool> d = {}) const { return read(p, d, &HoconValue::TryGetBoolean); }
+  Result<int32_t> GetInt32(Path p, Or<int32_t> d = {}) const { return read(p, d, &HoconValue::TryGetInt32); }
+  Result<int64_t> GetInt64(Path p, Or<int64_t> d = {}) const { return read(p, d, &HoconValue::TryGetInt64); }
+  Result<float> GetFloat32(Path p, Or<float> d = {}) const { return read(p, d, &HoconValue::TryGetFloat32); }
+  Result<double> GetFloat64(Path p, Or<double> d = {}) const { return read(p, d, &HoconValue::TryGetFloat64); }
+  Result<int64_t> GetTimeDuration(Path p, Or<int64_t> d = {}) const {
+    return read<int64_t>(p, d, [](auto& v) { return v.TryGetTimeDuration(true); });
+  }
+  Result<int64_t> GetTimeDurationInfiniteNotAllowed(Path p, Or<int64_t> d = {}) const {
+    return read<int64_t>(p, d, [](auto& v) { return v.TryGetTimeDuration(false); });
+  }
   // -1 when the path is not found.
-  Result<ByteSize> GetByteSize(const std::string& path) const;
-
-  Result<std::vector<std::string>> GetStringList(const std::string& path) const;
-  Result<std::vector<bool>> GetBooleanList(const std::string& path) const;
-  Result<std::vector<int32_t>> GetInt32List(const std::string& path) const;
-  Result<std::vector<int64_t>> GetInt64List(const std::string& path) const;
-  Result<std::vector<uint8_t>> GetByteList(const std::string& path) const;
-  Result<std::vector<float>> GetFloat32List(const std::string& path) const;
-  Result<std::vector<double>> GetFloat64List(const std::string& path) const;
+  Result<ByteSize> GetByteSize(Path p) const { return read(p, Or<ByteSize>(-1), &HoconValue::TryGetByteSize); }
+  Result<std::vector<std::string>> GetStringList(Path p) const { return read(p, {}, &HoconValue::TryGetStringList); }
+  Result<std::vector<bool>> GetBooleanList(Path p) const { return read(p, {}, &HoconValue::TryGetBooleanList); }
+  Result<std::vector<int32_t>> GetInt32List(Path p) const { return read(p, {}, &HoconValue::TryGetInt32List); }
+  Result<std::vector<int64_t>> GetInt64List(Path p) const { return read(p, {}, &HoconValue::TryGetInt64List); }
+  Result<std::vector<uint8_t>> GetByteList(Path p) const { return read(p, {}, &HoconValue::TryGetByteList); }
+  Result<std::vector<float>> GetFloat32List(Path p) const { return read(p, {}, &HoconValue::TryGetFloat32List); }
+  Result<std::vector<double>> GetFloat64List(Path p) const { return read(p, {}, &HoconValue::TryGetFloat64List); }
 
   bool IsEmpty() const { return !root_ || root_->IsEmpty(); }
   const HoconValue* Root() const { return root_; }
-  Result<std::string> String() const;
+  Result<std::string> String() const { return root_ ? root_->TryToString(0) : std::string(); }
 
   // This configuration with fallback behind it: fields here win, objects
   // present in both are merged. Fails when fallback is this very object.
@@ -61,16 +67,29 @@ class Config {
   // A configuration sharing this root; the fallback is a copy of this one's,
   // or the given one when this has none.
   Config Copy(const std::optional<Config>& fallback = std::nullopt) const;
-  Result<std::optional<Config>> GetConfig(const std::string& path) const;
+  Result<std::optional<Config>> GetConfig(Path path) const;
   // Parses text (without include handler) and puts fallbackConfig behind it.
   Result<Config> AddConfig(const std::string& textConfig, const Config& fallbackConfig) const;
   // Puts the configuration parsed from textFallback (without include handler) behind config.
   Result<Config> AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const;
 
   // Until the callers read results: TryGetNode, throwing.
-  HoconValue* GetNode(const std::string& path) const;
+  HoconValue* GetNode(Path path) const;
 
  private:
+  // The node at path read by f, or the default when the path is not found.
+  template <class T, class F>
+  Result<T> read(Path path, const std::optional<T>& defaultVal, F f) const {
+    auto node = TryGetNode(path);
+    if (!node) return node.error();
+    if (!*node) return defaultVal.value_or(T{});
+    return std::invoke(f, **node);
+  }
+  template <class T>
+  Result<T> read(Path path, const std::optional<T>& defaultVal, Result<T> (HoconValue::*f)() const) const {
+    return read<T, decltype(f)>(path, defaultVal, f);
+  }
+
   const HoconValue* root_ = nullptr;
   std::shared_ptr<const Document> tree_;
   std::shared_ptr<const Config> fallback_;

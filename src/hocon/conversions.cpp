@@ -1,6 +1,4 @@
 // Reading a value's text as a boolean, a number, a duration or a byte size.
-#include "hocon/conversions.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -14,6 +12,13 @@
 namespace hocon {
 
 namespace {
+
+// The result of f on r's value, or r's failure.
+template <class T, class U, class F>
+Result<T> then(const Result<U>& r, F f) {
+  if (!r) return r.error();
+  return f(*r);
+}
 
 Error numberError(const std::string& text, const char* why) { return Error{"parsing \"" + text + "\": " + why}; }
 
@@ -97,17 +102,15 @@ ByteSize bytesPerUnit(const std::string& unit) {
 
 // Beyond the signed 64-bit range (or not a number) a count cannot be held.
 Result<int64_t> whole(const Result<double>& value, double unit, const std::string& what, const std::string& text) {
-  if (!value) return value.error();
-  const double n = *value * unit;
-  if (!(n < 9223372036854775808.0)) return Error{what + " out of range: " + text};
-  return static_cast<int64_t>(n);
+  return then<int64_t>(value, [&](double n) -> Result<int64_t> {
+    if (!(n * unit < 9223372036854775808.0)) return Error{what + " out of range: " + text};
+    return static_cast<int64_t>(n * unit);
+  });
 }
 
 template <class T, class F>
 Result<T> fromText(const HoconValue& v, F convert) {
-  auto text = v.TryGetString();
-  if (!text) return text.error();
-  return convert(*text);
+  return then<T>(v.TryGetString(), convert);
 }
 
 template <class T>
@@ -124,11 +127,6 @@ Result<std::vector<T>> convertList(const HoconValue& v, Result<T> (HoconValue::*
   return out;
 }
 
-template <class T>
-Result<T> narrow(Result<int64_t> n) {
-  if (!n) return n.error();
-  return static_cast<T>(*n);
-}
 
 }  // namespace
 
@@ -157,19 +155,21 @@ Result<int64_t> HoconValue::TryGetInt64() const {
   return fromText<int64_t>(*this, [](const std::string& t) { return parseInt(t, 64, true); });
 }
 Result<int32_t> HoconValue::TryGetInt32() const {
-  return fromText<int32_t>(*this, [](const std::string& t) { return narrow<int32_t>(parseInt(t, 32, true)); });
+  return fromText<int32_t>(*this, [](const std::string& t) {
+    return then<int32_t>(parseInt(t, 32, true), [](int64_t n) { return static_cast<int32_t>(n); });
+  });
 }
 Result<uint8_t> HoconValue::TryGetByte() const {
-  return fromText<uint8_t>(*this, [](const std::string& t) { return narrow<uint8_t>(parseInt(t, 8, false)); });
+  return fromText<uint8_t>(*this, [](const std::string& t) {
+    return then<uint8_t>(parseInt(t, 8, false), [](int64_t n) { return static_cast<uint8_t>(n); });
+  });
 }
 Result<double> HoconValue::TryGetFloat64() const {
   return fromText<double>(*this, [](const std::string& t) { return parseFloat(t, 64); });
 }
 Result<float> HoconValue::TryGetFloat32() const {
-  return fromText<float>(*this, [](const std::string& t) -> Result<float> {
-    auto n = parseFloat(t, 32);
-    if (!n) return n.error();
-    return static_cast<float>(*n);
+  return fromText<float>(*this, [](const std::string& t) {
+    return then<float>(parseFloat(t, 32), [](double n) { return static_cast<float>(n); });
   });
 }
 
@@ -194,10 +194,8 @@ Result<ByteSize> HoconValue::TryGetByteSize() const {
   return fromText<ByteSize>(*this, [](const std::string& text) -> Result<ByteSize> {
     auto [groups, matched] = submatches(text, kByteSize);
     if (!matched) return Error{"unknown byte size unit"};
-    auto value = parsePositiveValue(groups["value"]);
-    auto count = whole(value ? Result<double>(std::trunc(*value)) : value, 1, "byte size", text);
-    if (!count) return count.error();
-    return ByteSize(*count) * bytesPerUnit(groups["unit"]);
+    auto value = then<double>(parsePositiveValue(groups["value"]), [](double n) { return std::trunc(n); });
+    return then<ByteSize>(whole(value, 1, "byte size", text), [&](int64_t n) { return n * bytesPerUnit(groups["unit"]); });
   });
 }
 

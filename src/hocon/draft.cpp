@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "hocon/text.h"
-#include "hocon/tree.h"
-
 namespace hocon {
 
 namespace {
@@ -35,13 +32,6 @@ Error StepsError(std::string_view path) {
                " steps (substitutions repeat too much), in path of " + std::string(path)};
 }
 
-Substitution* Draft::NewSub(std::string_view path, bool optional) {
-  Substitution& s = doc_.subs.emplace_back();
-  s.path = s.originalPath = std::string(path);
-  s.optional = optional;
-  return &s;
-}
-
 Result<void> Draft::Nest() {
   if (depth_ >= kMaxNesting) {
     track_.lowestHit = -1;
@@ -51,8 +41,16 @@ Result<void> Draft::Nest() {
   return {};
 }
 
-Result<void> Draft::enter(Substitution* s, Op op) {
-  if (auto ok = Nest(); !ok) return ok;
+// Reads a piece through f(piece, value): a piece other than a substitution
+// is itself. A substitution is guarded while it is read (a read meeting it
+// again is a cycle) and read as the value in its place: the earlier
+// definition of what it resolved to or, when it is unresolved, of the value
+// holding it; else what it resolved to, once its chain is known not to loop.
+template <class T, class F>
+Result<T> Draft::readPiece(const Piece& p, HoconValue* holder, Op op, F f) {
+  if (p.kind != Piece::Sub) return f(&p, nullptr);
+  Substitution* s = p.sub();
+  if (auto ok = Nest(); !ok) return ok.error();
   if (readDepth_ == 0) steps_ = 0;
   if (op == Op::Object) ++track_.steps;
   // Once the document is parsed every reading is made once: only the reads
@@ -61,36 +59,18 @@ Result<void> Draft::enter(Substitution* s, Op op) {
   int& mark = s->active[static_cast<int>(op)];
   if (tooMany || mark != 0) {
     --depth_;
-    if (tooMany) return StepsError(s->path);
-    track_.lowestHit = std::min(track_.lowestHit, mark);
-    return CycleError(s->path);
+    if (!tooMany) track_.lowestHit = std::min(track_.lowestHit, mark);
+    return tooMany ? StepsError(s->path) : CycleError(s->path);
   }
   mark = depth_;
   ++readDepth_;
-  return {};
-}
-
-void Draft::leave(Substitution* s, Op op) {
-  s->active[static_cast<int>(op)] = 0;
-  --readDepth_;
-  --depth_;
-}
-
-// Reads a piece through f(piece, value): a piece other than a substitution
-// is itself; a substitution (guarded while it is read) is read as the value
-// in its place: the earlier definition of what it resolved to or, when it is
-// unresolved, of the value holding it; otherwise what it resolved to, once
-// its chain is known not to loop; otherwise nothing.
-template <class T, class F>
-Result<T> Draft::readPiece(const Piece& p, HoconValue* holder, Op op, F f) {
-  if (p.kind != Piece::Sub) return f(&p, nullptr);
-  Substitution* s = p.sub();
-  if (auto ok = enter(s, op); !ok) return ok.error();
   HoconValue* instead = s->resolved ? s->resolved->oldValue_ : holder->oldValue_;
   Result<T> r = instead || !s->resolved ? f(nullptr, instead)
                 : Loops(s)              ? Result<T>(CycleError(s->path))
                                         : f(nullptr, s->resolved);
-  leave(s, op);
+  mark = 0;
+  --readDepth_;
+  --depth_;
   return r;
 }
 
@@ -122,8 +102,8 @@ Result<T> Draft::remember(HoconValue* v, Known<T>& k, bool perRead, F compute) {
   Result<T> r = compute();
   if (track_.lowestHit > start && (r || !v->cyclic_)) {
     k.known = true;
-    k.height = track_.maxDepth - start;
-    k.steps = track_.steps;
+    k.height = static_cast<int16_t>(track_.maxDepth - start);
+    k.steps = static_cast<int16_t>(track_.steps);
     if (r) k.value = *r;
     else k.error = &doc_.texts.emplace_back(r.error().message);
     if (r && perRead && readDepth_ > 0) k.readIn = read_;
@@ -144,17 +124,16 @@ void Draft::ask(HoconValue* v, Known<T> HoconValue::*slot, Result<T> (Draft::*re
   // whatever reads it unless the value's readings may come back to it.
   const bool tooDeep = track_.lowestHit < 0;
   k.known = tooDeep && !v->cyclic_;
-  k.fresh = true;
   k.error = &doc_.texts.emplace_back(r.error().message);
-  k.height = tooDeep ? kMaxNesting + 1 : track_.maxDepth;
-  k.steps = track_.steps;
+  k.height = static_cast<int16_t>(tooDeep ? kMaxNesting + 1 : track_.maxDepth);
+  k.steps = static_cast<int16_t>(track_.steps);
 }
 
 void Draft::Resolve() {
   settled_ = true;
-  // By position: copies are added while this goes on.
-  for (size_t i = 0; i < doc_.values.size(); ++i) {
-    HoconValue* v = &doc_.values[i];
+  // Copies are added while this goes on.
+  doc_.values.ForEach([&](HoconValue& value) {
+    HoconValue* v = &value;
     prepare(v);
     // A copy without the earlier definition (a fallback's field merged in)
     // reads an unresolved substitution as itself, not as that definition.
@@ -166,11 +145,22 @@ void Draft::Resolve() {
       copy->pieces_ = v->pieces_;
       v->detached_ = copy;
     }
-  }
+  });
 }
 
 void Draft::prepare(HoconValue* start) {
   if (start->order_ >= 0) return;
+  // Most values are one text: their readings need no read.
+  if (start->pieces_.size() == 1 && start->pieces_[0].kind == Piece::Literal &&
+      start->pieces_[0].text.size() <= kMaxTextBytes) {
+    const std::string_view text = start->pieces_[0].text;
+    start->order_ = order_++;
+    start->isString_ = {nullptr, 0, 0, 0, true, true};
+    start->text_ = {nullptr, 0, 0, 0, text == "null" ? std::string_view() : TrimWhiteSpace(text), true};
+    start->list_ = {nullptr, 0, 0, 0, &kNoElements, true};
+    start->object_.known = true;
+    return;
+  }
   // Tarjan's walk over what substitutions lead to: a group of values that
   // lead to each other is complete after every group it leads to.
   auto next = [](const Piece& p, const HoconValue* holder) -> HoconValue* {
@@ -178,8 +168,8 @@ void Draft::prepare(HoconValue* start) {
     HoconValue* instead = p.sub()->resolved ? p.sub()->resolved->oldValue_ : holder->oldValue_;
     return instead ? instead : p.sub()->resolved;
   };
-  std::vector<std::pair<HoconValue*, size_t>> walk;  // a value and its next piece
-  std::vector<HoconValue*> stack;
+  auto& walk = walk_;  // a value and its next piece
+  auto& stack = stack_;
   auto visit = [&](HoconValue* v) {
     v->order_ = v->low_ = order_++;
     v->onStack_ = true;
@@ -274,14 +264,15 @@ Result<std::optional<std::string_view>> Draft::TextOf(HoconValue* v) {
       if (length > kMaxTextBytes) return Error{"value text longer than " + std::to_string(kMaxTextBytes) + " bytes"};
     }
     if (!all) return Text();
+    // One piece that is not empty is its own text; more are joined.
     std::erase_if(parts, [](std::string_view part) { return part.empty(); });
-    std::string_view joined = parts.size() == 1 ? parts.front() : std::string_view();
+    std::string_view text = parts.size() == 1 ? parts.front() : "";
     if (parts.size() > 1) {
-      std::string text;
-      for (std::string_view part : parts) text += part;
-      joined = Keep(std::move(text));
+      std::string joined;
+      for (std::string_view part : parts) joined += part;
+      text = Keep(std::move(joined));
     }
-    return Text(joined == "null" ? std::string_view() : TrimWhiteSpace(joined));
+    return Text(text == "null" ? std::string_view() : TrimWhiteSpace(text));
   });
 }
 

@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <variant>
 
 namespace hocon {
@@ -23,9 +22,7 @@ class Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
-
-  bool has_value() const { return v_.index() == 0; }
-  explicit operator bool() const { return has_value(); }
+  explicit operator bool() const { return v_.index() == 0; }
   T& operator*() { return std::get<0>(v_); }
   const T& operator*() const { return std::get<0>(v_); }
   T* operator->() { return &std::get<0>(v_); }
@@ -41,9 +38,7 @@ class Result<void> {
  public:
   Result() = default;
   Result(Error error) : error_(std::move(error)) {}
-
-  bool has_value() const { return !error_; }
-  explicit operator bool() const { return has_value(); }
+  explicit operator bool() const { return !error_; }
   const Error& error() const { return *error_; }
 
  private:

@@ -1,88 +1,133 @@
 #include "hocon/tokenizer.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <initializer_list>
 
-#include "hocon/text.h"
 
 namespace hocon {
 
 namespace {
 
-// The key stop set; the text stop set is the same without the full stop.
-constexpr std::string_view kKeyStops = "$\"{}[]:=+,#`^?!@*&\\.";
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-constexpr std::array<uint8_t, 256> makeStopTable() {
-  std::array<uint8_t, 256> t{};
-  for (char c : kKeyStops) t[static_cast<unsigned char>(c)] = 1;
-  t[static_cast<unsigned char>('.')] = 2;  // stops keys only
-  return t;
+// The length of the valid, shortest-form UTF-8 character at s[i] and its
+// code point; 0 for a byte that begins none.
+size_t decode(std::string_view s, size_t i, uint32_t& cp) {
+  if (i >= s.size()) return 0;
+  const auto c0 = static_cast<unsigned char>(s[i]);
+  const size_t n = c0 < 0x80 ? 1 : (c0 & 0xE0) == 0xC0 ? 2 : (c0 & 0xF0) == 0xE0 ? 3 : (c0 & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  cp = n == 1 ? c0 : c0 & (0xFF >> (n + 1));
+  for (size_t k = 1; k < n; ++k) {
+    if (!isContinuation(static_cast<unsigned char>(s[i + k]))) return 0;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are not characters.
+  const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  return cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0 : n;
 }
-constexpr auto kStops = makeStopTable();
 
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+// The characters both sets share besides U+2000 to U+200A.
+bool sharedWhitespace(uint32_t cp) {
+  const auto shared = {0x09u, 0x0Au, 0x0Bu, 0x0Cu, 0x0Du, 0x20u, 0xA0u, 0x1680u, 0x202Fu, 0x205Fu, 0x3000u};
+  return (cp >= 0x2000 && cp <= 0x200A) || std::find(shared.begin(), shared.end(), cp) != shared.end();
 }
+
+bool isUnicodeWhiteSpace(uint32_t cp) {
+  if (cp < 0x80) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
+  return sharedWhitespace(cp) || cp == 0x85 || cp == 0x2028 || cp == 0x2029;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  const int n = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  out += static_cast<char>((0xF00 >> n) | (cp >> (6 * (n - 1))));
+  for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
+}
+
+size_t WhitespaceLength(std::string_view s, size_t i) {
+  if (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) return s[i] == ' ' || (s[i] >= 0x09 && s[i] <= 0x0D);
+  uint32_t cp = 0;
+  const size_t n = decode(s, i, cp);
+  return n > 0 && (sharedWhitespace(cp) || cp == 0x2060 || cp == 0xFEFF) ? n : 0;
+}
+
+std::string_view TrimWhiteSpace(std::string_view s) {
+  uint32_t cp = 0;
+  while (size_t n = decode(s, 0, cp)) {
+    if (!isUnicodeWhiteSpace(cp)) break;
+    s.remove_prefix(n);
+  }
+  while (!s.empty()) {
+    // Step back to the first byte of the last character.
+    size_t start = s.size() - 1;
+    while (start > 0 && s.size() - start < 4 && isContinuation(static_cast<unsigned char>(s[start]))) --start;
+    const size_t n = decode(s, start, cp);
+    if (n == 0 || start + n != s.size() || !isUnicodeWhiteSpace(cp)) break;
+    s.remove_suffix(n);
+  }
+  return s;
+}
+
+
+namespace {
+
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
 std::string_view HoconTokenizer::Take(size_t length) {
   if (index > text.size() || text.size() - index < length) return {};
-  const std::string_view out = text.substr(index, length);
   index += length;
-  return out;
-}
-
-void HoconTokenizer::PullWhitespace() {
-  while (size_t n = WhitespaceLength(text, index)) index += n;
-}
-
-bool HoconTokenizer::commentAt(size_t i) const {
-  if (i >= text.size()) return false;
-  return text[i] == '#' || (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/');
+  return text.substr(index - length, length);
 }
 
 bool HoconTokenizer::IsWhitespace() const { return WhitespaceLength(text, index) > 0; }
 
-bool HoconTokenizer::IsUnquotedKeyStart() const {
-  return !Eof() && !IsWhitespace() && !commentAt(index) &&
-         kStops[static_cast<unsigned char>(text[index])] == 0;
-}
-
-bool HoconTokenizer::IsUnquotedKey() const {
-  return !Eof() && !commentAt(index) && kStops[static_cast<unsigned char>(text[index])] == 0;
-}
-
-bool HoconTokenizer::isUnquotedText() const {
-  return !Eof() && !IsWhitespace() && !commentAt(index) &&
-         kStops[static_cast<unsigned char>(text[index])] != 1;
+bool HoconTokenizer::stops(int of) const {
+  // The key stop set (1); the text stop set (2) is the same without the full stop.
+  static constexpr auto kStops = [] {
+    std::array<uint8_t, 256> t{};
+    for (char c : std::string_view("$\"{}[]:=+,#`^?!@*&\\")) t[static_cast<unsigned char>(c)] = 2;
+    t['.'] = 1;
+    return t;
+  }();
+  return kStops[static_cast<unsigned char>(text[index])] < of;
 }
 
 bool HoconTokenizer::isValue() const {
-  return IsArrayStart() || IsObjectStart() || IsStartOfTripleQuotedText() ||
-         IsSubstitutionStart() || IsStartOfQuotedText() || isUnquotedText();
+  return Matches("[") || Matches("{") || Matches("\"") || Matches("${") || isUnquotedText();
 }
 
 bool HoconTokenizer::IsInclude() {
   if (!Matches("include")) return false;
   const size_t start = index;
   Take(7);
-  bool yes = false;
-  if (IsWhitespaceOrComment()) {
+  bool yes = IsWhitespace() || IsStartOfComment();
+  if (yes) {
     PullWhitespaceAndComments();
-    yes = IsStartOfQuotedText() && PullQuotedText().has_value();
+    yes = Matches("\"") && static_cast<bool>(PullQuotedText());
   }
   index = start;
   return yes;
 }
 
-Token HoconTokenizer::pullOne(TokenType t) {
-  TakeOne();
-  return Token{t};
+void HoconTokenizer::PullWhitespace() {
+  while (size_t n = WhitespaceLength(text, index)) index += n;
 }
 
-Token HoconTokenizer::pullTwo(TokenType t) {
-  Take(2);
-  return Token{t};
+void HoconTokenizer::PullWhitespaceAndComments() {
+  do {
+    PullWhitespace();
+    while (IsStartOfComment()) PullComment();
+  } while (IsWhitespace());
 }
 
 Token HoconTokenizer::PullComment() {
@@ -94,24 +139,24 @@ Token HoconTokenizer::PullComment() {
 Result<Token> HoconTokenizer::pullQuoted(TokenType t) {
   TakeOne();
   const size_t start = index;
-  size_t end = text.find_first_of("\"\\", index);
-  if (end == std::string_view::npos) end = text.size();
+  auto plainEnd = [&] {  // the next quote or backslash, or the end
+    size_t end = index;
+    while (end < text.size() && text[end] != '"' && text[end] != '\\') ++end;
+    return end;
+  };
+  size_t end = plainEnd();
+  index = end;
   if (end == text.size() || text[end] == '"') {
-    // No escapes: the text itself is the value.
-    index = end;
-    TakeOne();
+    TakeOne();  // no escapes: the text itself is the value
     return Token{t, text.substr(start, end - start)};
   }
   decoded.assign(text.substr(start, end - start));
-  index = end;
   while (!Eof() && text[index] != '"') {
     if (text[index] == '\\') {
       if (auto ok = appendEscapeSequence(decoded); !ok) return ok.error();
       continue;
     }
-    // Copy the run up to the next quote or backslash in one step.
-    end = text.find_first_of("\"\\", index);
-    if (end == std::string_view::npos) end = text.size();
+    end = plainEnd();
     decoded.append(text.substr(index, end - index));
     index = end;
   }
@@ -131,13 +176,11 @@ Result<void> HoconTokenizer::appendEscapeSequence(std::string& out) {
   if (c != 'u') return Error{"Unknown escape code: " + std::to_string(static_cast<unsigned char>(c))};
   // Exactly four hexadecimal digits must follow; a lone surrogate code
   // cannot be written as UTF-8, so it reads as U+FFFD.
-  if (index + 4 > text.size() || !isHex(text[index]) || !isHex(text[index + 1]) || !isHex(text[index + 2]) ||
-      !isHex(text[index + 3])) {
+  if (index + 4 > text.size() || !std::all_of(text.begin() + index, text.begin() + index + 4, isHex)) {
     return Error{"Invalid unicode escape: \\u must be followed by four hexadecimal digits, offset: " +
                  std::to_string(index)};
   }
-  const uint32_t cp = std::stoul(std::string(text.substr(index, 4)), nullptr, 16);
-  index += 4;
+  const uint32_t cp = std::stoul(std::string(Take(4)), nullptr, 16);
   AppendUtf8(out, (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp);
   return {};
 }
@@ -149,16 +192,15 @@ Token HoconTokenizer::PullTripleQuotedText() {
   const size_t start = index;
   size_t end = text.find("\"\"\"", index);
   while (end != std::string_view::npos && end + 3 < text.size() && text[end + 3] == '"') ++end;
-  if (end == std::string_view::npos) end = text.size();
-  index = end;
+  index = std::min(end, text.size());
   Take(3);
-  return Token{TokenTypeLiteralValue, text.substr(start, end - start)};
+  return Token{TokenTypeLiteralValue, text.substr(start, std::min(end, text.size()) - start)};
 }
 
 Token HoconTokenizer::pullUnquotedText() {
-  const size_t start = index;
   // Byte by byte: no byte inside a multi-byte character is a stop byte,
   // whitespace start or comment start.
+  const size_t start = index;
   while (isUnquotedText()) ++index;
   return Token{TokenTypeLiteralValue, text.substr(start, index - start)};
 }
@@ -177,11 +219,8 @@ Token HoconTokenizer::PullSpaceOrTab() {
 
 Token HoconTokenizer::pullSubstitution() {
   Take(2);
-  bool optional = false;
-  if (Peek() == '?' && !Eof()) {
-    TakeOne();
-    optional = true;
-  }
+  const bool optional = Matches("?");
+  if (optional) TakeOne();
   Token path = pullUnquotedText();
   TakeOne();  // in place of the closing brace, whatever it is
   return Token{TokenTypeSubstitute, path.value, optional};
@@ -195,21 +234,14 @@ Result<Token> HoconTokenizer::PullInclude() {
   return Token{TokenTypeInclude, name->value};
 }
 
-void HoconTokenizer::PullWhitespaceAndComments() {
-  do {
-    PullWhitespace();
-    while (IsStartOfComment()) PullComment();
-  } while (IsWhitespace());
-}
-
 Result<Token> HoconTokenizer::PullValue() {
-  if (IsObjectStart()) return PullStartOfObject();
-  if (IsStartOfTripleQuotedText()) return PullTripleQuotedText();
-  if (IsStartOfQuotedText()) return PullQuotedText();
+  if (Matches("{")) return Pull(TokenTypeObjectStart, 1);
+  if (Matches("\"\"\"")) return PullTripleQuotedText();
+  if (Matches("\"")) return PullQuotedText();
   if (isUnquotedText()) return pullUnquotedText();
-  if (IsArrayStart()) return PullArrayStart();
-  if (IsArrayEnd()) return PullArrayEnd();
-  if (IsSubstitutionStart()) return pullSubstitution();
+  if (Matches("[")) return Pull(TokenTypeArrayStart, 1);
+  if (Matches("]")) return Pull(TokenTypeArrayEnd, 1);
+  if (Matches("${")) return pullSubstitution();
   return Error{
       "Expected value: Null literal, Array, Quoted Text, Unquoted Text, Triple quoted Text, Object or "
       "End of array"};
@@ -217,16 +249,16 @@ Result<Token> HoconTokenizer::PullValue() {
 
 Result<Token> HoconTokenizer::PullNext() {
   PullWhitespaceAndComments();
-  if (IsDot()) return PullDot();
-  if (IsObjectStart()) return PullStartOfObject();
-  if (IsEndOfObject()) return PullEndOfObject();
-  if (IsAssignment()) return PullAssignment();
-  if (IsPlusAssignment()) return PullPlusAssignment();
+  if (Matches(".")) return Pull(TokenTypeDot, 1);
+  if (Matches("{")) return Pull(TokenTypeObjectStart, 1);
+  if (Matches("}")) return Pull(TokenTypeObjectEnd, 1);
+  if (Matches("=") || Matches(":")) return Pull(TokenTypeAssign, 1);
+  if (Matches("+=")) return Pull(TokenTypePlusAssign, 2);
   if (IsInclude()) return PullInclude();
-  if (IsStartOfQuotedText()) return PullQuotedKey();
+  if (Matches("\"")) return pullQuoted(TokenTypeKey);
   if (IsUnquotedKeyStart()) return PullUnquotedKey();
-  if (IsArrayStart()) return PullArrayStart();
-  if (IsArrayEnd()) return PullArrayEnd();
+  if (Matches("[")) return Pull(TokenTypeArrayStart, 1);
+  if (Matches("]")) return Pull(TokenTypeArrayEnd, 1);
   if (Eof()) return Token{TokenTypeEoF};
   return Error{"unknown token, offset: " + std::to_string(index)};
 }

@@ -1,22 +1,24 @@
 // The tree a document reads as. The parser builds its values from pieces
 // (texts, arrays, objects, substitutions); when the outermost parse has
 // ended, every substitution is resolved and every reading of every value (is
-// it text, its text, its list, its object) is made once and kept in the
-// value with its failure. Reading is then a walk over those answers, and
-// nothing in a tree changes any more.
+// it text, its text, its list, its object) is made once and kept in it with
+// its failure. Reading is a walk over those answers; nothing changes after.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <bit>
+#include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
-#include "hocon/fields.h"
 #include "hocon/result.h"
 
 namespace hocon {
@@ -27,10 +29,56 @@ struct Substitution;
 using List = std::vector<HoconValue*>;
 using ByteSize = boost::multiprecision::cpp_int;
 
+// The fields of an object: the keys in the order of first definition, each
+// with its value. Objects are mostly small, so they are searched in order;
+// from 16 fields on, an index (open addressing, at most half full) is kept.
+template <class V>
+class Fields {
+ public:
+  const V* Find(std::string_view key) const {
+    if (index_.empty()) {
+      auto it = std::find(keys_.begin(), keys_.end(), key);
+      return it == keys_.end() ? nullptr : &values_[it - keys_.begin()];
+    }
+    for (size_t slot = std::hash<std::string_view>()(key);; ++slot) {
+      const uint32_t at = index_[slot & (index_.size() - 1)];
+      if (at == 0 || keys_[at - 1] == key) return at == 0 ? nullptr : &values_[at - 1];
+    }
+  }
+  V* Find(std::string_view key) { return const_cast<V*>(std::as_const(*this).Find(key)); }
+
+  // Adds a field under a key that is not present; the key's text must live
+  // as long as the fields.
+  void Add(std::string_view key, V value) {
+    if (keys_.empty()) keys_.reserve(8), values_.reserve(8);
+    keys_.push_back(key);
+    values_.push_back(value);
+    if (keys_.size() < 16) return;
+    const bool grow = keys_.size() * 2 > index_.size();
+    if (grow) index_.assign(std::bit_ceil(keys_.size() * 4), 0);
+    for (size_t i = grow ? 0 : keys_.size() - 1; i < keys_.size(); ++i) {
+      size_t slot = std::hash<std::string_view>()(keys_[i]);
+      while (index_[slot & (index_.size() - 1)] != 0) ++slot;
+      index_[slot & (index_.size() - 1)] = static_cast<uint32_t>(i + 1);
+    }
+  }
+
+  size_t size() const { return keys_.size(); }
+  std::string_view KeyAt(size_t i) const { return keys_[i]; }
+  V ValueAt(size_t i) const { return values_[i]; }
+  const std::vector<std::string_view>& Keys() const { return keys_; }
+
+ private:
+  std::vector<std::string_view> keys_;
+  std::vector<V> values_;
+  std::vector<uint32_t> index_;  // a field's position + 1 by its key's hash; 0: free
+};
+
 // Splits at every double quote and every ".", dropping empty elements; quotes
 // group nothing, so a."b.c" gives a, b, c.
 std::vector<std::string> splitDottedPathHonouringQuotes(std::string_view path);
 
+// A piece of a value as written.
 struct Piece {
   enum Kind : uint8_t { Literal, Array, Object, Sub } kind;
   std::string_view text;  // a literal's
@@ -42,15 +90,16 @@ struct Piece {
 
 // What one reading of a value gave: the answer or the failure, the levels of
 // nesting its reads took and the substitutions they read. Known: the same
-// whatever reads it; fresh: as a read from the top gives it (one that went
-// too deep depends on where it started).
+// whatever reads it; else as a read from the top gives it (which failure a
+// read meets first may depend on where it started).
 template <class T>
 struct Known {
-  T value{};
   const std::string* error = nullptr;
-  int height = 0, steps = 0;
-  uint32_t readIn = 0;  // the read that last made or met it
-  bool known = false, fresh = false;
+  uint32_t readIn = 0;      // the read that last made or met it
+  int16_t height = 0;       // at most one more than the nesting bound
+  int16_t steps = 0;        // of object readings only: a chain within that bound
+  T value{};
+  bool known = false;
 };
 
 class HoconObject {
@@ -76,19 +125,17 @@ class HoconObject {
 
 class HoconValue {
  public:
-  // The object the value holds, or nullptr.
+  // The object it holds, or nullptr; the field key of that object, or nullptr.
   Result<const HoconObject*> TryGetObject() const;
   Result<bool> TryIsObject() const;
-  // Its list: nullptr for a value without pieces, else the elements (a text
-  // or an object gives an empty list).
-  Result<const List*> TryGetArray() const;
-  // Whether it has any piece, that is whether TryGetArray gives a list.
-  bool IsArray() const { return !pieces_.empty(); }
-  Result<bool> TryIsString() const;
-  // Its text; an empty text when it is not text.
-  Result<std::string> TryGetString() const;
-  // The field key of its object, or nullptr.
   Result<const HoconValue*> TryGetChildObject(std::string_view key) const;
+  // Its list: nullptr for a value without pieces (IsArray is false), else the
+  // elements (a text or an object gives an empty list).
+  Result<const List*> TryGetArray() const;
+  bool IsArray() const { return !pieces_.empty(); }
+  // Its text; an empty text when it is not text.
+  Result<bool> TryIsString() const;
+  Result<std::string> TryGetString() const;
   // No pieces, or a first piece that is an object without fields.
   bool IsEmpty() const;
 
@@ -132,7 +179,7 @@ class HoconValue {
   friend class Rendering;
   friend class Walk;
 
-  std::vector<Piece> pieces_;
+  boost::container::small_vector<Piece, 1> pieces_;  // mostly one
   HoconValue* oldValue_ = nullptr;  // the definition this one replaced
   Known<bool> isString_;
   Known<std::optional<std::string_view>> text_;
@@ -151,15 +198,47 @@ struct Substitution {
   int active[4] = {};  // by reading: the level of a read of it under way, 0: none
 };
 
+// Things of one kind in blocks that never move, freed with the store.
+template <class T>
+class Store {
+ public:
+  template <class... A>
+  T& emplace_back(A&&... a) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      blocks_.emplace_back().reserve(std::min<size_t>(1024, 16 << blocks_.size()));
+    }
+    return blocks_.back().emplace_back(std::forward<A>(a)...);
+  }
+  // Calls f on each, in order, those added meanwhile included.
+  template <class F>
+  void ForEach(F f) {
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+      for (size_t i = 0; i < blocks_[b].size(); ++i) f(blocks_[b][i]);
+    }
+  }
+
+ private:
+  std::vector<std::vector<T>> blocks_;
+};
+
 // Everything a tree is made of, owned in one place and freed with it.
 struct Document {
-  std::deque<std::string> texts;  // the documents read, and texts made from them
-  std::deque<HoconValue> values;
-  std::deque<HoconObject> objects;
-  std::deque<List> lists;
-  std::deque<Substitution> subs;
+  Store<std::string> texts;  // the documents read, and texts made from them
+  Store<HoconValue> values;
+  Store<HoconObject> objects;
+  Store<List> lists;
+  Store<Substitution> subs;
   std::vector<std::shared_ptr<const Document>> kept;  // trees this one shares values with
 };
+
+// The helpers of the duration and byte-size readers (conversions.cpp).
+// The named groups of the regular expression exp matched against s (a group
+// that took no part gives an empty text), and whether s matched at all.
+Result<std::pair<std::map<std::string, std::string>, bool>> findStringSubmatchMap(const std::string& s,
+                                                                                  const std::string& exp);
+
+// v as a double; fails for a negative number.
+Result<double> parsePositiveValue(const std::string& v);
 
 // Until the callers read results: throws e as the reader's exception.
 [[noreturn]] void ThrowFailure(const Error& e);

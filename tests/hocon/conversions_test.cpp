@@ -1,4 +1,4 @@
-#include "hocon/conversions.h"
+#include "hocon/tree.h"
 
 #include <gtest/gtest.h>
 
