@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "records/catalogue.h"
+#include "catalogue/catalogue.h"
 
 namespace bench {
 
-inline records::Catalogue Catalogue(int filtered) {
-  records::Catalogue r;
+inline catalogue::Catalogue Catalogue(int filtered) {
+  catalogue::Catalogue r;
   for (int a = 0; a < 12; ++a) {
-    records::Activity activity{"Activity " + std::to_string(a), {}};
+    catalogue::Activity activity{"Activity " + std::to_string(a), {}};
     for (int e = 0; e < 4; ++e) activity.Events.push_back(fmt::format("event-type-{}-{}", a, e));
     r.Activities.push_back(std::move(activity));
   }

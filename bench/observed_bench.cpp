@@ -1,4 +1,4 @@
-// deps: ds_activities
+// deps: stages_activities
 // The client's own cost per session row of the observed activities: decoding
 // the counters, attributing each event type to its activity and filling the
 // per-activity maps, against a bare libbson walk of the same rows that only
@@ -17,8 +17,8 @@
 #include "bson_rows.h"
 #include "catalogue.h"
 #include "ratio_reporter.h"
-#include "ds/activities/gather.h"
-#include "ds/activities/tally.h"
+#include "stages/activities/gather.h"
+#include "stages/activities/tally.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kCountersPerRow = 5;
 
 // 12 activities of 4 event types, 4 filtered types and 8 that no activity
 // holds ("Other"): 60 event types in all.
-records::Catalogue catalogue() { return bench::Catalogue(4); }
+catalogue::Catalogue catalogue() { return bench::Catalogue(4); }
 
 std::vector<std::string> vocabulary() {
   std::vector<std::string> v;
@@ -74,14 +74,14 @@ double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4
 
 void BM_ObservedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const records::Catalogue risk = catalogue();
+  const catalogue::Catalogue risk = catalogue();
   resetPeak();
   for (auto _ : state) {
-    ds::activities::Tally tally(risk);
-    const auto decode = ds::activities::rowDecoder(ds::activities::Source::Session, tally);
-    std::vector<ds::activities::Counted> kept;  // what Paginate keeps per row
+    stages::activities::Tally tally(risk);
+    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
+    std::vector<stages::activities::Counted> kept;  // what Paginate keeps per row
     bench::EachRow(r, [&](const bson_t* row) {
-      auto value = decode(ds::View(row));
+      auto value = decode(db::View(row));
       if (value) kept.push_back(*value);
     });
     auto observed = tally.Observed();
@@ -95,13 +95,13 @@ void BM_ObservedProcessing(benchmark::State& state) {
 // corrupt row never reaches the decoder.
 void BM_CheckedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const records::Catalogue risk = catalogue();
+  const catalogue::Catalogue risk = catalogue();
   for (auto _ : state) {
-    ds::activities::Tally tally(risk);
-    const auto decode = ds::activities::rowDecoder(ds::activities::Source::Session, tally);
-    std::vector<ds::activities::Counted> kept;
+    stages::activities::Tally tally(risk);
+    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
+    std::vector<stages::activities::Counted> kept;
     bench::EachRow(r, [&](const bson_t* row) {
-      const ds::View view(row);
+      const db::View view(row);
       if (view.Corruption()) return;
       auto value = decode(view);
       if (value) kept.push_back(*value);

@@ -1,4 +1,4 @@
-// deps: ds
+// deps: db
 // The client's own cost per one-string row, as Paginate decodes the user and
 // host names ({"_id": name}) of the grouped queries: the decode function and
 // the row kept in the result list, against a bare libbson walk of the same
@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "bson_rows.h"
+#include "db/db.h"
+#include "db/paginate.h"
 #include "ratio_reporter.h"
-#include "ds/ds.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ const bench::Rows& rows() {
 
 
 // The decoder of the user and host rows.
-errs::Result<std::string> decodeName(const ds::View& row) {
+errs::Result<std::string> decodeName(const db::View& row) {
   auto id = row.String("_id");
   if (!id) return std::unexpected(errs::GetDBQueryDecodeError("users.decodeUser", id.error()));
   return id;
@@ -58,12 +59,12 @@ errs::Result<std::string> decodeName(const ds::View& row) {
 
 void BM_DecodeRows(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const ds::DecodeFunc<std::string> decode = decodeName;
+  const db::DecodeFunc<std::string> decode = decodeName;
   std::ofstream("/proc/self/clear_refs") << "5";  // the peak from here on
   for (auto _ : state) {
     std::vector<std::string> out;  // what Paginate returns
     bench::EachRow(r, [&](const bson_t* row) {
-      auto value = decode(ds::View(row));
+      auto value = decode(db::View(row));
       if (value) out.push_back(std::move(*value));
     });
     benchmark::DoNotOptimize(out);

@@ -1,4 +1,4 @@
-// deps: ds_poi
+// deps: stages_populations
 // The populations' tables at production size: 1,000,000 distinct members
 // over 40 populations (user groups, a /16 zone of 65,536 addresses, asset
 // lists of host names and addresses, populations overlapping as configured
@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "ds/poi/tables.h"
 #include "ratio_reporter.h"
+#include "stages/populations/tables.h"
 
 namespace {
 
-using ds::poi::MemberIds;
+using stages::populations::MemberIds;
 using Names = std::vector<std::string>;
 
 constexpr size_t kUsers = 600000, kHosts = 200000, kZone = 65536;
@@ -68,28 +68,28 @@ const Deployment& deployment() {
   return d;
 }
 
-records::Catalogue catalogue() { return bench::Catalogue(0); }
+catalogue::Catalogue catalogue() { return bench::Catalogue(0); }
 
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_TablesAndRows(benchmark::State& state) {
   const Deployment& d = deployment();
-  const records::Catalogue risk = catalogue();
-  const ds::activities::Attribution attribution(risk);
+  const catalogue::Catalogue risk = catalogue();
+  const stages::activities::Attribution attribution(risk);
   const std::vector<std::pair<std::string_view, int64_t>> counters{
       {"event-type-1-0", 3}, {"event-type-4-2", 1}, {"unlisted", 2}};
   resetPeak();
   for (auto _ : state) {
-    ds::poi::Members members;
+    stages::populations::Members members;
     std::vector<MemberIds> users, entities;
     for (const Names& p : d.users) users.push_back(members.InternAll(p));
     for (const Names& p : d.entities) entities.push_back(members.InternAll(p));
-    ds::poi::MemberSet monitored;
-    ds::poi::NotableCounts notables;
-    ds::poi::ObservedCounts observed(attribution);
-    ds::poi::HostAddresses hosts;
+    stages::populations::MemberSet monitored;
+    stages::populations::NotableCounts notables;
+    stages::populations::ObservedCounts observed(attribution);
+    stages::populations::HostAddresses hosts;
     // One row per member, as a table read without "$in" gives them.
-    for (ds::poi::MemberId id = 0; id < members.size(); ++id) {
+    for (stages::populations::MemberId id = 0; id < members.size(); ++id) {
       if (id % 2) monitored.Add(id);
       notables.Add({id}, 1);
       observed.Add({id}, counters);
@@ -100,14 +100,14 @@ void BM_TablesAndRows(benchmark::State& state) {
     }
     int64_t sum = 0;
     for (const MemberIds& p : users) {
-      ds::poi::Population pop(p);
+      stages::populations::Population pop(p);
       sum += monitored.CountIn(pop) + notables.For(pop) + int64_t(observed.For(pop).size());
     }
     for (const MemberIds& p : entities) {
-      ds::poi::Population pop(p);
+      stages::populations::Population pop(p);
       auto addresses = hosts.AddressesOf(p, {});
       sum += monitored.CountIn(pop) + int64_t(observed.For(pop).size()) +
-             notables.For(ds::poi::Population(std::move(*addresses)));
+             notables.For(stages::populations::Population(std::move(*addresses)));
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -117,7 +117,7 @@ void BM_TablesAndRows(benchmark::State& state) {
 void BM_InternOnly(benchmark::State& state) {
   const Deployment& d = deployment();
   for (auto _ : state) {
-    ds::poi::Members members;
+    stages::populations::Members members;
     for (const Names& p : d.users) benchmark::DoNotOptimize(members.InternAll(p));
     for (const Names& p : d.entities) benchmark::DoNotOptimize(members.InternAll(p));
   }

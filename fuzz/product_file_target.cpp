@@ -24,13 +24,13 @@
 #include <string>
 #include <string_view>
 
-#include "config/config.h"
-#include "config/reading.h"
+#include "catalogue/coverage.h"
+#include "catalogue/read.h"
 #include "log_lines.h"
 #include "logging/logger.h"
-#include "records/activities.h"
-#include "report/parsers/parsers.h"
-#include "report/risk/read.h"
+#include "settings/reading.h"
+#include "settings/settings.h"
+#include "stages/volume/volume.h"
 
 namespace {
 
@@ -102,8 +102,8 @@ Rules {
 )f"},
 }};
 
-const std::map<std::string, ds::models::ModelDef>& Models() {
-  static const std::map<std::string, ds::models::ModelDef> models = {
+const std::map<std::string, catalogue::ModelDef>& Models() {
+  static const std::map<std::string, catalogue::ModelDef> models = {
       {"file-deletions-per-host",
        {"file-deletions-per-host", "count(file-delete)", "TRUE", {"file-delete", "file-write"}}},
       {"process-and-deletes-per-session",
@@ -116,7 +116,7 @@ const std::map<std::string, ds::models::ModelDef>& Models() {
   return models;
 }
 
-errs::Result<ds::models::ModelDef> GetModel(const std::string& name) {
+errs::Result<catalogue::ModelDef> GetModel(const std::string& name) {
   auto it = Models().find(name);
   if (it == Models().end()) return errs::Fail(errs::Plain("no documents in result"));
   return it->second;
@@ -152,7 +152,7 @@ void CheckFailure(const R& result) {
   if (!result && result.error().text.empty()) std::abort();
 }
 
-void CheckCatalogue(const report::risk::Results& c) {
+void CheckCatalogue(const catalogue::Results& c) {
   if (c.UseCaseToActivity.size() != c.UseCases.size()) std::abort();
   for (const auto& [useCase, names] : c.UseCaseToActivity) {
     if (!c.UseCases.contains(useCase)) std::abort();
@@ -166,12 +166,12 @@ void CheckCatalogue(const report::risk::Results& c) {
 
 // The catalogue's activities as if each event type had been seen, so the
 // event types flow on into the volume; one type no event-builder file names.
-std::map<std::string, records::ObservedActivity> Observed(const report::risk::Results* catalogue) {
-  std::map<std::string, records::ObservedActivity> observed;
+std::map<std::string, catalogue::ObservedActivity> Observed(const catalogue::Results* catalogue) {
+  std::map<std::string, catalogue::ObservedActivity> observed;
   int64_t count = 1000;
   if (catalogue) {
     for (const auto& a : catalogue->Activities) {
-      records::ObservedActivity& o = observed[a.Name];
+      catalogue::ObservedActivity& o = observed[a.Name];
       o.Name = a.Name;
       o.Events = a.Events;
       for (const std::string& e : a.Events) o.EventToCount[e] = count++;
@@ -183,11 +183,11 @@ std::map<std::string, records::ObservedActivity> Observed(const report::risk::Re
 
 // The risk stage's catalogue, or nothing when the stage failed as it may:
 // with its error, or with the reader's reason (which aborts a run).
-std::optional<report::risk::Results> Catalogue(logging::Logger& log) {
-  auto read = config::Reading([&] {
-    return report::risk::loadCatalogue(config::HomePath("config/brevant.conf"),
-                                       config::HomePath("config/.parsed-conf/rules.conf"), GetModel,
-                                       log);
+std::optional<catalogue::Results> Catalogue(logging::Logger& log) {
+  const settings::Files files = settings::Files::At();
+  auto read = settings::Reading([&] {
+    return catalogue::loadCatalogue(hocon::LoadConfig(files.conf), files.conf, files.rules,
+                                       GetModel, log);
   });
   CheckFailure(read);
   if (!read) return std::nullopt;
@@ -198,13 +198,13 @@ std::optional<report::risk::Results> Catalogue(logging::Logger& log) {
   return std::move(*r);
 }
 
-void Volume(const std::map<std::string, records::ObservedActivity>& observed, logging::Logger& log) {
-  config::config conf;
-  auto r = report::parsers::Load(conf, log, observed);
+void Volume(const std::map<std::string, catalogue::ObservedActivity>& observed, logging::Logger& log) {
+  const settings::Settings conf = settings::Defaults();
+  auto r = stages::volume::Load(conf, log, observed);
   CheckFailure(r);
   if (!r) return;
   if (!std::isfinite(r->Volume) || r->Volume < 0) std::abort();
-  const std::string unit = report::parsers::GetVolumeDisplay(r->Volume, log).Unit;
+  const std::string unit = stages::volume::GetVolumeDisplay(r->Volume, log).Unit;
   if (unit != "MB" && unit != "GB" && unit != "TB") std::abort();
 }
 

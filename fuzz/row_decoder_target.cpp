@@ -14,21 +14,23 @@
 #include <utility>
 #include <vector>
 
-#include "ds/activities/gather.h"
-#include "ds/activities/tally.h"
-#include "ds/assets/assets.h"
-#include "ds/bson.h"
-#include "ds/distinct.h"
-#include "ds/ds.h"
-#include "ds/hosts/hosts.h"
-#include "ds/models/models.h"
-#include "ds/notables/steps.h"
-#include "ds/users/steps.h"
-#include "ds/watchlists/watchlists.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/models.h"
+#include "catalogue/names.h"
+#include "catalogue/rule_events.h"
+#include "db/bson.h"
+#include "db/db.h"
+#include "db/distinct.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "records/catalogue.h"
-#include "report/risk/rule_events.h"
+#include "stages/activities/gather.h"
+#include "stages/activities/tally.h"
+#include "stages/assets/assets.h"
+#include "stages/hosts/hosts.h"
+#include "stages/members/members.h"
+#include "stages/notables/steps.h"
+#include "stages/users/steps.h"
+#include "stages/watchlists/watchlists.h"
 
 namespace {
 
@@ -39,9 +41,9 @@ using Counters = std::vector<std::pair<std::string_view, int64_t>>;
 // level of a deeply nested document would cost its depth squared.
 constexpr int kValueDepth = 2;
 
-const records::Catalogue& Catalogue() {
-  static const records::Catalogue* c = [] {
-    auto* cat = new records::Catalogue;
+const catalogue::Catalogue& Catalogue() {
+  static const catalogue::Catalogue* c = [] {
+    auto* cat = new catalogue::Catalogue;
     cat->Activities = {{"Logins", {"local-logon", "remote-logon"}}, {"Files", {"file-read", ""}}};
     cat->FilteredOutActivities = {"noise"};
     return cat;
@@ -62,20 +64,20 @@ void CheckResult(const errs::Result<T>& r) {
 
 // Every element at every depth, read the way the decoders read them, without
 // recursion: a deeply nested document must not exhaust the stack.
-void Walk(const ds::View& root) {
-  std::vector<std::pair<ds::View, int>> pending;
+void Walk(const db::View& root) {
+  std::vector<std::pair<db::View, int>> pending;
   pending.emplace_back(root, 0);
   while (!pending.empty()) {
     auto [view, depth] = std::move(pending.back());
     pending.pop_back();
-    for (const ds::Element& e : view) {
+    for (const db::Element& e : view) {
       (void)e.Key();
       Check(e.TypeName() != nullptr);
       if (auto text = e.Text()) Check(!e.IsNull() && !e.IsDocument());
       if (auto n = e.WholeNumber()) Check(!e.IsNull());
       if (depth < kValueDepth) {
-        const ds::Value v = e.AsValue();
-        Check(v.kind != ds::Value::Kind::Null || v.text.empty());
+        const db::Value v = e.AsValue();
+        Check(v.kind != db::Value::Kind::Null || v.text.empty());
       }
       auto sub = e.Sub();
       Check(sub.has_value() == (e.IsDocument() || e.IsArray()));
@@ -85,58 +87,58 @@ void Walk(const ds::View& root) {
 }
 
 // The typed reads of the decoding rules, on the keys the stages read.
-void TypedReads(const ds::View& row) {
+void TypedReads(const db::View& row) {
   for (std::string_view key : {"_id", "n", "rules", "hosts", "items", "b", "totalScore"}) {
     (void)row.Has(key);
     CheckResult(row.String(key));
     CheckResult(row.Int64(key));
     CheckResult(row.Strings(key));
     CheckResult(row.Sub(key));
-    (void)ds::FieldTexts(row, key);
+    (void)stages::members::FieldTexts(row, key);
   }
   (void)row.ToJson();
 }
 
-void Activities(const ds::View& row, logging::Logger& log) {
-  using ds::activities::Source;
-  ds::activities::Tally tally(Catalogue());
+void Activities(const db::View& row, logging::Logger& log) {
+  using stages::activities::Source;
+  stages::activities::Tally tally(Catalogue());
   for (Source source : {Source::Session, Source::Asset, Source::NoSequence}) {
-    auto counted = ds::activities::rowDecoder(source, tally)(row);
+    auto counted = stages::activities::rowDecoder(source, tally)(row);
     CheckResult(counted);
     if (!counted) log.Warn(counted.error().text);
   }
   (void)tally.Observed();
 
   Counters counters;
-  auto decoded = ds::activities::DecodeCounters(row, counters);
+  auto decoded = stages::activities::DecodeCounters(row, counters);
   CheckResult(decoded);
   if (!decoded) Check(counters.empty());  // a row that fails counts nothing
 
   for (const char* field : {"user", "entity_value"}) {
     bool handed = false;
-    auto member = ds::activities::DecodeMemberCounters(
+    auto member = stages::activities::DecodeMemberCounters(
         row, field, counters, [&](const std::vector<std::string>&, const Counters&) { handed = true; });
     CheckResult(member);
     Check(handed == member.has_value());
   }
 }
 
-void Notables(const ds::View& row, logging::Logger& log) {
-  auto notable = ds::notables::decodeNotable(row);
+void Notables(const db::View& row, logging::Logger& log) {
+  auto notable = stages::notables::decodeNotable(row);
   CheckResult(notable);
   if (!notable) log.Log(logging::Level::Error, notable.error().text);
-  auto triggered = ds::notables::decodeTriggeredRule(row);
+  auto triggered = stages::notables::decodeTriggeredRule(row);
   CheckResult(triggered);
   bool handed = false;
-  auto count = ds::notables::addCountRow(row, [&](const std::vector<std::string>&, int64_t) { handed = true; });
+  auto count = stages::notables::addCountRow(row, [&](const std::vector<std::string>&, int64_t) { handed = true; });
   CheckResult(count);
   Check(handed == count.has_value());
 }
 
-void Users(const ds::View& row, logging::Logger& log) {
-  CheckResult(ds::users::decodeUser(row));
-  ds::users::UsersPerApplication table;
-  auto pair = ds::users::addPairRow(row, table);
+void Users(const db::View& row, logging::Logger& log) {
+  CheckResult(stages::users::decodeUser(row));
+  stages::users::UsersPerApplication table;
+  auto pair = stages::users::addPairRow(row, table);
   CheckResult(pair);
   if (!pair) {
     Check(table.empty());
@@ -146,52 +148,52 @@ void Users(const ds::View& row, logging::Logger& log) {
 
 // The context rows behind users, assets and zones: distinct "key" values made
 // texts; a zone's keys are address blocks.
-void ContextRows(const ds::View& row, logging::Logger& log) {
-  std::vector<ds::Value> values;
-  ds::AddDistinctValue(row, values);
+void ContextRows(const db::View& row, logging::Logger& log) {
+  std::vector<db::Value> values;
+  db::AddDistinctValue(row, values);
   Check(values.size() <= 1);
-  auto keys = ds::ConvertToStringSlice(log, values);
+  auto keys = db::ConvertToStringSlice(log, values);
   CheckResult(keys);
   if (!keys) return;
-  for (const std::string& key : *keys) CheckResult(ds::hosts::getIPRange(key));
+  for (const std::string& key : *keys) CheckResult(stages::hosts::getIPRange(key));
   // One block at most: each may hold up to kMaxEnumeratedAddresses addresses.
   if (!keys->empty()) {
-    auto addresses = ds::hosts::EnumerateIPRange(keys->front());
+    auto addresses = stages::hosts::EnumerateIPRange(keys->front());
     CheckResult(addresses);
-    if (addresses) Check(addresses->size() <= ds::hosts::kMaxEnumeratedAddresses);
+    if (addresses) Check(addresses->size() <= stages::hosts::kMaxEnumeratedAddresses);
   }
 }
 
-void Hosts(const ds::View& row) {
-  CheckResult(ds::hosts::decodeKnownIP(row));
+void Hosts(const db::View& row) {
+  CheckResult(stages::hosts::decodeKnownIP(row));
   std::unordered_set<std::string> seen;
   std::vector<std::string> ips;
-  auto address = ds::hosts::addAddressRow(row, seen, ips);
+  auto address = stages::hosts::addAddressRow(row, seen, ips);
   CheckResult(address);
   Check(ips.size() <= 1);
-  std::vector<ds::hosts::HostAddress> pairs;
-  CheckResult(ds::hosts::addHostAddressRow(row, pairs));
+  std::vector<stages::hosts::HostAddress> pairs;
+  CheckResult(stages::hosts::addHostAddressRow(row, pairs));
   for (const auto& p : pairs) CheckResult(p.address);
 }
 
-void Watchlists(const ds::View& row, logging::Logger& log) {
-  auto watchlist = ds::watchlists::DecodeWatchlist(row);
+void Watchlists(const db::View& row, logging::Logger& log) {
+  auto watchlist = stages::watchlists::DecodeWatchlist(row);
   CheckResult(watchlist);
   if (!watchlist) {
     log.Warn(watchlist.error().text);
     return;
   }
   log.Info("Watchlist: " + watchlist->Title);
-  CheckResult(ds::assets::GetAssetsFromWatchlistItems(watchlist->Items));
+  CheckResult(stages::assets::GetAssetsFromWatchlistItems(watchlist->Items));
 }
 
 // A model document as the risk stage's model lookup finds it.
-void Models(const ds::View& row, logging::Logger& log) {
-  const ds::models::ModelDef model = ds::models::decodeModelDef(row);
-  const report::risk::ModelLookup lookup = [&](const std::string&) -> errs::Result<ds::models::ModelDef> {
+void Models(const db::View& row, logging::Logger& log) {
+  const catalogue::ModelDef model = catalogue::decodeModelDef(row);
+  const catalogue::ModelLookup lookup = [&](const std::string&) -> errs::Result<catalogue::ModelDef> {
     return model;
   };
-  auto events = report::risk::getEventTypesForModel("rule", model.ModelId, lookup, log);
+  auto events = catalogue::getEventTypesForModel("rule", model.ModelId, lookup, log);
   CheckResult(events);
 }
 
@@ -207,7 +209,7 @@ void CheckOneLinePerMessage(const std::string& lines, size_t messages) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bson_t doc;
   if (!bson_init_static(&doc, data, size)) return 0;
-  const ds::View row(&doc);
+  const db::View row(&doc);
 
   // Every level is written, into `lines` only.
   logging::Logger log;
@@ -228,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Users(row, log);
   ContextRows(row, log);
   Hosts(row);
-  CheckResult(ds::assets::DecodeAsset(row));
+  CheckResult(stages::assets::DecodeAsset(row));
   Watchlists(row, log);
   Models(row, log);
 

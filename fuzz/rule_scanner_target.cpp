@@ -8,16 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/rule_parser.h"
 #include "log_lines.h"
 #include "logging/logger.h"
-#include "report/risk/rule_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string expression(reinterpret_cast<const char*>(data), size);
   std::string lines;
   logging::Logger& log = fuzzing::DebugLogger();
   log.CaptureTo(&lines);
-  const auto events = report::risk::parseEventsFromExpression(expression, log);
+  const auto events = catalogue::parseEventsFromExpression(expression, log);
   log.CaptureTo(nullptr);
   for (const std::string& name : events) {
     if (name.find_first_of(" ,'") != std::string::npos) std::abort();

@@ -6,43 +6,41 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "cli/cli.h"
-#include "config/config.h"
-#include "config/load.h"
-#include "ds/activities/activities.h"
-#include "ds/assets/assets.h"
-#include "ds/ds.h"
-#include "ds/hosts/hosts.h"
-#include "ds/notables/notables.h"
-#include "ds/poi/poi.h"
-#include "ds/timeline/timeline.h"
-#include "ds/users/users.h"
+#include "db/db.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "report/parsers/parsers.h"
 #include "report/report.h"
-#include "report/risk/risk.h"
 #include "scope/scope.h"
+#include "settings/settings.h"
+#include "stages/activities/activities.h"
+#include "stages/assets/assets.h"
+#include "stages/hosts/hosts.h"
+#include "stages/notables/notables.h"
+#include "stages/populations/populations.h"
+#include "stages/timeline/timeline.h"
+#include "stages/users/users.h"
+#include "stages/volume/volume.h"
 
 namespace {
 
 // What the stages leave behind for the later ones.
 struct Run {
   logging::Logger log;
-  config::config conf;
+  settings::Settings conf;
   scope::Window window;
-  ds::Database db;
-  ds::State state;
-  std::optional<ds::Context> ctx;
-  report::risk::Results risk;
-  ds::activities::Results activities;
-  ds::notables::Results notables;
-  ds::hosts::Results hosts;
-  ds::assets::Results assets;
-  ds::users::Results users;
-  ds::poi::Results poi;
-  ds::timeline::Results timeline;
-  report::parsers::Results volume;
+  db::Database db;
+  std::optional<db::Context> ctx;
+  catalogue::Results risk;
+  stages::activities::Results activities;
+  stages::notables::Results notables;
+  stages::hosts::Results hosts;
+  stages::assets::Results assets;
+  stages::users::Results users;
+  stages::populations::Results poi;
+  stages::timeline::Results timeline;
+  stages::volume::Results volume;
 };
 
 // Stores a stage's results, or hands its failure on.
@@ -56,23 +54,23 @@ errs::Result<void> Keep(errs::Result<T> r, T& into) {
 using Stage = std::function<errs::Result<void>(Run&)>;
 
 const Stage kStages[] = {
-    [](Run& r) { return Keep(config::loadConfig(r.log), r.conf); },
-    [](Run& r) { return config::initLogging(r.conf, r.log); },
-    [](Run& r) { return Keep(scope::Load(r.conf, r.log), r.window); },
+    [](Run& r) { return Keep(settings::loadConfig(r.log), r.conf); },
+    [](Run& r) { return settings::initLogging(r.conf, r.log); },
+    [](Run& r) { return Keep(scope::Load(r.conf.Scope, r.log), r.window); },
     [](Run& r) {
-      auto kept = Keep(ds::Load(r.conf, r.window, r.log), r.db);
-      if (kept) r.ctx.emplace(ds::Context{r.conf, r.window, *r.db.client, r.log, r.state, *r.db.deployment});
+      auto kept = Keep(db::Load(r.conf, r.window, r.log), r.db);
+      if (kept) r.ctx.emplace(db::Context{r.conf, r.window, *r.db.client, r.log, *r.db.deployment});
       return kept;
     },
-    [](Run& r) { return Keep(report::risk::Load(*r.ctx), r.risk); },
-    [](Run& r) { return Keep(ds::activities::Load(*r.ctx, r.risk), r.activities); },
-    [](Run& r) { return Keep(ds::notables::Load(*r.ctx, r.risk, r.activities), r.notables); },
-    [](Run& r) { return Keep(ds::hosts::Load(*r.ctx), r.hosts); },
-    [](Run& r) { return Keep(ds::assets::Load(*r.ctx, r.hosts), r.assets); },
-    [](Run& r) { return Keep(ds::users::Load(*r.ctx), r.users); },
-    [](Run& r) { return Keep(ds::poi::Load(*r.ctx, r.risk), r.poi); },
-    [](Run& r) { return Keep(ds::timeline::Load(*r.ctx), r.timeline); },
-    [](Run& r) { return Keep(report::parsers::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
+    [](Run& r) { return Keep(catalogue::Load(*r.ctx), r.risk); },
+    [](Run& r) { return Keep(stages::activities::Load(*r.ctx, r.risk), r.activities); },
+    [](Run& r) { return Keep(stages::notables::Load(*r.ctx, r.risk, r.activities), r.notables); },
+    [](Run& r) { return Keep(stages::hosts::Load(*r.ctx), r.hosts); },
+    [](Run& r) { return Keep(stages::assets::Load(*r.ctx, r.hosts), r.assets); },
+    [](Run& r) { return Keep(stages::users::Load(*r.ctx), r.users); },
+    [](Run& r) { return Keep(stages::populations::Load(*r.ctx, r.risk), r.poi); },
+    [](Run& r) { return Keep(stages::timeline::Load(*r.ctx), r.timeline); },
+    [](Run& r) { return Keep(stages::volume::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
     [](Run& r) -> errs::Result<void> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
                         r.users, r.poi,    r.timeline,   r.volume};

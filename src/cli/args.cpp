@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "cli/cli.h"
-#include "config/config.h"
+#include "settings/settings.h"
 
 #ifndef BREVANT_VERSION
 #define BREVANT_VERSION "unknown"
@@ -28,6 +28,18 @@ std::string VersionLine() {
   return fmt::format("brevant {} (commit {})", BREVANT_VERSION, commit);
 }
 
+namespace {
+
+// The files the run reads, one line each.
+std::string Inputs() {
+  std::string out;
+  for (const settings::Input& f : settings::kInputs)
+    out += fmt::format("  {:<49}{}\n", f.relative, f.what);
+  return out;
+}
+
+}  // namespace
+
 std::string Usage() {
   return fmt::format(
       R"(Usage: brevant [--help | --version | --check]
@@ -48,12 +60,7 @@ Options (one at most):
 
 Files, under the root directory (BREVANT_HOME, or /brevant when unset or
 empty; now {home}):
-  config/brevant.conf                              the run configuration
-  config/.parsed-conf/rules.conf                   the product's rules
-  config/.parsed-conf/event_builder_default.conf   the product's event builder
-  config/.parsed-conf/event_builder.conf           the customer's event builder
-  config/brevant-parser-sizes.conf                 average parser message sizes
-
+{inputs}
 Outputs, in the root directory:
   brevant.log                       the log, appended to by every run; its
                                     lines also go to standard output (with
@@ -70,7 +77,7 @@ Exit status:
   2  the run aborted (--check: the check itself could not run); also for
      wrong arguments
 )",
-      fmt::arg("home", config::Home()));
+      fmt::arg("home", settings::Home()), fmt::arg("inputs", Inputs()));
 }
 
 int Main(int argc, char** argv) {

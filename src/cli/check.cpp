@@ -11,30 +11,20 @@
 #include <memory>
 #include <optional>
 
+#include "catalogue/catalogue.h"
 #include "cli/check.h"
 #include "cli/cli.h"
-#include "config/load.h"
-#include "config/reading.h"
-#include "hocon/hocon.h"
-#include "ds/ds.h"
-#include "ds/poi/poi.h"
-#include "logging/logger.h"
-#include "report/parsers/parsers.h"
-#include "report/risk/risk.h"
-#include "scope/scope.h"
 #include "cli/labels.h"
+#include "db/db.h"
+#include "logging/logger.h"
+#include "scope/scope.h"
+#include "settings/settings.h"
+#include "stages/populations/populations.h"
+#include "stages/volume/volume.h"
 
 namespace cli {
 
-Files Files::At() {
-  return {config::HomePath("config/brevant.conf"),
-          config::HomePath("config/.parsed-conf/rules.conf"),
-          config::HomePath("config/.parsed-conf/event_builder_default.conf"),
-          config::HomePath("config/.parsed-conf/event_builder.conf"),
-          config::HomePath("config/brevant-parser-sizes.conf")};
-}
-
-Collector::Collector(Files files) : files_(std::move(files)) {
+Collector::Collector(settings::Files files) : files_(std::move(files)) {
   log_.SetOutputs({});
   log_.SetLevel(logging::Level::Debug);
   log_.Listen([this](logging::Level level, std::string_view text) { OnLine(level, text); });
@@ -80,7 +70,7 @@ void Collector::NotChecked(const std::string& file, const std::string& why) {
   Add({file, "", why, Verdict::NotChecked});
 }
 
-std::optional<Finding> LogFileFinding(const config::config& conf) {
+std::optional<Finding> LogFileFinding(const settings::Settings& conf) {
   if (!conf.Environment.Log.SaveLogToFile) return std::nullopt;
   const std::string& path = conf.Environment.Log.LogFile;
   // The run opens the file for reading and appending, creating it; the check
@@ -97,7 +87,7 @@ std::optional<Finding> LogFileFinding(const config::config& conf) {
 
 std::optional<Finding> PasswordFinding(const std::string& file, const std::string& fileText,
                                        unsigned mode, const std::string& url) {
-  std::string userInfo = ds::UserInfo(url);
+  std::string userInfo = db::UserInfo(url);
   size_t colon = userInfo.find(':');
   if (colon == std::string::npos || colon + 1 == userInfo.size()) return std::nullopt;
   // Written in the file, not brought in from the environment.
@@ -114,52 +104,52 @@ std::optional<Finding> PasswordFinding(const std::string& file, const std::strin
 }
 
 std::string Scrubbed(const std::string& line, const std::string& url) {
-  return ds::ScrubUserInfo(line, ds::UserInfo(url));
+  return db::ScrubUserInfo(line, db::UserInfo(url));
 }
 
-std::optional<config::config> CheckConfig(Collector& c) {
+std::optional<Checked> CheckConfig(Collector& c) {
   const std::string& file = c.files().conf;
   c.Stage(file);
-  auto conf = config::loadConfig(c.log());
-  if (conf) return *conf;
-  std::string where;
-  if (auto read = config::Reading([&] { hocon::LoadConfig(file); }); !read) {
-    where = read.error().text;
+  auto document = settings::ReadDocument(file);
+  if (!document) {
+    c.Add({file, document.error().text, settings::LoadFailure().text, Verdict::Stop});
+    return std::nullopt;
   }
-  c.Add({file, where.empty() ? Where(conf.error().text) : where, conf.error().text,
-         Verdict::Stop});
+  std::string text = document->text;
+  auto conf = settings::FromDocument(std::move(*document), c.files(), c.log());
+  if (conf) return Checked{std::move(*conf), std::move(text)};
+  c.Add({file, Where(conf.error().text), conf.error().text, Verdict::Stop});
   return std::nullopt;
 }
 
 namespace {
 
-void CheckPassword(Collector& c, const config::config& conf) {
+void CheckPassword(Collector& c, const Checked& checked) {
   const std::string& file = c.files().conf;
   struct stat st{};
   if (::stat(file.c_str(), &st) != 0) return;
-  auto text = config::Reading([&] { return hocon::ReadFile(file); });
-  if (!text) return;
-  if (auto f = PasswordFinding(file, *text, st.st_mode, conf.Environment.MongoUrl)) c.Add(*f);
+  if (auto f = PasswordFinding(file, checked.text, st.st_mode, checked.conf.Environment.MongoUrl))
+    c.Add(*f);
 }
 
-scope::Window CheckScope(Collector& c, const config::config& conf) {
+scope::Window CheckScope(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().conf);
-  if (auto w = scope::Load(conf, c.log())) return *w;
+  if (auto w = scope::Load(conf.Scope, c.log())) return *w;
   else c.Stop(w.error().text);
   // Later stages read no dates; any window lets them go on.
-  return *scope::Load(config::config{}, c.log());
+  return *scope::Load(scope::Bounds{}, c.log());
 }
 
 // Whether the rule file, read as the run reads it, parses.
 bool RulesParse(const std::string& path) {
-  auto text = config::RemoveIncludesFromConfig(path);
-  if (!text) return true;  // a missing file is a warning of its own
-  return config::Reading([&] { hocon::ParseString(*text); }).has_value();
+  auto read = settings::ReadProductFile(path);
+  // A missing file is a warning of its own.
+  return read || read.error().kind != errs::Kind::Abort;
 }
 
-void CheckCatalogue(Collector& c, ds::Context& ctx) {
+void CheckCatalogue(Collector& c, db::Context& ctx) {
   c.Stage(c.files().rules);
-  auto r = report::risk::Load(ctx);
+  auto r = catalogue::Load(ctx);
   if (r) return;
   if (r.error().kind != errs::Kind::Abort) return c.Stop(r.error().text);
   // The stage reads the use cases of the run configuration before the rule
@@ -168,50 +158,48 @@ void CheckCatalogue(Collector& c, ds::Context& ctx) {
   c.Aborted(r.error().text);
 }
 
-void CheckVolumeFiles(Collector& c, const config::config& conf) {
+void CheckVolumeFiles(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().eventBuilderDefault);
-  const std::map<std::string, records::ObservedActivity> none;
-  auto r = report::parsers::Load(conf, c.log(), none);
+  const std::map<std::string, catalogue::ObservedActivity> none;
+  auto r = stages::volume::Load(conf, c.log(), none);
   if (!r && r.error().kind == errs::Kind::Abort) c.Aborted(r.error().text);
   else if (!r) c.Stop(r.error().text);
 }
 
 // The URL the run would connect to, for scrubbing what is printed.
 std::string RunChecks(Collector& c) {
-  std::optional<config::config> loaded = CheckConfig(c);
-  config::config conf = loaded.value_or(config::config{});
-  if (!loaded) conf.Environment.Log.LogFile = config::HomePath("brevant.log");
+  std::optional<Checked> loaded = CheckConfig(c);
+  settings::Settings conf = loaded ? loaded->conf : settings::Defaults();
   if (auto f = LogFileFinding(conf)) c.Add(*f);
   if (loaded) {
-    CheckPassword(c, conf);
+    CheckPassword(c, *loaded);
     // The populations stage would leave these out; it needs nothing but the record.
-    ds::poi::CheckPopulations(conf, c.log());
+    stages::populations::CheckPopulations(conf, c.log());
   }
   scope::Window window = CheckScope(c, conf);
 
-  ds::Database db;
-  ds::State state;
+  db::Database db;
   // The driver's lines go to the check's logger, which ends with the check:
   // the client goes and the driver lets go of the logger however this ends.
   struct LetGoOfDriver {
-    ds::Database& db;
+    db::Database& db;
     bool made;
     ~LetGoOfDriver() {
       if (!made) return;
-      db = ds::Database{};
-      ds::InitDriver(nullptr);
+      db = db::Database{};
+      db::InitDriver(nullptr);
     }
   } letGo{db, loaded.has_value()};
   if (loaded) {
     c.Stage(c.files().conf);
-    if (auto made = ds::Load(conf, window, c.log())) db = std::move(*made);
+    if (auto made = db::Load(conf, window, c.log())) db = std::move(*made);
     else c.Stop(made.error().text);
   } else {
     c.NotChecked(c.files().conf,
                  "the database connection needs the run configuration's MongoUrl");
   }
   if (db.client) {
-    ds::Context ctx{conf, window, *db.client, c.log(), state, *db.deployment};
+    db::Context ctx{conf, window, *db.client, c.log(), *db.deployment};
     CheckCatalogue(c, ctx);
   } else {
     c.NotChecked(c.files().rules,
@@ -228,7 +216,7 @@ int Check(std::FILE* out) {
     std::vector<Finding> findings;
     std::string url;
     {
-      Collector c(Files::At());
+      Collector c(settings::Files::At());
       url = RunChecks(c);
       findings = c.findings();
     }

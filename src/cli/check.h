@@ -7,35 +7,23 @@
 #include <vector>
 
 #include "cli/findings.h"
-#include "config/config.h"
 #include "logging/logger.h"
+#include "settings/settings.h"
 
 namespace cli {
-
-// The files the run reads, by full path.
-struct Files {
-  std::string conf;
-  std::string rules;
-  std::string eventBuilderDefault;
-  std::string eventBuilder;
-  std::string parserSizes;
-
-  // Under the root directory.
-  static Files At();
-};
 
 // Gathers findings from the lines the loaders log. A line is put down to the
 // file it names, else to the file the stage is reading: the one given to
 // Stage, or the last one a progress line named.
 class Collector {
  public:
-  explicit Collector(Files files);
+  explicit Collector(settings::Files files);
   Collector(const Collector&) = delete;
   Collector& operator=(const Collector&) = delete;
 
   // The logger to hand the loaders; it writes nowhere.
   logging::Logger& log() { return log_; }
-  const Files& files() const { return files_; }
+  const settings::Files& files() const { return files_; }
   const std::vector<Finding>& findings() const { return findings_; }
 
   void Stage(const std::string& file);
@@ -52,19 +40,24 @@ class Collector {
   // The first of the files whose path `text` holds, or "".
   std::string Named(std::string_view text) const;
 
-  Files files_;
+  settings::Files files_;
   std::string current_;
   std::vector<Finding> findings_;
   logging::Logger log_;
 };
 
-// The run configuration as the run reads it, its messages put down as
-// findings; nullopt after a stop (the check goes on with the defaults). Where
-// the file cannot be parsed, the stop's path is the reader's own message.
-std::optional<config::config> CheckConfig(Collector& c);
+// The run configuration as the run reads it (the file opened once), its
+// messages put down as findings, with the file's text for the password check;
+// nullopt after a stop (the check goes on with the defaults). Where the file
+// cannot be parsed, the stop's path is the reader's own message.
+struct Checked {
+  settings::Settings conf;
+  std::string text;
+};
+std::optional<Checked> CheckConfig(Collector& c);
 
 // The run's failure to open its log file, when it would have one.
-std::optional<Finding> LogFileFinding(const config::config& conf);
+std::optional<Finding> LogFileFinding(const settings::Settings& conf);
 
 // The warning that the run configuration `file` (its text and permission
 // bits given) holds the password of `url`, the URL the loader read, where

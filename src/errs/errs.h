@@ -1,4 +1,6 @@
-// Message composition and the error values passed between layers.
+// The run's one error type and its kinds, and the composition of messages
+// ("Error: <label> - <message>: <cause>"); only main turns an error into the
+// run's output and exit status.
 #pragma once
 
 #include <optional>

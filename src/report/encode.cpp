@@ -6,7 +6,7 @@ namespace report {
 
 namespace {
 
-void WriteStats(json::Writer& w, const Stats& s) {
+void WriteStats(json::Writer& w, const document::Stats& s) {
   w.OpenObject();
   w.Key("totalEvents"); w.Int(s.TotalEvents);
   w.Key("totalUsers"); w.Int(s.TotalUsers);
@@ -23,7 +23,7 @@ void WriteStats(json::Writer& w, const Stats& s) {
   w.CloseObject();
 }
 
-void WriteMetadata(json::Writer& w, const Metadata& m) {
+void WriteMetadata(json::Writer& w, const document::Metadata& m) {
   w.OpenObject();
   w.Key("timeRange");
   w.OpenArray();
@@ -33,7 +33,7 @@ void WriteMetadata(json::Writer& w, const Metadata& m) {
   w.CloseObject();
 }
 
-void WritePopulation(json::Writer& w, const ds::poi::PopulationOfInterest& p) {
+void WritePopulation(json::Writer& w, const document::PopulationOfInterest& p) {
   w.OpenObject();
   w.Key("popType"); w.String(p.Type);
   w.Key("name"); w.String(p.Name);
@@ -44,14 +44,14 @@ void WritePopulation(json::Writer& w, const ds::poi::PopulationOfInterest& p) {
   w.CloseObject();
 }
 
-void WriteAppUsers(json::Writer& w, const ds::users::AppUsers& a) {
+void WriteAppUsers(json::Writer& w, const document::AppUsers& a) {
   w.OpenObject();
   w.Key("name"); w.String(a.Name);
   w.Key("count"); w.Int(a.Count);
   w.CloseObject();
 }
 
-void WriteMetric(json::Writer& w, const ActivityUseCaseMetric& m) {
+void WriteMetric(json::Writer& w, const document::ActivityUseCaseMetric& m) {
   w.OpenObject();
   w.Key("id"); w.String(m.ID);
   w.Key("count"); w.Int(m.Count);
@@ -59,7 +59,7 @@ void WriteMetric(json::Writer& w, const ActivityUseCaseMetric& m) {
   w.CloseObject();
 }
 
-void WriteRiskStat(json::Writer& w, const risk::RiskStat& r) {
+void WriteRiskStat(json::Writer& w, const document::RiskStat& r) {
   w.OpenObject();
   w.Key("id"); w.String(r.ID);
   w.Key("display"); w.String(r.Display);
@@ -88,7 +88,7 @@ void WriteList(json::Writer& w, const char* key, const std::vector<T>& rows, F w
 
 }  // namespace
 
-errs::Result<std::string> Encode(const Report& report) {
+errs::Result<std::string> Encode(const document::Report& report) {
   json::Writer w;
   w.OpenObject();
   w.Key("generalStatistics"); WriteStats(w, report.Stats);

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <random>
 
-#include "config/config.h"
-#include "report/report.h"
 #include "report/labels.h"
+#include "report/report.h"
+#include "settings/settings.h"
 
 namespace report {
 
@@ -65,9 +65,8 @@ std::string NewUUID() {
   return out;
 }
 
-std::string FileName(const scope::Window& window) {
-  return config::HomePath("brevant-" + scope::ToDate(window.From) + "-" +
-                          scope::ToDate(window.To) + "-" + NewUUID().substr(0, 5) + ".json");
+std::string FileName(const settings::Files& files, const scope::Window& window) {
+  return files.Report(scope::ToDate(window.From), scope::ToDate(window.To), NewUUID().substr(0, 5));
 }
 
 errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
@@ -85,13 +84,13 @@ errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
 
 errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
   log.Info("Generating report");
-  Report report = Generate(in, log);
+  document::Report report = Generate(in, log);
   auto text = Encode(report);
   if (!text) {
     return errs::Fail(
         errs::Fatal(errs::GetError(labels::kMain, "Could not marshal the report to JSON", text.error())));
   }
-  std::string path = FileName(in.window);
+  std::string path = FileName(in.conf.Files, in.window);
   if (auto ok = WriteFile(path, *text); !ok) {
     return errs::Fail(errs::Fatal(
         errs::GetError(labels::kMain, "Could not write the report JSON to the output file", ok.error())));

@@ -3,8 +3,8 @@
 
 namespace report {
 
-Report Generate(const Inputs& in, logging::Logger& log) {
-  Report r;
+document::Report Generate(const Inputs& in, logging::Logger& log) {
+  document::Report r;
   for (const auto& [name, population] : in.poi.PopulationsOfInterest) {
     r.PopulationsOfInterest.push_back(population);
   }
@@ -15,10 +15,9 @@ Report Generate(const Inputs& in, logging::Logger& log) {
     }
   }
   r.Metadata = metadata::Generate(in.conf, in.window);
-  r.Stats = stats::Generate(
-      {in.activities, in.users, in.timeline, in.notables, in.assets, in.volume}, log);
+  r.Stats = stats::Generate(in, log);
   r.ApplicationUserCounts = in.users.ApplicationUsers;
-  r.RiskStatistics = risk::Statistics(in.notables.UseCaseCoverages);
+  r.RiskStatistics = Statistics(in.notables.UseCaseCoverages);
   return r;
 }
 

@@ -1,10 +1,11 @@
-// The reporting window.
+// The reporting window: the configured bounds (a date or "NOW", a date or a
+// number of days) fixed at the run's start as two instants, with the
+// calendar arithmetic and date texts the run uses.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "config/config.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 
@@ -17,6 +18,12 @@ struct Instant {
   bool local = false;
 
   friend bool operator==(const Instant&, const Instant&) = default;
+};
+
+// The window as configured (Scope.To and Scope.From as written).
+struct Bounds {
+  std::string To = "NOW";
+  std::string From = "30";
 };
 
 struct Window {
@@ -36,10 +43,10 @@ std::string FormatReportDate(const Instant& t);
 // Midnight UTC of a "YYYY-MM-DD" date (years 1 to 9999), or an error text.
 errs::Expected<Instant, std::string> ParseDate(const std::string& text);
 
-// The window for the configured Scope.To/Scope.From at the instant `now`
+// The window for the configured bounds at the instant `now`
 // (local). Fails with the composed "scope.init" message.
-errs::Result<Window> Compute(const config::scope& scope, Instant now);
+errs::Result<Window> Compute(const Bounds& bounds, Instant now);
 // The stage: computes the window at the current time and logs it.
-errs::Result<Window> Load(const config::config& conf, logging::Logger& log);
+errs::Result<Window> Load(const Bounds& bounds, logging::Logger& log);
 
 }  // namespace scope

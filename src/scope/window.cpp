@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "scope/calendar.h"
-#include "scope/scope.h"
 #include "scope/labels.h"
+#include "scope/scope.h"
 
 namespace scope {
 
@@ -61,7 +61,7 @@ errs::Expected<Instant, errs::Error> ComputeTo(const std::string& to, const Inst
 
 }  // namespace
 
-errs::Result<Window> Compute(const config::scope& sc, Instant now) {
+errs::Result<Window> Compute(const Bounds& sc, Instant now) {
   Window w;
   auto to = ComputeTo(Upper(sc.To), now);
   if (!to) return errs::Fail(to.error());
@@ -82,11 +82,11 @@ errs::Result<Window> Compute(const config::scope& sc, Instant now) {
   return w;
 }
 
-errs::Result<Window> Load(const config::config& conf, logging::Logger& log) {
+errs::Result<Window> Load(const Bounds& bounds, logging::Logger& log) {
   std::timespec ts{};
   std::timespec_get(&ts, TIME_UTC);
   Instant now{static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, true};
-  auto w = Compute(conf.Scope, now);
+  auto w = Compute(bounds, now);
   if (!w) return errs::Fail(errs::Fatal(w.error()));
   log.Infof("Processing data from {} to {}", Format(w->From), Format(w->To));
   return *w;

@@ -49,12 +49,12 @@ std::string BarWidth(double share) {
   return fmt::format("{:.1f}", std::clamp(share, 0.0, 1.0) * 100);
 }
 
-std::string VolumeText(const Volume& volume) {
+std::string VolumeText(const document::VolumeDisplay& volume) {
   return fmt::format("{:.2f} {}", volume.Value, volume.Unit);
 }
 
 std::string BytesIn(double bytes, const std::string& unit, bool sign) {
-  const double per = VolumeBytes(Volume{unit, 1});
+  const double per = VolumeBytes(document::VolumeDisplay{unit, 1});
   const double value = per > 0 ? bytes / per : bytes;
   return sign ? fmt::format("{:+.2f} {}", value, unit) : fmt::format("{:.2f} {}", value, unit);
 }

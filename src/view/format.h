@@ -31,7 +31,7 @@ double Share(int64_t part, int64_t whole);
 std::string BarWidth(double share);
 
 // A volume in its unit: "12.34 GB".
-std::string VolumeText(const Volume& volume);
+std::string VolumeText(const document::VolumeDisplay& volume);
 
 // Bytes in the given unit, with its sign when `sign` is set: "+1.20 GB".
 std::string BytesIn(double bytes, const std::string& unit, bool sign);

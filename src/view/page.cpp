@@ -66,14 +66,14 @@ const FigureChange* FindFigure(const Trend* t, std::string_view key) {
   return t ? view::FindFigure(*t, key) : nullptr;
 }
 
-int64_t FigureValue(const Stats& s, std::string_view key) {
+int64_t FigureValue(const document::Stats& s, std::string_view key) {
   for (const auto& f : view::Figures(s))
     if (f.Key == key) return f.Value;
   return 0;
 }
 
 data VolumeCard(const Report& r, const Trend* t) {
-  const Volume& v = r.Stats.TotalVolume;
+  const document::VolumeDisplay& v = r.Stats.TotalVolume;
   data card;
   card.set("label", FigureLabel("totalVolume"));
   card.set("value", fmt::format("{:.2f}", v.Value));
@@ -134,9 +134,9 @@ data Share(const char* label, int64_t part, int64_t whole, const FigureChange* p
 
 void Gaps(const Report& r, data& page) {
   std::vector<data> useCases, populations;
-  for (const RiskStat* u : WeakestFirst(r))
+  for (const document::RiskStat* u : WeakestFirst(r))
     if (IsGap(*u)) useCases.push_back(data("name", NameOr(u->Display, u->ID)));
-  for (const auto& p : r.Populations)
+  for (const auto& p : r.PopulationsOfInterest)
     if (IsGap(p)) {
       data item("name", p.Name);
       item.set("type", p.Type);
@@ -163,7 +163,7 @@ void Gaps(const Report& r, data& page) {
   } else {
     page.set("gapPopulations", false);
   }
-  const bool anything = !r.RiskStatistics.empty() || !r.Populations.empty();
+  const bool anything = !r.RiskStatistics.empty() || !r.PopulationsOfInterest.empty();
   page.set("noGaps", anything && useCases.empty() && populations.empty());
 }
 
@@ -173,7 +173,7 @@ void UseCases(const Report& r, const Trend* t, data& page) {
     for (const auto& c : t->UseCases) changes.emplace(c.ID, &c);
   std::vector<data> rows;
   size_t full = 0, none = 0;
-  for (const RiskStat* u : WeakestFirst(r)) {
+  for (const document::RiskStat* u : WeakestFirst(r)) {
     const size_t observed = Observed(*u);
     full += !u->Events.empty() && observed == u->Events.size();
     none += observed == 0;
@@ -215,13 +215,13 @@ void UseCases(const Report& r, const Trend* t, data& page) {
 }
 
 void Populations(const Report& r, data& page) {
-  std::vector<const Population*> sorted;
-  for (const auto& p : r.Populations) sorted.push_back(&p);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Population* a, const Population* b) {
+  std::vector<const document::PopulationOfInterest*> sorted;
+  for (const auto& p : r.PopulationsOfInterest) sorted.push_back(&p);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const document::PopulationOfInterest* a, const document::PopulationOfInterest* b) {
     return a->Type != b->Type ? a->Type < b->Type : NameBefore(a->Name, b->Name);
   });
   std::vector<data> rows;
-  for (const Population* p : sorted) {
+  for (const document::PopulationOfInterest* p : sorted) {
     data row;
     row.set("type", p->Type);
     row.set("name", p->Name);
@@ -261,8 +261,8 @@ data Chart(const std::vector<std::pair<std::string, int64_t>>& bars) {
 
 void Charts(const Report& r, data& page) {
   std::vector<std::pair<std::string, int64_t>> apps, acts;
-  for (const auto& a : r.Applications) apps.emplace_back(a.Name, a.Count);
-  for (const auto& a : r.Activities) acts.emplace_back(NameOr(a.Name, a.ID), a.Count);
+  for (const auto& a : r.ApplicationUserCounts) apps.emplace_back(a.Name, a.Count);
+  for (const auto& a : r.ActivityUseCaseMetrics) acts.emplace_back(NameOr(a.Name, a.ID), a.Count);
   std::stable_sort(acts.begin(), acts.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });
@@ -421,16 +421,16 @@ data TrendData(const Report& r, const Trend& t) {
 std::string Page(const Report& r, const Trend* t) {
   data page;
   page.set("customer", r.Metadata.CustomerName.empty() ? "Unnamed deployment" : r.Metadata.CustomerName);
-  page.set("from", r.Metadata.From);
-  page.set("to", r.Metadata.To);
+  page.set("from", r.Metadata.TimeRange[0]);
+  page.set("to", r.Metadata.TimeRange[1]);
   page.set("hasTrend", t != nullptr);
   page.set("trend", t ? TrendData(r, *t) : data(false));
   page.set("figures", Figures(r, t));
-  const Stats& s = r.Stats;
+  const document::Stats& s = r.Stats;
   page.set("shares",
            List({Share("Users monitored", s.MonitoredUsers, s.TotalUsers,
                        FindFigure(t, "monitoredUsers"), FindFigure(t, "totalUsers")),
-                 Share("Entities monitored", s.MonitoredEntities, s.TotalEntities,
+                 Share("Entities monitored", s.MonitoredAssets, s.TotalAssets,
                        FindFigure(t, "monitoredEntities"), FindFigure(t, "totalEntities"))}));
   Gaps(r, page);
   UseCases(r, t, page);

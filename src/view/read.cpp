@@ -107,15 +107,15 @@ const double* UnitBytes(std::string_view unit) {
   return nullptr;
 }
 
-Stats ReadStats(const json& g, const std::string& p) {
-  Stats s;
+document::Stats ReadStats(const json& g, const std::string& p) {
+  document::Stats s;
   s.TotalEvents = Count(g, "totalEvents", p);
   s.TotalUsers = Count(g, "totalUsers", p);
   s.MonitoredUsers = Count(g, "monitoredUsers", p);
   s.TimelineCount = Count(g, "timelineCount", p);
   s.Notables = Count(g, "notables", p);
-  s.TotalEntities = Count(g, "totalEntities", p);
-  s.MonitoredEntities = Count(g, "monitoredEntities", p);
+  s.TotalAssets = Count(g, "totalEntities", p);
+  s.MonitoredAssets = Count(g, "monitoredEntities", p);
   const std::string vp = Member(p, "totalVolume");
   const json& v = Object(Field(g, "totalVolume", p), vp);
   s.TotalVolume.Unit = Text(v, "unit", vp);
@@ -125,38 +125,37 @@ Stats ReadStats(const json& g, const std::string& p) {
   return s;
 }
 
-Metadata ReadMetadata(const json& m, const std::string& p) {
-  Metadata md;
+document::Metadata ReadMetadata(const json& m, const std::string& p) {
+  document::Metadata md;
   const std::string tp = Member(p, "timeRange");
   const json& range = Field(m, "timeRange", p);
   if (!range.is_array() || range.size() != 2) Refuse(tp, "expected a list of two dates");
   for (size_t i = 0; i < 2; ++i)
     if (!range[i].is_string()) Refuse(Element(tp, i), "expected a text");
-  md.From = range[0].get<std::string>();
-  md.To = range[1].get<std::string>();
+  md.TimeRange = {range[0].get<std::string>(), range[1].get<std::string>()};
   md.CustomerName = Text(m, "customerName", p);
   return md;
 }
 
-Population ReadPopulation(const json& r, const std::string& p) {
-  return Population{Text(r, "popType", p), Text(r, "name", p),     Count(r, "active", p),
+document::PopulationOfInterest ReadPopulation(const json& r, const std::string& p) {
+  return document::PopulationOfInterest{Text(r, "popType", p), Text(r, "name", p),     Count(r, "active", p),
                     Count(r, "monitored", p), Count(r, "count", p), Number(r, "coverage", p)};
 }
 
-AppUsers ReadAppUsers(const json& r, const std::string& p) {
-  return AppUsers{Text(r, "name", p), Count(r, "count", p)};
+document::AppUsers ReadAppUsers(const json& r, const std::string& p) {
+  return document::AppUsers{Text(r, "name", p), Count(r, "count", p)};
 }
 
-ActivityMetric ReadMetric(const json& r, const std::string& p) {
-  return ActivityMetric{Text(r, "id", p), Count(r, "count", p), Text(r, "name", p)};
+document::ActivityUseCaseMetric ReadMetric(const json& r, const std::string& p) {
+  return document::ActivityUseCaseMetric{Text(r, "id", p), Count(r, "count", p), Text(r, "name", p)};
 }
 
-RiskEvent ReadRiskEvent(const json& r, const std::string& p) {
-  return RiskEvent{Text(r, "id", p), Text(r, "display", p), Flag(r, "checked", p)};
+document::RiskStatEvent ReadRiskEvent(const json& r, const std::string& p) {
+  return document::RiskStatEvent{Text(r, "id", p), Text(r, "display", p), Flag(r, "checked", p)};
 }
 
-RiskStat ReadRiskStat(const json& r, const std::string& p) {
-  RiskStat s{Text(r, "id", p), Text(r, "display", p), Number(r, "coverage", p),
+document::RiskStat ReadRiskStat(const json& r, const std::string& p) {
+  document::RiskStat s{Text(r, "id", p), Text(r, "display", p), Number(r, "coverage", p),
              Count(r, "count", p), {}};
   s.Events = List(r, "events", p, ReadRiskEvent);
   return s;
@@ -168,9 +167,9 @@ Report ReadDocument(const json& doc) {
   r.Stats = ReadStats(Object(Field(doc, "generalStatistics", ""), "generalStatistics"),
                       "generalStatistics");
   r.Metadata = ReadMetadata(Object(Field(doc, "metadata", ""), "metadata"), "metadata");
-  r.Populations = List(doc, "populationsOfInterest", "", ReadPopulation);
-  r.Applications = List(doc, "applicationUserCounts", "", ReadAppUsers);
-  r.Activities = List(doc, "activityUseCaseMetrics", "", ReadMetric);
+  r.PopulationsOfInterest = List(doc, "populationsOfInterest", "", ReadPopulation);
+  r.ApplicationUserCounts = List(doc, "applicationUserCounts", "", ReadAppUsers);
+  r.ActivityUseCaseMetrics = List(doc, "activityUseCaseMetrics", "", ReadMetric);
   r.RiskStatistics = List(doc, "riskStatistics", "", ReadRiskStat);
   return r;
 }
@@ -222,7 +221,7 @@ errs::Expected<Report, std::string> ReadReport(const std::string& path) {
   return report;
 }
 
-double VolumeBytes(const Volume& volume) {
+double VolumeBytes(const document::VolumeDisplay& volume) {
   const double* bytes = UnitBytes(volume.Unit);
   return bytes ? volume.Value * *bytes : 0;
 }

@@ -85,9 +85,9 @@ std::string PopulationMoves(const PopulationChange& p) {
 }  // namespace
 
 std::string Summary(const Report& r, const Trend* t) {
-  const Stats& s = r.Stats;
+  const document::Stats& s = r.Stats;
   std::string out = fmt::format("{}, {} to {}\n", Clean(r.Metadata.CustomerName),
-                                Clean(r.Metadata.From), Clean(r.Metadata.To));
+                                Clean(r.Metadata.TimeRange[0]), Clean(r.Metadata.TimeRange[1]));
   if (t) {
     std::string compared = ComparedText(*t, r);
     if (const std::string rel = RelationText(*t); !rel.empty()) compared += " " + rel;
@@ -109,7 +109,7 @@ std::string Summary(const Report& r, const Trend* t) {
   Line(out, "users", fmt::format("{} ({} monitored)", Thousands(s.TotalUsers), Thousands(s.MonitoredUsers)),
        withMonitored("totalUsers", "monitoredUsers"));
   Line(out, "entities",
-       fmt::format("{} ({} monitored)", Thousands(s.TotalEntities), Thousands(s.MonitoredEntities)),
+       fmt::format("{} ({} monitored)", Thousands(s.TotalAssets), Thousands(s.MonitoredAssets)),
        withMonitored("totalEntities", "monitoredEntities"));
   Line(out, "timeline", fmt::format("{} sessions and asset sequences", Thousands(s.TimelineCount)),
        change("timelineCount"));
@@ -125,8 +125,8 @@ std::string Summary(const Report& r, const Trend* t) {
   if (t)
     for (const auto& c : t->UseCases) coverage.emplace(c.ID, &c);
   out += fmt::format("  {:<18}{}, coverage, weakest first:\n", "use cases", r.RiskStatistics.size());
-  const std::vector<const RiskStat*> useCases = WeakestFirst(r);
-  for (const RiskStat* u : useCases) {
+  const std::vector<const document::RiskStat*> useCases = WeakestFirst(r);
+  for (const document::RiskStat* u : useCases) {
     std::string line = fmt::format("    {:<28} {:>4}  {} notables", Clean(u->Display.empty() ? u->ID : u->Display),
                                    Percent(u->Coverage), Thousands(u->Count));
     if (t) {
@@ -139,7 +139,7 @@ std::string Summary(const Report& r, const Trend* t) {
   if (t) NewAndGone(out, "use cases", {}, t->GoneUseCases);
 
   std::vector<Row> gaps;
-  for (const RiskStat* u : useCases)
+  for (const document::RiskStat* u : useCases)
     if (IsGap(*u)) gaps.push_back(Row{u->ID, u->Display, ""});
   if (!gaps.empty())
     out += fmt::format("  {:<18}{} with no observed activity: {}\n", "gaps",
@@ -148,12 +148,12 @@ std::string Summary(const Report& r, const Trend* t) {
   std::map<std::string, const PopulationChange*> populations;
   if (t)
     for (const auto& p : t->Populations) populations.emplace(p.Type + '\0' + p.Name, &p);
-  std::vector<const Population*> pops;
-  for (const auto& p : r.Populations) pops.push_back(&p);
+  std::vector<const document::PopulationOfInterest*> pops;
+  for (const auto& p : r.PopulationsOfInterest) pops.push_back(&p);
   std::stable_sort(pops.begin(), pops.end(),
-                   [](const Population* a, const Population* b) { return NameBefore(a->Name, b->Name); });
+                   [](const document::PopulationOfInterest* a, const document::PopulationOfInterest* b) { return NameBefore(a->Name, b->Name); });
   out += fmt::format("  {:<18}{}:\n", "populations", pops.size());
-  for (const Population* p : pops) {
+  for (const document::PopulationOfInterest* p : pops) {
     std::string line = fmt::format("    {:<28} {:<8} {} members, {} monitored, {} notables, coverage {}",
                                    Clean(p->Name), Clean(p->Type), Thousands(p->Active),
                                    Thousands(p->Monitored), Thousands(p->Count), Percent(p->Coverage));
@@ -170,7 +170,7 @@ std::string Summary(const Report& r, const Trend* t) {
   if (t)
     for (const auto& a : t->Applications) apps.emplace(a.Key, &a);
   std::string list;
-  for (const auto& a : r.Applications) {
+  for (const auto& a : r.ApplicationUserCounts) {
     if (!list.empty()) list += ", ";
     list += fmt::format("{} {}", Clean(a.Name), Thousands(a.Count));
     if (!t) continue;

@@ -58,17 +58,17 @@ bool NameBefore(const std::string& a, const std::string& b) {
   return less || (!greater && a < b);
 }
 
-size_t Observed(const RiskStat& r) {
-  return std::count_if(r.Events.begin(), r.Events.end(), [](const RiskEvent& e) { return e.Checked; });
+size_t Observed(const document::RiskStat& r) {
+  return std::count_if(r.Events.begin(), r.Events.end(), [](const document::RiskStatEvent& e) { return e.Checked; });
 }
 
-bool IsGap(const RiskStat& r) { return Observed(r) == 0; }
-bool IsGap(const Population& p) { return p.Active > 0 && p.Monitored == 0; }
+bool IsGap(const document::RiskStat& r) { return Observed(r) == 0; }
+bool IsGap(const document::PopulationOfInterest& p) { return p.Active > 0 && p.Monitored == 0; }
 
-std::vector<const RiskStat*> WeakestFirst(const Report& report) {
-  std::vector<const RiskStat*> sorted;
+std::vector<const document::RiskStat*> WeakestFirst(const Report& report) {
+  std::vector<const document::RiskStat*> sorted;
   for (const auto& r : report.RiskStatistics) sorted.push_back(&r);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const RiskStat* a, const RiskStat* b) {
+  std::stable_sort(sorted.begin(), sorted.end(), [](const document::RiskStat* a, const document::RiskStat* b) {
     if (a->Coverage != b->Coverage) return a->Coverage < b->Coverage;
     return NameBefore(a->Display, b->Display);
   });

@@ -45,8 +45,8 @@ void Match(const std::vector<T>& now, const std::vector<T>& before, KeyOf key,
 }
 
 // Activity names observed in `now` and not in `before` (matched by id).
-std::vector<std::string> ObservedOnlyIn(const RiskStat& now, const RiskStat& before) {
-  const auto earlier = Index(before.Events, [](const RiskEvent& e) { return e.ID; });
+std::vector<std::string> ObservedOnlyIn(const document::RiskStat& now, const document::RiskStat& before) {
+  const auto earlier = Index(before.Events, [](const document::RiskStatEvent& e) { return e.ID; });
   std::vector<std::string> names;
   for (const auto& e : now.Events) {
     auto it = earlier.find(e.ID);
@@ -55,10 +55,10 @@ std::vector<std::string> ObservedOnlyIn(const RiskStat& now, const RiskStat& bef
   return names;
 }
 
-WindowRelation Relation(const Metadata& now, const Metadata& earlier) {
+WindowRelation Relation(const document::Metadata& now, const document::Metadata& earlier) {
   int64_t nf, nt, ef, et;
-  if (!ReportDay(now.From, nf) || !ReportDay(now.To, nt) || !ReportDay(earlier.From, ef) ||
-      !ReportDay(earlier.To, et))
+  if (!ReportDay(now.TimeRange[0], nf) || !ReportDay(now.TimeRange[1], nt) ||
+      !ReportDay(earlier.TimeRange[0], ef) || !ReportDay(earlier.TimeRange[1], et))
     return WindowRelation::Unknown;
   if (ef == nf && et == nt) return WindowRelation::Same;
   if (ef > nf) return WindowRelation::After;
@@ -68,11 +68,11 @@ WindowRelation Relation(const Metadata& now, const Metadata& earlier) {
 
 }  // namespace
 
-std::vector<Figure> Figures(const Stats& s) {
+std::vector<Figure> Figures(const document::Stats& s) {
   return {{"totalEvents", s.TotalEvents},     {"totalUsers", s.TotalUsers},
           {"monitoredUsers", s.MonitoredUsers}, {"timelineCount", s.TimelineCount},
-          {"notables", s.Notables},           {"totalEntities", s.TotalEntities},
-          {"monitoredEntities", s.MonitoredEntities}};
+          {"notables", s.Notables},           {"totalEntities", s.TotalAssets},
+          {"monitoredEntities", s.MonitoredAssets}};
 }
 
 const FigureChange* FindFigure(const Trend& trend, std::string_view key) {
@@ -104,8 +104,8 @@ bool ReportDay(const std::string& date, int64_t& day) {
 
 Trend Compare(const Report& now, const Report& earlier) {
   Trend t;
-  t.EarlierFrom = earlier.Metadata.From;
-  t.EarlierTo = earlier.Metadata.To;
+  t.EarlierFrom = earlier.Metadata.TimeRange[0];
+  t.EarlierTo = earlier.Metadata.TimeRange[1];
   t.EarlierCustomer = earlier.Metadata.CustomerName;
   t.SameCustomer = earlier.Metadata.CustomerName == now.Metadata.CustomerName;
   t.Window = Relation(now.Metadata, earlier.Metadata);
@@ -117,38 +117,38 @@ Trend Compare(const Report& now, const Report& earlier) {
   t.VolumeBytesAfter = VolumeBytes(now.Stats.TotalVolume);
 
   Match(
-      now.RiskStatistics, earlier.RiskStatistics, [](const RiskStat& r) { return r.ID; },
-      [&](const RiskStat& n, const RiskStat& b) {
+      now.RiskStatistics, earlier.RiskStatistics, [](const document::RiskStat& r) { return r.ID; },
+      [&](const document::RiskStat& n, const document::RiskStat& b) {
         t.UseCases.push_back({n.ID, n.Display, b.Coverage, n.Coverage, b.Count, n.Count,
                               ObservedOnlyIn(n, b), ObservedOnlyIn(b, n)});
       },
-      [](const RiskStat& r) { return Row{r.ID, r.Display, ""}; }, t.NewUseCases,
+      [](const document::RiskStat& r) { return Row{r.ID, r.Display, ""}; }, t.NewUseCases,
       t.GoneUseCases);
 
   // A population is its name within its kind: "Admins" may be users and entities.
   Match(
-      now.Populations, earlier.Populations,
-      [](const Population& p) { return p.Type + '\0' + p.Name; },
-      [&](const Population& n, const Population& b) {
+      now.PopulationsOfInterest, earlier.PopulationsOfInterest,
+      [](const document::PopulationOfInterest& p) { return p.Type + '\0' + p.Name; },
+      [&](const document::PopulationOfInterest& n, const document::PopulationOfInterest& b) {
         t.Populations.push_back({n.Type, n.Name, b, n});
       },
-      [](const Population& p) { return Row{p.Name, p.Name, p.Type}; }, t.NewPopulations,
+      [](const document::PopulationOfInterest& p) { return Row{p.Name, p.Name, p.Type}; }, t.NewPopulations,
       t.GonePopulations);
 
   Match(
-      now.Applications, earlier.Applications, [](const AppUsers& a) { return a.Name; },
-      [&](const AppUsers& n, const AppUsers& b) {
+      now.ApplicationUserCounts, earlier.ApplicationUserCounts, [](const document::AppUsers& a) { return a.Name; },
+      [&](const document::AppUsers& n, const document::AppUsers& b) {
         t.Applications.push_back({n.Name, n.Name, b.Count, n.Count});
       },
-      [](const AppUsers& a) { return Row{a.Name, a.Name, ""}; }, t.NewApplications,
+      [](const document::AppUsers& a) { return Row{a.Name, a.Name, ""}; }, t.NewApplications,
       t.GoneApplications);
 
   Match(
-      now.Activities, earlier.Activities, [](const ActivityMetric& a) { return a.ID; },
-      [&](const ActivityMetric& n, const ActivityMetric& b) {
+      now.ActivityUseCaseMetrics, earlier.ActivityUseCaseMetrics, [](const document::ActivityUseCaseMetric& a) { return a.ID; },
+      [&](const document::ActivityUseCaseMetric& n, const document::ActivityUseCaseMetric& b) {
         t.Activities.push_back({n.ID, n.Name, b.Count, n.Count});
       },
-      [](const ActivityMetric& a) { return Row{a.ID, a.Name, ""}; }, t.NewActivities,
+      [](const document::ActivityUseCaseMetric& a) { return Row{a.ID, a.Name, ""}; }, t.NewActivities,
       t.GoneActivities);
   return t;
 }

@@ -35,8 +35,8 @@ struct CoverageChange {
 struct PopulationChange {
   std::string Type;
   std::string Name;
-  Population Before;
-  Population After;
+  document::PopulationOfInterest Before;
+  document::PopulationOfInterest After;
 };
 
 struct CountChange {
@@ -90,7 +90,7 @@ struct Figure {
   const char* Key;
   int64_t Value;
 };
-std::vector<Figure> Figures(const Stats& stats);
+std::vector<Figure> Figures(const document::Stats& stats);
 
 // The change of the figure with this report key, or null.
 const FigureChange* FindFigure(const Trend& trend, std::string_view key);

@@ -33,13 +33,13 @@ bool NameBefore(const std::string& a, const std::string& b);
 
 // Use cases in the order the page and summary give them: weakest coverage
 // first, then by name.
-std::vector<const RiskStat*> WeakestFirst(const Report& report);
+std::vector<const document::RiskStat*> WeakestFirst(const Report& report);
 
 // How many of a use case's activities were observed.
-size_t Observed(const RiskStat& r);
+size_t Observed(const document::RiskStat& r);
 // The gaps the page and summary call out: a use case with no observed
 // activity, a population with members but none monitored.
-bool IsGap(const RiskStat& r);
-bool IsGap(const Population& p);
+bool IsGap(const document::RiskStat& r);
+bool IsGap(const document::PopulationOfInterest& p);
 
 }  // namespace view

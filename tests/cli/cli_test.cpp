@@ -5,7 +5,7 @@
 
 #include "cli/check.h"
 #include "cli/cli.h"
-#include "config/temp_dir.h"
+#include "settings/temp_dir.h"
 
 namespace cli {
 namespace {
@@ -95,7 +95,7 @@ TEST(CheckConfig, EachMessageOfTheLoaderPointsIntoTheFile) {
     SCOPED_TRACE(c.text);
     Home home;
     std::string file = home.Conf(c.text);
-    Collector col(Files::At());
+    Collector col(settings::Files::At());
     auto conf = CheckConfig(col);
     EXPECT_EQ(conf.has_value(), c.verdict != Verdict::Stop);
     if (c.where.empty()) {
@@ -123,7 +123,7 @@ TEST(CheckConfig, MissingOrUnreadableFileIsAStopNamingTheReadersMessage) {
   for (const auto& c : cases) {
     Home home;
     if (c.text) home.Conf(c.text);
-    Collector col(Files::At());
+    Collector col(settings::Files::At());
     EXPECT_FALSE(CheckConfig(col).has_value());
     ASSERT_EQ(col.findings().size(), 1u);
     const Finding& f = col.findings()[0];
@@ -176,7 +176,7 @@ TEST(Scrubbed, NoLineCarriesTheUrlsCredentials) {
 
 TEST(LogFileFinding, TheRunsOpeningFailure) {
   TempDir dir;
-  config::config conf;
+  settings::Settings conf;
   conf.Environment.Log.LogFile = (dir.path / "brevant.log").string();
   EXPECT_FALSE(LogFileFinding(conf).has_value());
   EXPECT_FALSE(std::filesystem::exists(dir.path / "brevant.log"));

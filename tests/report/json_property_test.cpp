@@ -22,6 +22,11 @@ namespace report {
 namespace {
 
 using nlohmann::json;
+using document::ActivityUseCaseMetric;
+using document::Report;
+using document::RiskStat;
+using document::RiskStatEvent;
+using document::Stats;
 
 // A text and what it reads as once encoded and parsed back.
 struct Text {
@@ -166,7 +171,7 @@ Sample RandomReport(Generator& g) {
   for (size_t i = g.Below(3); i > 0; --i) r.Metadata.TimeRange.push_back(s.Take(g));
   r.Metadata.CustomerName = s.Take(g);
   for (size_t i = g.Below(4); i > 0; --i) {
-    ds::poi::PopulationOfInterest p;
+    stages::populations::PopulationOfInterest p;
     p.Type = s.Take(g);
     p.Name = s.Take(g);
     p.Active = g.Int();
@@ -176,7 +181,7 @@ Sample RandomReport(Generator& g) {
     r.PopulationsOfInterest.push_back(p);
   }
   for (size_t i = g.Below(4); i > 0; --i) {
-    ds::users::AppUsers a;
+    stages::users::AppUsers a;
     a.Name = s.Take(g);
     a.Count = g.Int();
     r.ApplicationUserCounts.push_back(a);
@@ -189,13 +194,13 @@ Sample RandomReport(Generator& g) {
     r.ActivityUseCaseMetrics.push_back(m);
   }
   for (size_t i = g.Below(3); i > 0; --i) {
-    risk::RiskStat rs;
+    RiskStat rs;
     rs.ID = s.Take(g);
     rs.Display = s.Take(g);
     rs.Coverage = g.Double();
     rs.Count = g.Int();
     for (size_t k = g.Below(3); k > 0; --k) {
-      risk::RiskStatEvent e;
+      RiskStatEvent e;
       e.ID = s.Take(g);
       e.Display = s.Take(g);
       e.Checked = g.Flag();
@@ -241,7 +246,7 @@ class Checker {
   }
 
   void Check(const json& j) {
-    const report::Report& r = s_.report;
+    const document::Report& r = s_.report;
     const json& st = j.at("generalStatistics");
     Int(st.at("totalEvents"), r.Stats.TotalEvents, "totalEvents");
     Int(st.at("totalUsers"), r.Stats.TotalUsers, "totalUsers");

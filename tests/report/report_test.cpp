@@ -1,5 +1,5 @@
-#include "report/report.h"
 #include "report/json.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -48,15 +48,15 @@ struct TempHome {
 
 // The stage results of a run, filled by hand.
 struct Fixture {
-  config::config conf;
+  settings::Settings conf = settings::Defaults();
   scope::Window window{{kMar5 - 30 * kDay, false}, {kMar5, false}};
-  ds::activities::Results activities;
-  ds::notables::Results notables;
-  ds::assets::Results assets;
-  ds::users::Results users;
-  ds::poi::Results poi;
-  ds::timeline::Results timeline;
-  parsers::Results volume;
+  stages::activities::Results activities;
+  stages::notables::Results notables;
+  stages::assets::Results assets;
+  stages::users::Results users;
+  stages::populations::Results poi;
+  stages::timeline::Results timeline;
+  stages::volume::Results volume;
   logging::Logger log;
   std::string lines;
 
@@ -121,7 +121,7 @@ TEST(Report, FilledRunInKeyOrder) {
   f.poi.PopulationsOfInterest["p"] = {"department", "Finance", 3, 1, 2, 0.125};
   f.volume.Volume = 3e9;
   // The volume's unit and scale are the estimate's own business.
-  parsers::VolumeDisplay volume = parsers::GetVolumeDisplay(f.volume.Volume, f.log);
+  stages::volume::VolumeDisplay volume = stages::volume::GetVolumeDisplay(f.volume.Volume, f.log);
 
   auto text = Encode(Generate(f.In(), f.log));
   ASSERT_TRUE(text);
@@ -161,7 +161,7 @@ TEST(Report, FileNameCarriesTheWindowAndFiveRandomHexDigits) {
   std::set<std::string> names;
   const std::regex form(home.path.string() + "/brevant-20240204-20240305-[0-9a-f]{5}\\.json");
   for (int i = 0; i < 20; ++i) {
-    std::string name = FileName(f.window);
+    std::string name = FileName(settings::Files::At(), f.window);
     EXPECT_TRUE(std::regex_match(name, form)) << name;
     names.insert(name);
   }
@@ -229,6 +229,7 @@ TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
 
   f.notables.UseCaseCoverages.clear();
   setenv("BREVANT_HOME", (home.path / "missing").c_str(), 1);
+  f.conf.Files = settings::Files::At();
   bad = Write(f.In(), f.log);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().text.rfind(

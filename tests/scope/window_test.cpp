@@ -87,24 +87,23 @@ TEST(Window, LoadLogsTheWindowAndUsesTheLocalZoneForNow) {
   std::string lines;
   log.CaptureTo(&lines);
   log.SetOutputs({});
-  config::config conf;
-  conf.Scope = {"2024-03-05", "2024-02-04"};
-  auto w = Load(conf, log);
+  Bounds bounds{"2024-03-05", "2024-02-04"};
+  auto w = Load(bounds, log);
   ASSERT_TRUE(w);
   EXPECT_NE(lines.find("[INFO] Processing data from 2024-02-04 00:00:00 +0000 UTC to "
                        "2024-03-05 00:00:00 +0000 UTC\n"),
             std::string::npos)
       << lines;
 
-  conf.Scope = {"NOW", "1"};
-  w = Load(conf, log);
+  bounds = {"NOW", "1"};
+  w = Load(bounds, log);
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->To.local);
   EXPECT_TRUE(w->From.local);
   EXPECT_EQ(w->To.ms - w->From.ms, kMsPerDay);
 
-  conf.Scope = {"NOW", "-1"};
-  auto bad = Load(conf, log);
+  bounds = {"NOW", "-1"};
+  auto bad = Load(bounds, log);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().text, "Error: scope.init - From date is not a positive integer");
 }

@@ -235,20 +235,20 @@ void TestDb::FailPoint(const std::string& json) const {
   if (!ok) throw std::runtime_error("FailPoint: " + message);
 }
 
-Env::Env(const TestDb& db, scope::Window w) : window(w) {
+Env::Env(const TestDb& db, scope::Window w) : conf(settings::Defaults()), window(w) {
   conf.Environment.MongoUrl = db.url();
   conf.Environment.Log.LogFile = "";
   log.SetLevel(logging::Level::Debug);
   log.SetOutputs({});
   log.CaptureTo(&logText);
-  ds::InitDriver(&QuietDriverLog());
-  auto made = ds::Client::Make(db.url());
-  if (!made) throw std::runtime_error("Env: ds::Client::Make failed: " + made.error().text);
+  db::InitDriver(&QuietDriverLog());
+  auto made = db::Client::Make(db.url());
+  if (!made) throw std::runtime_error("Env: db::Client::Make failed: " + made.error().text);
   client = std::move(*made);
-  deployment = std::make_unique<ds::Deployment>(*client, window, log);
+  deployment = std::make_unique<db::Deployment>(*client, window, log);
 }
 
-ds::Context Env::ctx() { return ds::Context{conf, window, *client, log, state, *deployment}; }
+db::Context Env::ctx() { return db::Context{conf, window, *client, log, *deployment}; }
 
 scope::Instant Utc(const std::string& date) {
   auto t = scope::ParseDate(date);

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
-#include "ds/client.h"
-#include "ds/context.h"
+#include "db/client.h"
+#include "db/context.h"
 #include "logging/logger.h"
 #include "scope/scope.h"
+#include "settings/settings.h"
 
 namespace testsupport {
 
@@ -58,22 +58,22 @@ class TestDb {
   pid_t pid_ = -1;
 };
 
-// A ready run context over a TestDb: configuration defaults (MongoUrl set to
-// the server), a window, a logger at debug level whose lines are captured in
-// logText only, empty state, a client made with ds::Client::Make and a fresh
-// deployment object over it (nothing listed yet).
+// A ready run context over a TestDb: the settings' defaults (files under the
+// root directory as it is when made, MongoUrl set to the server), a window,
+// a logger at debug level whose lines are captured in logText only, a client
+// made with db::Client::Make and a fresh deployment object over it (nothing
+// listed yet).
 struct Env {
   explicit Env(const TestDb& db, scope::Window window);
 
-  config::config conf;
+  settings::Settings conf;
   scope::Window window;
   logging::Logger log;
   std::string logText;
-  std::unique_ptr<ds::Client> client;
-  std::unique_ptr<ds::Deployment> deployment;
-  ds::State state;
+  std::unique_ptr<db::Client> client;
+  std::unique_ptr<db::Deployment> deployment;
 
-  ds::Context ctx();
+  db::Context ctx();
 };
 
 // Midnight UTC of a "YYYY-MM-DD" date (throws std::invalid_argument on a bad

@@ -54,7 +54,7 @@ TEST(TestDb, ServesTheFixtureThroughTheClient) {
   // The empty list in the fixture still makes a listed collection.
   std::sort(colls->begin(), colls->end());
   EXPECT_EQ(*colls, (std::vector<std::string>{"container_20240304_collection", "container_collection"}));
-  auto n = env.client->collection("container_db", "container_20240304_collection").CountDocuments(ds::Doc());
+  auto n = env.client->collection("container_db", "container_20240304_collection").CountDocuments(db::Doc());
   ASSERT_TRUE(n) << n.error().text;
   EXPECT_EQ(*n, 1);
 }
@@ -96,9 +96,9 @@ TEST(TestDb, CountsCommandsByNameAndCollection) {
   if (db.real()) GTEST_SKIP() << "no command record on a real server";
   Env env(db, {Utc("2024-03-04"), Utc("2024-03-05")});
   auto c = env.client->collection("container_db", "container_collection");
-  ASSERT_TRUE(c.CountDocuments(ds::Doc()));
-  ASSERT_TRUE(c.CountDocuments(ds::Doc()));
-  ASSERT_TRUE(env.client->collection("event_db", "e").CountDocuments(ds::Doc()));
+  ASSERT_TRUE(c.CountDocuments(db::Doc()));
+  ASSERT_TRUE(c.CountDocuments(db::Doc()));
+  ASSERT_TRUE(env.client->collection("event_db", "e").CountDocuments(db::Doc()));
   EXPECT_EQ(db.CountCommands("aggregate"), 3);
   EXPECT_EQ(db.CountCommands("aggregate", "container_collection"), 2);
   EXPECT_EQ(db.CountCommands("aggregate", "e"), 1);
@@ -140,7 +140,7 @@ TEST(Env, StartsWithDefaultsAndCapturesTheLog) {
   Env env(db, {Utc("2024-02-04"), Utc("2024-03-05")});
   EXPECT_EQ(env.conf.Environment.MongoUrl, db.url());
   EXPECT_EQ(env.conf.Environment.InLimit, 1000);
-  ds::Context ctx = env.ctx();
+  db::Context ctx = env.ctx();
   EXPECT_EQ(ctx.window.From.ms, 1707004800000);
   EXPECT_EQ(ctx.window.To.ms, 1709596800000);
   EXPECT_EQ(&ctx.deployment, env.deployment.get());

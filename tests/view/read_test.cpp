@@ -19,17 +19,17 @@ using viewtest::Fixture;
 TEST(ViewReadReport, DemoReportReadsEverySection) {
   const view::Report r = viewtest::Load("demo");
   EXPECT_EQ(r.Metadata.CustomerName, "Example Corp");
-  EXPECT_EQ(r.Metadata.From, "Nov 15, 2026");
-  EXPECT_EQ(r.Metadata.To, "Dec 15, 2026");
+  EXPECT_EQ(r.Metadata.TimeRange[0], "Nov 15, 2026");
+  EXPECT_EQ(r.Metadata.TimeRange[1], "Dec 15, 2026");
   EXPECT_EQ(r.Stats.TotalEvents, 129976);
-  EXPECT_EQ(r.Stats.MonitoredEntities, 180);
+  EXPECT_EQ(r.Stats.MonitoredAssets, 180);
   EXPECT_EQ(r.Stats.TotalVolume.Unit, "MB");
   EXPECT_DOUBLE_EQ(r.Stats.TotalVolume.Value, 17.308241266666666);
-  EXPECT_EQ(r.Populations.size(), 14u);
-  EXPECT_EQ(r.Applications.size(), 12u);
-  EXPECT_EQ(r.Activities.size(), 10u);
+  EXPECT_EQ(r.PopulationsOfInterest.size(), 14u);
+  EXPECT_EQ(r.ApplicationUserCounts.size(), 12u);
+  EXPECT_EQ(r.ActivityUseCaseMetrics.size(), 10u);
   ASSERT_EQ(r.RiskStatistics.size(), 14u);
-  const view::RiskStat& first = r.RiskStatistics[0];
+  const document::RiskStat& first = r.RiskStatistics[0];
   EXPECT_EQ(first.ID, "account-manipulation");
   EXPECT_EQ(first.Coverage, 1);  // written as the integer 1
   ASSERT_EQ(first.Events.size(), 1u);

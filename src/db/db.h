@@ -1,0 +1,45 @@
+// The database: the one client of the run, and what the run knows of the
+// product's databases (their collections, the window's dated collections)
+// and how it reads them (the row loop, paging, "$in" chunks, distinct
+// values). It knows the databases' layout, never what a row means.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/bson.h"
+#include "db/client.h"
+#include "db/context.h"
+#include "db/deployment.h"
+#include "errs/errs.h"
+#include "logging/logger.h"
+#include "scope/scope.h"
+#include "settings/settings.h"
+
+namespace db {
+
+// The database stage's results: the one client and what the run learns of
+// the deployment through it.
+struct Database {
+  std::unique_ptr<Client> client;
+  std::unique_ptr<Deployment> deployment;
+};
+
+// The stage: makes the client from MongoUrl and lists the databases once.
+errs::Result<Database> Load(const settings::Settings& conf, const scope::Window& window,
+                            logging::Logger& log);
+
+// Which of the names are the window's day-named collections of the template,
+// and which the window's event collections; both newest first.
+std::vector<std::string> FilterDatedColsByScope(const scope::Window& window,
+                                                const std::vector<std::string>& collectionNames,
+                                                const std::string& templateDatedCollection);
+std::vector<std::string> FilterEventColsByScope(const scope::Window& window,
+                                                const std::vector<std::string>& collectionNames);
+
+// The values as texts; a null one is an empty text and a warning to `log`.
+errs::Result<std::vector<std::string>> ConvertToStringSlice(logging::Logger& log,
+                                                            const std::vector<Value>& list);
+
+}  // namespace db

@@ -1,9 +1,0 @@
-// The labels this module's messages carry ("Error: <label> - ..."), each
-// written once.
-#pragma once
-
-namespace ds::watchlists::labels {
-
-inline constexpr const char* kGetWatchlists = "watchlists.GetWatchlists";
-
-}  // namespace ds::watchlists::labels

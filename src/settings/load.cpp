@@ -1,0 +1,132 @@
+// Reading the run configuration file into the Settings record.
+#include "settings/read.h"
+
+namespace settings {
+
+namespace {
+
+using Step = errs::Result<void>;
+
+// The object a section holds; a section that holds anything else is fatal.
+errs::Result<const hocon::HoconObject*> SectionObject(const Source& src,
+                                                           const std::string& name,
+                                                           const hocon::HoconValue& node) {
+  auto obj = Read(src, name, [&] { return node.GetObject(); });
+  if (obj && !*obj) {
+    return errs::Fail(
+        src.Fatal(labels::kLoadConfig, fmt::format("{} in {} is not an object", name, src.file)));
+  }
+  return obj;
+}
+
+Step loadCustomer(const Source& src, const hocon::Config& file, Settings& conf) {
+  hocon::HoconValue* node = file.GetNode("Customer");
+  if (!node) {
+    src.Warn(labels::kLoadConfig,
+             "Customer section missing from config file. Customer name and populations of "
+             "interest will not be processed.");
+    return {};
+  }
+  auto customer = SectionObject(src, "Customer", *node);
+  if (!customer) return errs::Fail(customer.error());
+  if (hocon::HoconValue* name = (*customer)->GetKey("CustomerName")) {
+    auto text = Read(src, "Customer.CustomerName", [&] { return name->GetString(); });
+    if (!text) return errs::Fail(text.error());
+    conf.Customer.Name = *text;
+  } else {
+    src.Warn(labels::kLoadConfig, "Customer missing a CustomerName value. The customer name will be empty.");
+  }
+  return loadPopulationsOfInterest(conf, **customer, src);
+}
+
+// A text field of a section, or none when it is absent.
+errs::Result<std::optional<std::string>> TextField(const Source& src,
+                                                        const hocon::HoconObject& obj,
+                                                        const std::string& section,
+                                                        const std::string& key) {
+  hocon::HoconValue* v = obj.GetKey(key);
+  if (!v) return std::nullopt;
+  auto text = Read(src, section + "." + key, [&] { return v->GetString(); });
+  if (!text) return errs::Fail(text.error());
+  return *text;
+}
+
+Step loadScope(const Source& src, const hocon::Config& file, Settings& conf) {
+  hocon::HoconValue* node = file.GetNode("Scope");
+  if (!node) {
+    src.Warn(labels::kLoadConfig,
+             "Scope missing from the config file. Defaulting to 30 days prior to the current date.");
+    return {};
+  }
+  auto scope = SectionObject(src, "Scope", *node);
+  if (!scope) return errs::Fail(scope.error());
+  auto from = TextField(src, **scope, "Scope", "From");
+  if (!from) return errs::Fail(from.error());
+  if (*from) {
+    conf.Scope.From = **from;
+  } else {
+    src.Warn(labels::kLoadConfig, "Scope missing From value. Defaulting to 30 days ago.");
+  }
+  auto to = TextField(src, **scope, "Scope", "To");
+  if (!to) return errs::Fail(to.error());
+  if (*to) {
+    conf.Scope.To = **to;
+  } else {
+    src.Warn(labels::kLoadConfig, "Scope missing To value. Defaulting to the current date.");
+  }
+  return {};
+}
+
+}  // namespace
+
+errs::Result<ConfDocument> ReadDocument(const std::string& path) {
+  return Reading([&] {
+    ConfDocument doc{hocon::ReadFile(path), {}};
+    doc.tree = hocon::ParseString(doc.text);
+    return doc;
+  });
+}
+
+errs::Error LoadFailure() {
+  return errs::Fatal(errs::GetError(
+      labels::kLoadConfig,
+      "Could not load a configuration file named brevant.conf. Please make sure this file exists."));
+}
+
+errs::Result<Settings> FromDocument(ConfDocument document, const Files& files,
+                                    logging::Logger& log) {
+  Source src{files.conf, log};
+  Settings conf;
+  const hocon::Config& file = document.tree;
+  auto read = Reading([&]() -> Step {
+    for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
+      if (auto ok = step(src, file, conf); !ok) return ok;
+    }
+    return {};
+  });
+  // A failure outside the steps' own reads (a section's path itself).
+  if (!read) {
+    return errs::Fail(
+        errs::Fatal(errs::GetError(labels::kLoadConfig, "Could not read " + files.conf, read.error())));
+  }
+  if (!*read) return errs::Fail(read->error());
+  conf.Files = files;
+  conf.Environment.Log.LogFile = files.log;
+  conf.Environment.CorvaneHomeDir = "/opt/corvane";
+  conf.Document = std::move(document.tree);
+  return conf;
+}
+
+errs::Result<Settings> loadConfigFile(const std::string& path, logging::Logger& log) {
+  Files files = Files::At();
+  files.conf = path;
+  auto document = ReadDocument(path);
+  if (!document) return errs::Fail(LoadFailure());
+  return FromDocument(std::move(*document), files, log);
+}
+
+errs::Result<Settings> loadConfig(logging::Logger& log) {
+  return loadConfigFile(Files::At().conf, log);
+}
+
+}  // namespace settings

@@ -1,0 +1,23 @@
+// The logging set-up, once the run configuration is read.
+#include "settings/settings.h"
+
+namespace settings {
+
+errs::Result<void> initLogging(const Settings& conf, logging::Logger& log) {
+  // The line layout is the logger's own; only the threshold and outputs change.
+  const LogSection& settings = conf.Environment.Log;
+  if (settings.Debug) log.SetLevel(logging::Level::Debug);
+  std::string file;
+  if (settings.SaveLogToFile) {
+    file = settings.LogFile.empty() ? HomePath("brevant.log") : settings.LogFile;
+    if (std::string err = log.OpenStdoutAndFile(file); !err.empty()) {
+      return errs::Fail(errs::Fatal(errs::Plain("error opening log file: " + err)));
+    }
+  }
+  log.Info("Starting Brevant...");
+  if (settings.SaveLogToFile) log.Info("Logging to file: " + file);
+  log.Debugf("Using In limit of {}", conf.Environment.InLimit);
+  return {};
+}
+
+}  // namespace settings

@@ -1,0 +1,107 @@
+#include "stages/activities/gather.h"
+
+#include "db/db.h"
+#include "db/paginate.h"
+#include "stages/activities/labels.h"
+
+namespace stages::activities {
+
+namespace {
+
+const char* const kSequenceTypes[] = {"session", "lockout", "web", "endpoint", "database", "file"};
+
+db::Doc firstMatch(const db::Context& ctx, Source source) {
+  switch (source) {
+    case Source::Session: {
+      db::Arr types;
+      for (const char* t : kSequenceTypes) types.Append(t);
+      return db::Doc()
+          .Append("sequence_type", db::Doc().Append("$in", types))
+          .Append("login_time", ctx.deployment.WindowFilter());
+    }
+    case Source::Asset:
+      return db::Doc().Append("entity_name", "asset").Append("day", ctx.deployment.WindowFilter());
+    case Source::NoSequence:
+      break;
+  }
+  return db::Doc()
+      .Append("a", db::Doc().Append("$exists", false))
+      .Append("entity_asset_id", db::Doc().Append("$exists", false));
+}
+
+// Sequences are large documents and only their counters are read, so the
+// rest never crosses the network.
+db::Doc projection(Source source, const char* keepField) {
+  db::Doc keep = db::Doc().Append("_id", int32_t{0});
+  if (keepField) keep.Append(keepField, int32_t{1});
+  keep.Append(source == Source::NoSequence ? "b" : "event_types_with_counters", int32_t{1});
+  return db::Doc().Append("$project", keep);
+}
+
+// The window's collections of the source, in the order they are read.
+// A source whose collections cannot be listed aborts the run.
+errs::Result<std::vector<std::string>> collections(db::Context& ctx, Source source) {
+  switch (source) {
+    case Source::Session: return ctx.deployment.Sessions();
+    case Source::Asset: return ctx.deployment.AssetSequences();
+    case Source::NoSequence: break;
+  }
+  auto names = ctx.deployment.Events();
+  if (!names) return errs::Fail(errs::Abort(names.error().text));
+  return names;
+}
+
+const char* database(Source source) {
+  switch (source) {
+    case Source::Session: return "container_db";
+    case Source::Asset: return "entity_sequence_db";
+    case Source::NoSequence: break;
+  }
+  return "event_db";
+}
+
+}  // namespace
+
+db::DecodeFunc<Counted> rowDecoder(Source source, Tally& tally) {
+  if (source == Source::NoSequence) {
+    return [&tally](const db::View& row) -> errs::Result<Counted> {
+      tally.AddEvent(row);
+      return Counted{};
+    };
+  }
+  return [&tally](const db::View& row) -> errs::Result<Counted> {
+    if (auto ok = tally.AddSessionAsset(row); !ok) return errs::Fail(ok.error());
+    return Counted{};
+  };
+}
+
+std::vector<db::Doc> sourcePipeline(const db::Context& ctx, Source source,
+                                const std::vector<db::Doc>& extraStages, const char* keepField) {
+  std::vector<db::Doc> pipeline;
+  pipeline.reserve(extraStages.size() + 2);
+  pipeline.push_back(db::Doc().Append("$match", firstMatch(ctx, source)));
+  pipeline.insert(pipeline.end(), extraStages.begin(), extraStages.end());
+  pipeline.push_back(projection(source, keepField));
+  return pipeline;
+}
+
+errs::Result<void> gather(db::Context& ctx, Source source, const std::vector<db::Doc>& extraStages,
+                          Tally& tally) {
+  auto names = collections(ctx, source);
+  if (!names) return errs::Fail(names.error());
+  return gatherRows(ctx, source, *names, extraStages, nullptr, rowDecoder(source, tally));
+}
+
+errs::Result<void> gatherRows(db::Context& ctx, Source source, const std::vector<std::string>& collectionNames,
+                              const std::vector<db::Doc>& extraStages, const char* keepField,
+                              const db::DecodeFunc<Counted>& decode) {
+  const std::vector<db::Doc> pipeline = sourcePipeline(ctx, source, extraStages, keepField);
+  for (const std::string& name : collectionNames) {
+    auto rows = db::Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
+                                  std::nullopt, decode);
+    if (!rows) return errs::Fail(errs::GetPaginateError(labels::kGetObserved, rows.error()));
+  }
+  return {};
+}
+
+}  // namespace stages::activities

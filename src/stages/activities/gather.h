@@ -1,0 +1,46 @@
+// Gathering event counts from the window's sessions, asset sequences and
+// events outside any sequence.
+#pragma once
+
+#include <vector>
+
+#include "db/bson.h"
+#include "db/context.h"
+#include "db/db.h"
+#include "db/paginate.h"
+#include "errs/errs.h"
+#include "stages/activities/tally.h"
+
+namespace stages::activities {
+
+enum class Source { Session, Asset, NoSequence };
+
+// Rows are counted as they are decoded, so Paginate keeps only this marker
+// per row instead of every row's counters.
+struct Counted {};
+
+// The row decoder handed to Paginate for the source: decodes the row and adds
+// it to `tally`. A row that does not decode counts nothing and gives the
+// composed "activities.decodeSessionAsset" error.
+db::DecodeFunc<Counted> rowDecoder(Source source, Tally& tally);
+
+// The source's pipeline: its window match, the extra stages, then a
+// projection to the one field a row is decoded from.
+std::vector<db::Doc> sourcePipeline(const db::Context& ctx, Source source,
+                                const std::vector<db::Doc>& extraStages,
+                                const char* keepField = nullptr);
+
+// Runs the source's pipeline over each of the window's collections through
+// Paginate and adds every row to `tally`. A paging failure is the composed
+// "activities.getObserved" error; a collection list that cannot be had
+// aborts the run (errs::Abort).
+errs::Result<void> gather(db::Context& ctx, Source source, const std::vector<db::Doc>& extraStages,
+                          Tally& tally);
+
+// The same over the given collections of the source, with `keepField` kept
+// beside the counters, every row to `decode`.
+errs::Result<void> gatherRows(db::Context& ctx, Source source, const std::vector<std::string>& collectionNames,
+                              const std::vector<db::Doc>& extraStages, const char* keepField,
+                              const db::DecodeFunc<Counted>& decode);
+
+}  // namespace stages::activities

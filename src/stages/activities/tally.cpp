@@ -1,0 +1,132 @@
+#include "stages/activities/tally.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "catalogue/names.h"
+#include "db/db.h"
+#include "stages/activities/labels.h"
+#include "stages/members/members.h"
+
+namespace stages::activities {
+
+namespace {
+
+constexpr std::string_view kCounters = "event_types_with_counters";
+
+errs::Error decodeError(const std::string& why) {
+  return errs::GetDBQueryDecodeError(labels::kDecodeSessionAsset, errs::Plain(why));
+}
+
+}  // namespace
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+Attribution::Attribution(const catalogue::Catalogue& risk) {
+  for (const std::string& type : risk.FilteredOutActivities) index_.emplace(type, kFiltered);
+  for (size_t i = 0; i < risk.Activities.size(); ++i) {
+    names_.push_back(risk.Activities[i].Name);
+    // emplace keeps the first binding: earlier activities and filters win.
+    for (const std::string& type : risk.Activities[i].Events) index_.emplace(type, int(i));
+  }
+}
+
+int Attribution::Of(std::string_view eventType) const {
+  auto it = index_.find(eventType);
+  return it == index_.end() ? kOtherIndex : it->second;
+}
+
+const std::string& Attribution::Name(int index) const {
+  return index >= 0 ? names_[size_t(index)] : other_;
+}
+
+void Tally::Add(std::string_view eventType, int64_t count) {
+  auto it = slots_.find(eventType);
+  if (it == slots_.end())
+    it = slots_.emplace(std::string(eventType), Slot{attribution_.Of(eventType)}).first;
+  it->second.count = SaturatingAdd(it->second.count, count);
+}
+
+errs::Result<void> DecodeCounters(const db::View& row,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
+  auto counters = row.Find(kCounters);
+  if (!counters || counters->IsNull()) return {};  // no counters: an empty record
+  const std::optional<db::View> sub = counters->IsDocument() ? counters->Sub() : std::nullopt;
+  if (!sub || !sub->get())
+    return errs::Fail(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
+  for (const db::Element& counter : *sub) {
+    int64_t n = 0;
+    if (!counter.IsNull()) {
+      auto whole = counter.WholeNumber();
+      if (!whole) {
+        out.clear();
+        return errs::Fail(
+            decodeError(fmt::format("counter \"{}\" is not a whole number", counter.Key())));
+      }
+      n = *whole;
+    }
+    out.emplace_back(counter.Key(), n);
+  }
+  return {};
+}
+
+errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
+                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
+                                        const MemberCounters& handle) {
+  if (auto ok = DecodeCounters(row, counters); !ok) return ok;
+  handle(members::FieldTexts(row, field), counters);
+  return {};
+}
+
+errs::Result<void> Tally::AddSessionAsset(const db::View& row) {
+  if (auto ok = DecodeCounters(row, row_); !ok) return ok;
+  for (const auto& [type, n] : row_) Add(type, n);
+  return {};
+}
+
+void Tally::AddEvent(const db::View& row) {
+  std::string type;
+  if (auto b = row.Find("b")) type = b->AsValue().text;
+  // Values written as JSON text may carry their quotes; the type is without.
+  size_t first = type.find_first_not_of('"');
+  type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of('"') - first + 1);
+  Add(type, 1);
+}
+
+std::map<std::string, ObservedActivity> Tally::Observed() const {
+  std::map<std::string, ObservedActivity> out;
+  for (const auto& [type, slot] : slots_) {
+    if (slot.activity == Attribution::kFiltered) continue;
+    const std::string& name = attribution_.Name(slot.activity);
+    auto [it, fresh] = out.try_emplace(name);
+    ObservedActivity& a = it->second;
+    if (fresh) {
+      a.Name = name;
+      a.ID = catalogue::GenerateIDFromDisplayName(name);
+    }
+    a.Seen = true;
+    a.Count = SaturatingAdd(a.Count, slot.count);
+    a.Events.push_back(type);
+    a.EventToCount[type] = SaturatingAdd(a.EventToCount[type], slot.count);
+  }
+  return out;
+}
+
+void MergeObserved(ObservedActivity& into, const ObservedActivity& from) {
+  into.Count = SaturatingAdd(into.Count, from.Count);
+  into.Seen = into.Seen || from.Seen;
+  for (const std::string& type : from.Events)
+    if (std::find(into.Events.begin(), into.Events.end(), type) == into.Events.end())
+      into.Events.push_back(type);
+  for (const auto& [type, n] : from.EventToCount)
+    into.EventToCount[type] = SaturatingAdd(into.EventToCount[type], n);
+}
+
+}  // namespace stages::activities

@@ -1,0 +1,97 @@
+// The per-row work of the observed activities: decoding a row's event
+// counters straight from BSON and attributing each event type to its
+// activity. Kept apart from the queries so that it can be driven without a
+// server (tests, bench/observed_bench.cpp).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "db/bson.h"
+#include "errs/errs.h"
+#include "stages/activities/activities.h"
+
+namespace stages::activities {
+
+// The name that event types of no activity count under.
+inline constexpr const char* kOther = "Other";
+
+// Hashes a stored text and a looked-up view alike, so that finding an event
+// type by view makes no string.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Which activity an event type counts for: the first of the catalogue that
+// holds it, "Other" when none does, nothing when the type is filtered out.
+class Attribution {
+ public:
+  explicit Attribution(const catalogue::Catalogue& risk);
+  static constexpr int kFiltered = -2;
+  static constexpr int kOtherIndex = -1;
+  // An index into the catalogue, kOtherIndex or kFiltered.
+  int Of(std::string_view eventType) const;
+  const std::string& Name(int index) const;
+
+ private:
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> index_;
+  std::vector<std::string> names_;
+  std::string other_ = kOther;
+};
+
+// Event counts gathered from any number of rows, over chunks and collections,
+// turned into the per-activity records at the end. Sums saturate at the
+// largest 64-bit value rather than wrap.
+class Tally {
+ public:
+  explicit Tally(const catalogue::Catalogue& risk) : attribution_(risk) {}
+
+  // A session or asset sequence row: its "event_types_with_counters". A row
+  // whose counters cannot be decoded counts nothing and gives the error.
+  errs::Result<void> AddSessionAsset(const db::View& row);
+  // An event outside any sequence: its "b" counts once.
+  void AddEvent(const db::View& row);
+  // One counter, as a decoded row gives it.
+  void Add(std::string_view eventType, int64_t count);
+
+  std::map<std::string, ObservedActivity> Observed() const;
+
+ private:
+  struct Slot {
+    int activity;
+    int64_t count = 0;
+  };
+
+  Attribution attribution_;
+  std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
+  // The counters of the row being decoded, applied only once all decode.
+  std::vector<std::pair<std::string_view, int64_t>> row_;
+};
+
+// The "event_types_with_counters" of a session or asset sequence row, in
+// row order, as views into the row; an error (and nothing in `out`) when a
+// counter is not a whole number or the field is not a document.
+errs::Result<void> DecodeCounters(const db::View& row,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out);
+
+// A row of a member table: its counters (as DecodeCounters gives them, into
+// `counters`) and the texts of its `field` handed to `handle`; a row whose
+// counters do not decode hands nothing and gives the error.
+errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
+                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
+                                        const MemberCounters& handle);
+
+// a + b, held at the 64-bit limits instead of wrapping.
+int64_t SaturatingAdd(int64_t a, int64_t b);
+
+// Adds `from` into `into` (same activity): counts summed, event types united.
+void MergeObserved(ObservedActivity& into, const ObservedActivity& from);
+
+}  // namespace stages::activities

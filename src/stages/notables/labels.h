@@ -1,0 +1,14 @@
+// The labels this module's messages carry ("Error: <label> - ..."), each
+// written once.
+#pragma once
+
+namespace stages::notables::labels {
+
+inline constexpr const char* kDecodeTriggeredRule = "notables.decodeTriggeredRule";
+inline constexpr const char* kGetCount = "notables.getCount";
+inline constexpr const char* kGetCountByIPs = "notables.GetCountByIPs";
+inline constexpr const char* kGetCountByUsers = "notables.GetCountByUsers";
+inline constexpr const char* kLoadNotables = "notables.loadNotables";
+inline constexpr const char* kLoadNotablesPerRiskCase = "notables.loadNotablesPerRiskCase";
+
+}  // namespace stages::notables::labels

@@ -1,0 +1,17 @@
+// The notables stage: notables and the coverage of their use cases.
+#include "stages/notables/steps.h"
+
+namespace stages::notables {
+
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk,
+                                const activities::Results& observed) {
+  Results r;
+  if (auto ok = loadNotables(ctx, r); !ok) return errs::Fail(errs::Fatal(ok.error()));
+  auto rules = rulesPerNotable(ctx, r);
+  if (!rules) return errs::Fail(errs::Fatal(rules.error()));
+  r.UseCaseCoverages = useCaseCoverages(observed.ObservedActivitiesCoverageStats,
+                                        countPerUseCase(*rules, risk.UseCaseRules), ctx.log);
+  return r;
+}
+
+}  // namespace stages::notables

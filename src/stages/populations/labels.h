@@ -1,0 +1,15 @@
+// The labels this module's messages carry ("Error: <label> - ..."), each
+// written once.
+#pragma once
+
+namespace stages::populations::labels {
+
+inline constexpr const char* kAddPopulationOfInterest = "poi.addPopulationOfInterest";
+inline constexpr const char* kGetItems = "poi.getItems";
+inline constexpr const char* kGetPopulationItems = "poi.getPopulationItems";
+inline constexpr const char* kHasItems = "poi.hasItems";
+inline constexpr const char* kHasSearchTerms = "poi.hasSearchTerms";
+inline constexpr const char* kLoad = "poi.load";
+inline constexpr const char* kValidateConfigPopulation = "poi.validateConfigPopulation";
+
+}  // namespace stages::populations::labels

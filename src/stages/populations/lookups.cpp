@@ -1,0 +1,41 @@
+// The stage's lookups as the other modules provide them.
+#include <memory>
+
+#include "stages/assets/assets.h"
+#include "stages/hosts/hosts.h"
+#include "stages/notables/notables.h"
+#include "stages/populations/steps.h"
+#include "stages/users/users.h"
+#include "stages/watchlists/watchlists.h"
+
+namespace stages::populations {
+
+Lookups RealLookups() {
+  Lookups l;
+  l.usersWithLabel = users::GetUsersWithLabel;
+  l.usersWithPeerGroup = users::GetUsersWithPeerGroup;
+  l.usersWithDepartment = users::GetUsersWithDepartment;
+  l.usersFromWatchlist = users::GetUsersFromWatchlist;
+  l.ipsFromZoneName = hosts::GetIPsFromZoneName;
+  l.ipsFromZoneRegex = hosts::GetIPsFromZoneRegex;
+  l.assetsWithLabel = assets::GetAssetsWithLabel;
+  l.ipsFromHostList = hosts::GetIPsFromHostList;
+  l.hostAddresses = hosts::GetHostAddresses;
+  l.sessionCollections = [](db::Context& ctx) { return ctx.deployment.Sessions(); };
+  l.assetSequenceCollections = [](db::Context& ctx) { return ctx.deployment.AssetSequences(); };
+  l.monitoredUsers = users::GetMonitoredUsersAmong;
+  l.monitoredAssets = assets::GetMonitoredAssetsAmong;
+  l.assetsFromWatchlistItems = assets::GetAssetsFromWatchlistItems;
+  // Each kind of watchlist is read once per walk, that is once per run.
+  auto cache = std::make_shared<watchlists::Cache>();
+  l.watchlists = [cache](db::Context& ctx, bool filterByPublic) {
+    return watchlists::GetWatchlists(ctx, *cache, filterByPublic);
+  };
+  l.observedByUsers = activities::GetObservedTableByUsers;
+  l.observedByHosts = activities::GetObservedTableByHosts;
+  l.countByUsers = notables::GetCountTableByUsers;
+  l.countByIPs = notables::GetCountTableByIPs;
+  return l;
+}
+
+}  // namespace stages::populations

@@ -1,0 +1,60 @@
+// Users by context (label, peer group, department) and by watchlist.
+#include "db/db.h"
+#include "stages/members/members.h"
+#include "stages/users/labels.h"
+#include "stages/users/steps.h"
+#include "stages/watchlists/watchlists.h"
+
+namespace stages::users {
+namespace {
+
+using Names = errs::Result<std::vector<std::string>>;
+
+errs::Result<watchlists::Watchlist> findWatchlist(db::Context& ctx, const std::string& title) {
+  auto doc = ctx.client.collection("watchlist_db", "watchlist_collection")
+                 .FindOne(db::Doc().Append("title", title));
+  if (!doc) return errs::Fail(doc.error());
+  return watchlists::DecodeWatchlist(db::View(doc->get()));
+}
+
+}  // namespace
+
+Names GetUsersWithCriteria(db::Context& ctx, const std::string& collectionName, const std::string& criteria) {
+  return members::ContextKeys(ctx, collectionName, db::Doc().Append("value", criteria),
+                     labels::kGetUsersWithCriteria);
+}
+
+Names GetUsersWithLabel(db::Context& ctx, const std::string& label) {
+  return errs::Wrapped(GetUsersWithCriteria(ctx, "user_label_ctx_collection", label),
+                 labels::kGetUsersWithLabel);
+}
+
+Names GetUsersWithPeerGroup(db::Context& ctx, const std::string& peerGroup) {
+  return errs::Wrapped(GetUsersWithCriteria(ctx, "peers_ctx_collection", peerGroup),
+                 labels::kGetUsersWithPeerGroup);
+}
+
+Names GetUsersWithDepartment(db::Context& ctx, const std::string& department) {
+  return errs::Wrapped(GetUsersWithCriteria(ctx, "user_department_ctx_collection", department),
+                 labels::kGetUsersWithDepartment);
+}
+
+// Label and peer-group watchlists select by their first criterion only; user
+// watchlists list their members as items.
+Names GetUsersFromWatchlist(db::Context& ctx, const std::string& watchlistName) {
+  auto w = findWatchlist(ctx, watchlistName);
+  if (!w) return errs::Fail(errs::GetDBQueryError(labels::kGetUsersFromWatchlist, w.error()));
+  if (w->Category == "UserLabels" && !w->Criteria.empty()) {
+    return errs::Wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), labels::kGetUsersFromWatchlist);
+  }
+  if (w->Category == "PeerGroups" && !w->Criteria.empty()) {
+    return errs::Wrapped(GetUsersWithPeerGroup(ctx, w->Criteria.front()), labels::kGetUsersFromWatchlist);
+  }
+  std::vector<std::string> users;
+  if (w->Category == "Users") {
+    for (const auto& item : w->Items) users.push_back(item.ID);
+  }
+  return users;
+}
+
+}  // namespace stages::users
