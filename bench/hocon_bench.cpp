@@ -62,14 +62,14 @@ struct Tally {
 };
 
 void readNew(const std::string& text, bool read, Tally& t) {
-  auto config = hocon::TryParseString(text);
+  auto config = hocon::ParseString(text);
   if (!config || !read) return;
-  const hocon::HoconObject* rules = *(*config->TryGetNode("Rules"))->TryGetObject();
+  const hocon::HoconObject* rules = *(*config->GetNode("Rules"))->GetObject();
   for (std::string_view key : rules->GetKeys()) {
-    const hocon::HoconObject* rule = *rules->FindKey(key)->TryGetObject();
-    for (const char* field : {"RuleId", "RuleName", "Model", "Expression"}) t.bytes += rule->FindKey(field)->TryGetString()->size();
-    t.numbers += *rule->FindKey("Score")->TryGetInt32();
-    t.bytes += rule->FindKey("RuleEventTypes")->TryGetStringList()->size();
+    const hocon::HoconObject* rule = *rules->GetKey(key)->GetObject();
+    for (const char* field : {"RuleId", "RuleName", "Model", "Expression"}) t.bytes += rule->GetKey(field)->GetString()->size();
+    t.numbers += *rule->GetKey("Score")->GetInt32();
+    t.bytes += rule->GetKey("RuleEventTypes")->GetStringList()->size();
   }
   t.bytes += config->String()->size();
 }

@@ -9,14 +9,14 @@
 namespace {
 
 void readEveryWay(const hocon::HoconValue& v) {
-  (void)v.TryGetBoolean();
-  (void)v.TryGetInt64();
-  (void)v.TryGetFloat32();
-  (void)v.TryGetTimeDuration(true);
-  (void)v.TryGetByteSize();
-  (void)v.TryGetStringList();
-  (void)v.TryGetInt32List();
-  (void)v.TryToString(1);
+  (void)v.GetBoolean();
+  (void)v.GetInt64();
+  (void)v.GetFloat32();
+  (void)v.GetTimeDuration(true);
+  (void)v.GetByteSize();
+  (void)v.GetStringList();
+  (void)v.GetInt32List();
+  (void)v.ToString(1);
 }
 
 }  // namespace
@@ -28,18 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const hocon::IncludeHandler includeNameAsText = [](const std::string& name) {
     return hocon::Result<std::string>(name);
   };
-  auto config = hocon::TryParseString(text, includeNameAsText);
+  auto config = hocon::ParseString(text, includeNameAsText);
   if (!config) return 0;
   (void)config->String();
-  auto root = config->Root()->TryGetObject();
+  auto root = config->Root()->GetObject();
   if (!root || !*root) return 0;
   // A few keys show every reader.
   const auto& keys = (*root)->GetKeys();
   for (size_t i = 0; i < keys.size() && i < 16; ++i) {
-    readEveryWay(*(*root)->FindKey(keys[i]));
+    readEveryWay(*(*root)->GetKey(keys[i]));
     (void)config->GetConfig(std::string(keys[i]));
   }
-  if (auto again = hocon::TryParseString(text, includeNameAsText)) {
+  if (auto again = hocon::ParseString(text, includeNameAsText)) {
     if (auto merged = config->WithFallback(*again)) (void)merged->String();
   }
   return 0;

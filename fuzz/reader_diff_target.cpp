@@ -97,30 +97,30 @@ struct Budget {
 };
 
 void compareConversions(const std::string& where, const Old& o, const New& n) {
-  expect(where + " GetBoolean", ask([&] { return yes(o.GetBoolean()); }), answer(n.TryGetBoolean(), yes));
-  expect(where + " GetInt64", ask([&] { return number(o.GetInt64()); }), answer(n.TryGetInt64(), number<int64_t>));
-  expect(where + " GetByte", ask([&] { return number(o.GetByte()); }), answer(n.TryGetByte(), number<uint8_t>));
-  expect(where + " GetFloat32", ask([&] { return number(o.GetFloat32()); }), answer(n.TryGetFloat32(), number<float>));
+  expect(where + " GetBoolean", ask([&] { return yes(o.GetBoolean()); }), answer(n.GetBoolean(), yes));
+  expect(where + " GetInt64", ask([&] { return number(o.GetInt64()); }), answer(n.GetInt64(), number<int64_t>));
+  expect(where + " GetByte", ask([&] { return number(o.GetByte()); }), answer(n.GetByte(), number<uint8_t>));
+  expect(where + " GetFloat32", ask([&] { return number(o.GetFloat32()); }), answer(n.GetFloat32(), number<float>));
   expect(where + " GetTimeDuration", ask([&] { return number(o.GetTimeDuration(false)); }),
-         answer(n.TryGetTimeDuration(false), number<int64_t>));
+         answer(n.GetTimeDuration(false), number<int64_t>));
   expect(where + " GetByteSize", ask([&] { return o.GetByteSize().str(); }),
-         answer(n.TryGetByteSize(), [](const hocon::ByteSize& s) { return s.str(); }));
+         answer(n.GetByteSize(), [](const hocon::ByteSize& s) { return s.str(); }));
   expect(where + " GetStringList", ask([&] { return list(o.GetStringList(), same); }),
-         answer(n.TryGetStringList(), [](const auto& v) { return list(v, same); }));
+         answer(n.GetStringList(), [](const auto& v) { return list(v, same); }));
   expect(where + " GetInt32List", ask([&] { return list(o.GetInt32List(), number<int32_t>); }),
-         answer(n.TryGetInt32List(), [](const auto& v) { return list(v, number<int32_t>); }));
+         answer(n.GetInt32List(), [](const auto& v) { return list(v, number<int32_t>); }));
 }
 
 void compareValue(const std::string& where, const Old& o, const New& n, Budget& b,
                   std::vector<std::pair<const Old*, const New*>>& next) {
-  expect(where + " IsString", ask([&] { return yes(o.IsString()); }), answer(n.TryIsString(), yes));
-  expect(where + " GetString", ask([&] { return o.GetString(); }), answer(n.TryGetString(), same));
+  expect(where + " IsString", ask([&] { return yes(o.IsString()); }), answer(n.IsString(), yes));
+  expect(where + " GetString", ask([&] { return o.GetString(); }), answer(n.GetString(), same));
   expect(where + " IsArray", yes(o.IsArray()), yes(n.IsArray()));
   expect(where + " IsEmpty", yes(o.IsEmpty()), yes(n.IsEmpty()));
   if (b.conversions-- > 0) compareConversions(where, o, n);
   if (b.renders-- > 0) {
-    expect(where + " ToString", ask([&] { return o.ToString(0); }), answer(n.TryToString(0), same));
-    expect(where + " ToString(2)", ask([&] { return o.ToString(2); }), answer(n.TryToString(2), same));
+    expect(where + " ToString", ask([&] { return o.ToString(0); }), answer(n.ToString(0), same));
+    expect(where + " ToString(2)", ask([&] { return o.ToString(2); }), answer(n.ToString(2), same));
   }
 
   hocon_old::HoconObject* oo = nullptr;
@@ -128,15 +128,15 @@ void compareValue(const std::string& where, const Old& o, const New& n, Budget& 
     oo = o.GetObject();
     return oo ? "object " + keys(std::vector<std::string_view>(oo->GetKeys().begin(), oo->GetKeys().end())) : "none";
   });
-  auto no = n.TryGetObject();
+  auto no = n.GetObject();
   expect(where + " GetObject", oldObject,
          answer(no, [](const hocon::HoconObject* obj) { return obj ? "object " + keys(obj->GetKeys()) : "none"; }));
   if (oo && no && *no) {
     if (b.renders-- > 0) {
-      expect(where + " object ToString", ask([&] { return oo->ToString(1); }), answer((*no)->TryToString(1), same));
+      expect(where + " object ToString", ask([&] { return oo->ToString(1); }), answer((*no)->ToString(1), same));
     }
     for (std::string_view key : (*no)->GetKeys()) {
-      next.emplace_back(oo->GetKey(key), (*no)->FindKey(key));
+      next.emplace_back(oo->GetKey(key), (*no)->GetKey(key));
     }
   }
 
@@ -145,7 +145,7 @@ void compareValue(const std::string& where, const Old& o, const New& n, Budget& 
     oe = o.GetArray();
     return oe ? "list " + std::to_string(oe->size()) : "none";
   });
-  auto ne = n.TryGetArray();
+  auto ne = n.GetArray();
   expect(where + " GetArray", oldArray,
          answer(ne, [](const hocon::List* l) { return l ? "list " + std::to_string(l->size()) : "none"; }));
   if (oe && ne && *ne) {
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.emplace(hocon_old::ParseString(text_, oldInclude));
     return std::string();
   });
-  auto n = hocon::TryParseString(text_, newInclude);
+  auto n = hocon::ParseString(text_, newInclude);
   expect("parse", oldParse, n ? "ok " : "failed " + message(n.error()));
   if (!o || !n) return 0;
 
@@ -191,14 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   compareConfigs(*o, *n, "config");
 
   // Paths of the root's fields, and the configurations below them.
-  const hocon::HoconObject* root = n->Root()->TryGetObject() ? *n->Root()->TryGetObject() : nullptr;
+  const hocon::HoconObject* root = n->Root()->GetObject() ? *n->Root()->GetObject() : nullptr;
   if (root) {
     int budget = 8;
     for (std::string_view key : root->GetKeys()) {
       if (budget-- == 0) break;
       const std::string path(key);
       expect(path + " GetNode", ask([&] { return yes(o->GetNode(path) != nullptr); }),
-             answer(n->TryGetNode(path), [](const New* v) { return yes(v != nullptr); }));
+             answer(n->GetNode(path), [](const New* v) { return yes(v != nullptr); }));
       expect(path + " GetString", ask([&] { return o->GetString(path, "dflt"); }), answer(n->GetString(path, "dflt"), same));
       expect(path + " GetInt32", ask([&] { return number(o->GetInt32(path, 7)); }),
              answer(n->GetInt32(path, 7), number<int32_t>));
@@ -223,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     om.emplace(o->WithFallback(hocon_old::ParseString(text_, oldInclude)));
     return std::string();
   });
-  auto again = hocon::TryParseString(text_, newInclude);
+  auto again = hocon::ParseString(text_, newInclude);
   auto nm = again ? n->WithFallback(*again) : hocon::Result<hocon::Config>(again.error());
   expect("WithFallback", oldMerge, nm ? "ok " : "failed " + message(nm.error()));
   if (om && nm) {
@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     oc.emplace(hocon_old::ParseString("").WithFallback(*o));
     return std::string();
   });
-  auto nc = hocon::TryParseString("")->WithFallback(*n);
+  auto nc = hocon::ParseString("")->WithFallback(*n);
   expect("copied", oldCopy, nc ? "ok " : "failed " + message(nc.error()));
   if (oc && nc) {
     compareConfigs(*oc, *nc, "copied");

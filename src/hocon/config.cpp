@@ -23,14 +23,14 @@ std::vector<std::string> splitDottedPathHonouringQuotes(std::string_view path) {
   return out;
 }
 
-Result<const HoconValue*> Config::TryGetNode(Path path) const {
+Result<const HoconValue*> Config::GetNode(Path path) const {
   const auto elements = splitDottedPathHonouringQuotes(path);
   if (!root_) return Error{"Current node should not be null"};
   const HoconValue* node = root_;
   for (const std::string& element : elements) {
-    auto next = node->TryGetChildObject(element);
+    auto next = node->GetChildObject(element);
     if (!next) return next.error();
-    if (!(node = *next)) return fallback_ ? fallback_->TryGetNode(path) : nullptr;
+    if (!(node = *next)) return fallback_ ? fallback_->GetNode(path) : nullptr;
   }
   return node;
 }
@@ -42,7 +42,7 @@ Result<Config> ParseConfig(const std::string& text, const IncludeHandler& handle
   return Config(*root, std::move(doc));
 }
 
-Result<std::string> TryReadFile(const std::string& filename) {
+Result<std::string> ReadFile(const std::string& filename) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(filename.c_str(), "rb"), &std::fclose);
   if (!f) return Error{"open " + filename + ": " + std::strerror(errno)};
   std::string text;
@@ -57,16 +57,16 @@ Result<std::string> TryReadFile(const std::string& filename) {
   return text;
 }
 
-Result<std::string> defaultIncludeCallback(const std::string& filename) { return TryReadFile(filename); }
+Result<std::string> defaultIncludeCallback(const std::string& filename) { return ReadFile(filename); }
 
-Result<Config> TryParseString(const std::string& text, IncludeHandler handler) {
+Result<Config> ParseString(const std::string& text, IncludeHandler handler) {
   return ParseConfig(text, handler ? handler : defaultIncludeCallback);
 }
 
-Result<Config> TryLoadConfig(const std::string& filename) {
-  auto text = TryReadFile(filename);
+Result<Config> LoadConfig(const std::string& filename) {
+  auto text = ReadFile(filename);
   if (!text) return text.error();
-  return TryParseString(*text);
+  return ParseString(*text);
 }
 
 // Merges two objects into a new one, in a tree of its own, changing neither:
@@ -135,8 +135,8 @@ Result<Config> Config::WithFallback(const std::optional<Config>& fallback) const
 Result<Config> Config::WithFallback(const Config& fallback) const {
   if (&fallback == this) return Error{"Config can not have itself as fallback"};
   Config out = Copy(fallback);
-  auto mine = root_ ? root_->TryGetObject() : nullptr;
-  auto theirs = !mine ? mine : fallback.root_ ? fallback.root_->TryGetObject() : nullptr;
+  auto mine = root_ ? root_->GetObject() : nullptr;
+  auto theirs = !mine ? mine : fallback.root_ ? fallback.root_->GetObject() : nullptr;
   if (!theirs) return theirs.error();
   // Without an object on both sides there is nothing to merge: the root stays,
   // and the fallback is still consulted by path.
@@ -152,7 +152,7 @@ Result<Config> Config::WithFallback(const Config& fallback) const {
 }
 
 Result<std::optional<Config>> Config::GetConfig(Path path) const {
-  auto node = TryGetNode(path);
+  auto node = GetNode(path);
   if (!node) return node.error();
   if (!fallback_) return *node ? std::optional<Config>(Config(*node, tree_)) : std::nullopt;
   auto theirs = fallback_->GetConfig(path);
@@ -176,21 +176,5 @@ Result<Config> Config::AddConfigWithTextFallback(const Config& config, const std
   auto fallback = ParseConfig(textFallback, {});
   return fallback ? config.WithFallback(*fallback) : fallback;
 }
-
-// Until the callers read results.
-namespace {
-
-template <class T>
-T unwrap(Result<T> r) {
-  if (!r) ThrowFailure(r.error());
-  return std::move(*r);
-}
-
-}  // namespace
-
-HoconValue* Config::GetNode(Path path) const { return const_cast<HoconValue*>(unwrap(TryGetNode(path))); }
-std::string ReadFile(const std::string& filename) { return unwrap(TryReadFile(filename)); }
-Config LoadConfig(const std::string& filename) { return unwrap(TryLoadConfig(filename)); }
-Config ParseString(const std::string& text, IncludeHandler handler) { return unwrap(TryParseString(text, handler)); }
 
 }  // namespace hocon

@@ -26,39 +26,39 @@ class Config {
   Config(const HoconValue* root, std::shared_ptr<const Document> tree) : root_(root), tree_(std::move(tree)) {}
 
   // The node at a dotted path (the root for an empty one), or nullptr.
-  Result<const HoconValue*> TryGetNode(Path path) const;
-  Result<const HoconValue*> GetValue(Path path) const { return TryGetNode(path); }
+  Result<const HoconValue*> GetNode(Path path) const;
+  Result<const HoconValue*> GetValue(Path path) const { return GetNode(path); }
   Result<bool> HasPath(Path p) const { return read<bool>(p, false, [](auto&) { return Result<bool>(true); }); }
-  Result<bool> IsObject(Path p) const { return read(p, Or<bool>(false), &HoconValue::TryIsObject); }
+  Result<bool> IsObject(Path p) const { return read(p, Or<bool>(false), &HoconValue::IsObject); }
   Result<bool> IsArray(Path p) const { return read<bool>(p, false, [](auto& v) { return Result<bool>(v.IsArray()); }); }
 
   // A node found is converted (and may fail); the default, else a zero
   // value, stands only for a path not found.
-  Result<std::string> GetString(Path p, Or<std::string> d = {}) const { return read(p, d, &HoconValue::TryGetString); }
-  Result<bool> GetBoolean(Path p, Or<bool> d = {}) const { return read(p, d, &HoconValue::TryGetBoolean); }
-  Result<int32_t> GetInt32(Path p, Or<int32_t> d = {}) const { return read(p, d, &HoconValue::TryGetInt32); }
-  Result<int64_t> GetInt64(Path p, Or<int64_t> d = {}) const { return read(p, d, &HoconValue::TryGetInt64); }
-  Result<float> GetFloat32(Path p, Or<float> d = {}) const { return read(p, d, &HoconValue::TryGetFloat32); }
-  Result<double> GetFloat64(Path p, Or<double> d = {}) const { return read(p, d, &HoconValue::TryGetFloat64); }
+  Result<std::string> GetString(Path p, Or<std::string> d = {}) const { return read(p, d, &HoconValue::GetString); }
+  Result<bool> GetBoolean(Path p, Or<bool> d = {}) const { return read(p, d, &HoconValue::GetBoolean); }
+  Result<int32_t> GetInt32(Path p, Or<int32_t> d = {}) const { return read(p, d, &HoconValue::GetInt32); }
+  Result<int64_t> GetInt64(Path p, Or<int64_t> d = {}) const { return read(p, d, &HoconValue::GetInt64); }
+  Result<float> GetFloat32(Path p, Or<float> d = {}) const { return read(p, d, &HoconValue::GetFloat32); }
+  Result<double> GetFloat64(Path p, Or<double> d = {}) const { return read(p, d, &HoconValue::GetFloat64); }
   Result<int64_t> GetTimeDuration(Path p, Or<int64_t> d = {}) const {
-    return read<int64_t>(p, d, [](auto& v) { return v.TryGetTimeDuration(true); });
+    return read<int64_t>(p, d, [](auto& v) { return v.GetTimeDuration(true); });
   }
   Result<int64_t> GetTimeDurationInfiniteNotAllowed(Path p, Or<int64_t> d = {}) const {
-    return read<int64_t>(p, d, [](auto& v) { return v.TryGetTimeDuration(false); });
+    return read<int64_t>(p, d, [](auto& v) { return v.GetTimeDuration(false); });
   }
   // -1 when the path is not found.
-  Result<ByteSize> GetByteSize(Path p) const { return read(p, Or<ByteSize>(-1), &HoconValue::TryGetByteSize); }
-  Result<std::vector<std::string>> GetStringList(Path p) const { return read(p, {}, &HoconValue::TryGetStringList); }
-  Result<std::vector<bool>> GetBooleanList(Path p) const { return read(p, {}, &HoconValue::TryGetBooleanList); }
-  Result<std::vector<int32_t>> GetInt32List(Path p) const { return read(p, {}, &HoconValue::TryGetInt32List); }
-  Result<std::vector<int64_t>> GetInt64List(Path p) const { return read(p, {}, &HoconValue::TryGetInt64List); }
-  Result<std::vector<uint8_t>> GetByteList(Path p) const { return read(p, {}, &HoconValue::TryGetByteList); }
-  Result<std::vector<float>> GetFloat32List(Path p) const { return read(p, {}, &HoconValue::TryGetFloat32List); }
-  Result<std::vector<double>> GetFloat64List(Path p) const { return read(p, {}, &HoconValue::TryGetFloat64List); }
+  Result<ByteSize> GetByteSize(Path p) const { return read(p, Or<ByteSize>(-1), &HoconValue::GetByteSize); }
+  Result<std::vector<std::string>> GetStringList(Path p) const { return read(p, {}, &HoconValue::GetStringList); }
+  Result<std::vector<bool>> GetBooleanList(Path p) const { return read(p, {}, &HoconValue::GetBooleanList); }
+  Result<std::vector<int32_t>> GetInt32List(Path p) const { return read(p, {}, &HoconValue::GetInt32List); }
+  Result<std::vector<int64_t>> GetInt64List(Path p) const { return read(p, {}, &HoconValue::GetInt64List); }
+  Result<std::vector<uint8_t>> GetByteList(Path p) const { return read(p, {}, &HoconValue::GetByteList); }
+  Result<std::vector<float>> GetFloat32List(Path p) const { return read(p, {}, &HoconValue::GetFloat32List); }
+  Result<std::vector<double>> GetFloat64List(Path p) const { return read(p, {}, &HoconValue::GetFloat64List); }
 
   bool IsEmpty() const { return !root_ || root_->IsEmpty(); }
   const HoconValue* Root() const { return root_; }
-  Result<std::string> String() const { return root_ ? root_->TryToString(0) : std::string(); }
+  Result<std::string> String() const { return root_ ? root_->ToString(0) : std::string(); }
 
   // This configuration with fallback behind it: fields here win, objects
   // present in both are merged. Fails when fallback is this very object.
@@ -73,14 +73,11 @@ class Config {
   // Puts the configuration parsed from textFallback (without include handler) behind config.
   Result<Config> AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const;
 
-  // Until the callers read results: TryGetNode, throwing.
-  HoconValue* GetNode(Path path) const;
-
  private:
   // The node at path read by f, or the default when the path is not found.
   template <class T, class F>
   Result<T> read(Path path, const std::optional<T>& defaultVal, F f) const {
-    auto node = TryGetNode(path);
+    auto node = GetNode(path);
     if (!node) return node.error();
     if (!*node) return defaultVal.value_or(T{});
     return std::invoke(f, **node);
@@ -96,17 +93,12 @@ class Config {
 };
 
 // Reads a whole file; fails with "open <filename>: <reason>".
-Result<std::string> TryReadFile(const std::string& filename);
+Result<std::string> ReadFile(const std::string& filename);
 // Reads and parses a file; included files are read by defaultIncludeCallback.
-Result<Config> TryLoadConfig(const std::string& filename);
+Result<Config> LoadConfig(const std::string& filename);
 // Parses text; an empty handler means defaultIncludeCallback.
-Result<Config> TryParseString(const std::string& text, IncludeHandler handler = {});
+Result<Config> ParseString(const std::string& text, IncludeHandler handler = {});
 // The text of an included file, named relative to the working directory.
 Result<std::string> defaultIncludeCallback(const std::string& filename);
-
-// Until the callers read results: the same, throwing.
-std::string ReadFile(const std::string& filename);
-Config LoadConfig(const std::string& filename);
-Config ParseString(const std::string& text, IncludeHandler handler = {});
 
 }  // namespace hocon

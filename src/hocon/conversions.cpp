@@ -110,12 +110,12 @@ Result<int64_t> whole(const Result<double>& value, double unit, const std::strin
 
 template <class T, class F>
 Result<T> fromText(const HoconValue& v, F convert) {
-  return then<T>(v.TryGetString(), convert);
+  return then<T>(v.GetString(), convert);
 }
 
 template <class T>
 Result<std::vector<T>> convertList(const HoconValue& v, Result<T> (HoconValue::*convert)() const) {
-  auto elements = v.TryGetArray();
+  auto elements = v.GetArray();
   if (!elements) return elements.error();
   std::vector<T> out;
   if (!*elements) return out;
@@ -143,7 +143,7 @@ Result<double> parsePositiveValue(const std::string& v) {
   return value;
 }
 
-Result<bool> HoconValue::TryGetBoolean() const {
+Result<bool> HoconValue::GetBoolean() const {
   return fromText<bool>(*this, [](const std::string& text) -> Result<bool> {
     if (text == "true" || text == "on") return true;
     if (text == "false" || text == "off") return false;
@@ -151,23 +151,23 @@ Result<bool> HoconValue::TryGetBoolean() const {
   });
 }
 
-Result<int64_t> HoconValue::TryGetInt64() const {
+Result<int64_t> HoconValue::GetInt64() const {
   return fromText<int64_t>(*this, [](const std::string& t) { return parseInt(t, 64, true); });
 }
-Result<int32_t> HoconValue::TryGetInt32() const {
+Result<int32_t> HoconValue::GetInt32() const {
   return fromText<int32_t>(*this, [](const std::string& t) {
     return then<int32_t>(parseInt(t, 32, true), [](int64_t n) { return static_cast<int32_t>(n); });
   });
 }
-Result<uint8_t> HoconValue::TryGetByte() const {
+Result<uint8_t> HoconValue::GetByte() const {
   return fromText<uint8_t>(*this, [](const std::string& t) {
     return then<uint8_t>(parseInt(t, 8, false), [](int64_t n) { return static_cast<uint8_t>(n); });
   });
 }
-Result<double> HoconValue::TryGetFloat64() const {
+Result<double> HoconValue::GetFloat64() const {
   return fromText<double>(*this, [](const std::string& t) { return parseFloat(t, 64); });
 }
-Result<float> HoconValue::TryGetFloat32() const {
+Result<float> HoconValue::GetFloat32() const {
   return fromText<float>(*this, [](const std::string& t) {
     return then<float>(parseFloat(t, 32), [](double n) { return static_cast<float>(n); });
   });
@@ -175,7 +175,7 @@ Result<float> HoconValue::TryGetFloat32() const {
 
 // A number with a time unit, "infinite", or a bare number of milliseconds;
 // the result is a count of nanoseconds.
-Result<int64_t> HoconValue::TryGetTimeDuration(bool allowInfinite) const {
+Result<int64_t> HoconValue::GetTimeDuration(bool allowInfinite) const {
   return fromText<int64_t>(*this, [&](const std::string& text) -> Result<int64_t> {
     auto [groups, matched] = submatches(text, kDuration);
     if (matched) return whole(parsePositiveValue(groups["value"]), nanosPerUnit(groups["unit"]), "time duration", text);
@@ -190,7 +190,7 @@ Result<int64_t> HoconValue::TryGetTimeDuration(bool allowInfinite) const {
 // A number with a decimal or binary unit; the whole part of the number is
 // multiplied as an arbitrary-precision integer, as the largest units exceed
 // 64 bits.
-Result<ByteSize> HoconValue::TryGetByteSize() const {
+Result<ByteSize> HoconValue::GetByteSize() const {
   return fromText<ByteSize>(*this, [](const std::string& text) -> Result<ByteSize> {
     auto [groups, matched] = submatches(text, kByteSize);
     if (!matched) return Error{"unknown byte size unit"};
@@ -199,12 +199,12 @@ Result<ByteSize> HoconValue::TryGetByteSize() const {
   });
 }
 
-Result<std::vector<std::string>> HoconValue::TryGetStringList() const { return convertList(*this, &HoconValue::TryGetString); }
-Result<std::vector<bool>> HoconValue::TryGetBooleanList() const { return convertList(*this, &HoconValue::TryGetBoolean); }
-Result<std::vector<int32_t>> HoconValue::TryGetInt32List() const { return convertList(*this, &HoconValue::TryGetInt32); }
-Result<std::vector<int64_t>> HoconValue::TryGetInt64List() const { return convertList(*this, &HoconValue::TryGetInt64); }
-Result<std::vector<uint8_t>> HoconValue::TryGetByteList() const { return convertList(*this, &HoconValue::TryGetByte); }
-Result<std::vector<float>> HoconValue::TryGetFloat32List() const { return convertList(*this, &HoconValue::TryGetFloat32); }
-Result<std::vector<double>> HoconValue::TryGetFloat64List() const { return convertList(*this, &HoconValue::TryGetFloat64); }
+Result<std::vector<std::string>> HoconValue::GetStringList() const { return convertList(*this, &HoconValue::GetString); }
+Result<std::vector<bool>> HoconValue::GetBooleanList() const { return convertList(*this, &HoconValue::GetBoolean); }
+Result<std::vector<int32_t>> HoconValue::GetInt32List() const { return convertList(*this, &HoconValue::GetInt32); }
+Result<std::vector<int64_t>> HoconValue::GetInt64List() const { return convertList(*this, &HoconValue::GetInt64); }
+Result<std::vector<uint8_t>> HoconValue::GetByteList() const { return convertList(*this, &HoconValue::GetByte); }
+Result<std::vector<float>> HoconValue::GetFloat32List() const { return convertList(*this, &HoconValue::GetFloat32); }
+Result<std::vector<double>> HoconValue::GetFloat64List() const { return convertList(*this, &HoconValue::GetFloat64); }
 
 }  // namespace hocon

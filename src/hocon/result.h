@@ -12,14 +12,13 @@ namespace hocon {
 
 struct Error {
   std::string message;
-
-  // Until the callers read results, failures are also thrown.
-  const char* what() const { return message.c_str(); }
 };
 
 template <class T>
 class Result {
  public:
+  using value_type = T;
+
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
   explicit operator bool() const { return v_.index() == 0; }

@@ -107,12 +107,9 @@ class HoconObject {
   // The keys in the order of their first definition.
   const std::vector<std::string_view>& GetKeys() const { return fields_.Keys(); }
   // The field under key, or nullptr.
-  const HoconValue* FindKey(std::string_view key) const;
+  const HoconValue* GetKey(std::string_view key) const;
   // One line per field, indented by 2 * indent spaces.
-  Result<std::string> TryToString(int indent) const;
-
-  // Until the callers read results: the same, throwing.
-  HoconValue* GetKey(std::string_view key) const { return const_cast<HoconValue*>(FindKey(key)); }
+  Result<std::string> ToString(int indent) const;
 
  private:
   friend class Draft;
@@ -126,51 +123,38 @@ class HoconObject {
 class HoconValue {
  public:
   // The object it holds, or nullptr; the field key of that object, or nullptr.
-  Result<const HoconObject*> TryGetObject() const;
-  Result<bool> TryIsObject() const;
-  Result<const HoconValue*> TryGetChildObject(std::string_view key) const;
+  Result<const HoconObject*> GetObject() const;
+  Result<bool> IsObject() const;
+  Result<const HoconValue*> GetChildObject(std::string_view key) const;
   // Its list: nullptr for a value without pieces (IsArray is false), else the
   // elements (a text or an object gives an empty list).
-  Result<const List*> TryGetArray() const;
+  Result<const List*> GetArray() const;
   bool IsArray() const { return !pieces_.empty(); }
   // Its text; an empty text when it is not text.
-  Result<bool> TryIsString() const;
-  Result<std::string> TryGetString() const;
+  Result<bool> IsString() const;
+  Result<std::string> GetString() const;
   // No pieces, or a first piece that is an object without fields.
   bool IsEmpty() const;
 
   // Conversions of the value's text (conversions.cpp).
-  Result<bool> TryGetBoolean() const;
-  Result<int64_t> TryGetInt64() const;
-  Result<int32_t> TryGetInt32() const;
-  Result<uint8_t> TryGetByte() const;
-  Result<double> TryGetFloat64() const;
-  Result<float> TryGetFloat32() const;
-  Result<int64_t> TryGetTimeDuration(bool allowInfinite) const;
-  Result<ByteSize> TryGetByteSize() const;
-  Result<std::vector<std::string>> TryGetStringList() const;
-  Result<std::vector<bool>> TryGetBooleanList() const;
-  Result<std::vector<int32_t>> TryGetInt32List() const;
-  Result<std::vector<int64_t>> TryGetInt64List() const;
-  Result<std::vector<uint8_t>> TryGetByteList() const;
-  Result<std::vector<float>> TryGetFloat32List() const;
-  Result<std::vector<double>> TryGetFloat64List() const;
+  Result<bool> GetBoolean() const;
+  Result<int64_t> GetInt64() const;
+  Result<int32_t> GetInt32() const;
+  Result<uint8_t> GetByte() const;
+  Result<double> GetFloat64() const;
+  Result<float> GetFloat32() const;
+  Result<int64_t> GetTimeDuration(bool allowInfinite) const;
+  Result<ByteSize> GetByteSize() const;
+  Result<std::vector<std::string>> GetStringList() const;
+  Result<std::vector<bool>> GetBooleanList() const;
+  Result<std::vector<int32_t>> GetInt32List() const;
+  Result<std::vector<int64_t>> GetInt64List() const;
+  Result<std::vector<uint8_t>> GetByteList() const;
+  Result<std::vector<float>> GetFloat32List() const;
+  Result<std::vector<double>> GetFloat64List() const;
 
   // The value rendered as text (render.cpp).
-  Result<std::string> TryToString(int indent = 0) const;
-
-  // Until the callers read results: the same, throwing.
-  HoconObject* GetObject() const;
-  bool IsObject() const;
-  std::optional<std::vector<HoconValue*>> GetArray() const;
-  bool IsString() const;
-  std::string GetString() const;
-  HoconValue* GetChildObject(std::string_view key) const;
-  bool GetBoolean() const;
-  int64_t GetInt64() const;
-  int32_t GetInt32() const;
-  std::vector<std::string> GetStringList() const;
-  std::string ToString(int indent) const;
+  Result<std::string> ToString(int indent = 0) const;
 
  private:
   friend class Draft;
@@ -239,8 +223,5 @@ Result<std::pair<std::map<std::string, std::string>, bool>> findStringSubmatchMa
 
 // v as a double; fails for a negative number.
 Result<double> parsePositiveValue(const std::string& v);
-
-// Until the callers read results: throws e as the reader's exception.
-[[noreturn]] void ThrowFailure(const Error& e);
 
 }  // namespace hocon

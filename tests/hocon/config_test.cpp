@@ -38,7 +38,7 @@ TEST_F(InDirectory, LoadConfigReadsTheFileAndItsIncludes) {
   // Relative names are taken from the working directory, not the including file.
   write("sub/part.conf", "include \"sub/leaf.conf\"\npart = yes\nname = part\n");
   write("sub/leaf.conf", "leaf { n = 7 }\n");
-  Config c = ok(TryLoadConfig("main.conf"));
+  Config c = ok(LoadConfig("main.conf"));
   EXPECT_EQ(ok(c.GetString("name")), "main");
   EXPECT_EQ(ok(c.GetString("part")), "yes");
   EXPECT_EQ(ok(c.GetInt32("leaf.n")), 7);
@@ -46,14 +46,14 @@ TEST_F(InDirectory, LoadConfigReadsTheFileAndItsIncludes) {
 }
 
 TEST_F(InDirectory, FileErrorsNameTheFile) {
-  EXPECT_EQ(failure(TryLoadConfig("main.conf")), "open main.conf: No such file or directory");
+  EXPECT_EQ(failure(LoadConfig("main.conf")), "open main.conf: No such file or directory");
   write("inc.conf", "include \"missing.conf\"");
-  EXPECT_EQ(failure(TryLoadConfig("inc.conf")), "open missing.conf: No such file or directory");
-  EXPECT_EQ(failure(TryLoadConfig("sub")), "read sub: Is a directory");
+  EXPECT_EQ(failure(LoadConfig("inc.conf")), "open missing.conf: No such file or directory");
+  EXPECT_EQ(failure(LoadConfig("sub")), "read sub: Is a directory");
   write("loop.conf", "a = 1\ninclude \"loop2.conf\"");
   write("loop2.conf", "include \"loop.conf\"");
   // The first file of the loop met twice is named.
-  EXPECT_EQ(failure(TryLoadConfig("loop.conf")), "include loop: \"loop2.conf\" is already being included");
+  EXPECT_EQ(failure(LoadConfig("loop.conf")), "include loop: \"loop2.conf\" is already being included");
 }
 
 TEST_F(InDirectory, ParseStringWithoutHandlerReadsFiles) {
@@ -66,9 +66,9 @@ TEST_F(InDirectory, ParseStringWithoutHandlerReadsFiles) {
 TEST(Config, GetNodeAndPaths) {
   Config c = parse("a { b = text, e = ${?none} }\nn = [1, 2]");
   EXPECT_EQ(at(c, ""), c.Root());
-  EXPECT_EQ(ok(at(c, "a.b")->TryGetString()), "text");
-  EXPECT_EQ(ok(c.TryGetNode("a.b.c")), nullptr);  // text cannot be descended into
-  EXPECT_EQ(ok(c.TryGetNode("x")), nullptr);
+  EXPECT_EQ(ok(at(c, "a.b")->GetString()), "text");
+  EXPECT_EQ(ok(c.GetNode("a.b.c")), nullptr);  // text cannot be descended into
+  EXPECT_EQ(ok(c.GetNode("x")), nullptr);
   EXPECT_EQ(at(c, "a.\"b\""), at(c, "a.b"));
   EXPECT_TRUE(ok(c.HasPath("a.e")));
   EXPECT_FALSE(ok(c.HasPath("a.z")));
@@ -79,10 +79,10 @@ TEST(Config, GetNodeAndPaths) {
   EXPECT_FALSE(ok(c.IsArray("zz")));
   EXPECT_FALSE(c.IsEmpty());
   EXPECT_TRUE(parse("").IsEmpty());
-  EXPECT_EQ(ok(ok(at(c, "a")->TryGetChildObject("b"))->TryGetString()), "text");
-  EXPECT_EQ(keysOf(ok(at(c, "a")->TryGetObject())), (std::vector<std::string>{"b", "e"}));
-  EXPECT_EQ(ok(at(c, "a")->TryGetObject())->FindKey("zz"), nullptr);
-  EXPECT_EQ(failure(Config().TryGetNode("a")), "Current node should not be null");
+  EXPECT_EQ(ok(ok(at(c, "a")->GetChildObject("b"))->GetString()), "text");
+  EXPECT_EQ(keysOf(ok(at(c, "a")->GetObject())), (std::vector<std::string>{"b", "e"}));
+  EXPECT_EQ(ok(at(c, "a")->GetObject())->GetKey("zz"), nullptr);
+  EXPECT_EQ(failure(Config().GetNode("a")), "Current node should not be null");
 }
 
 TEST(Config, DefaultsOnlyForMissingPaths) {
@@ -117,11 +117,11 @@ TEST(Config, Fallbacks) {
   Config both = ok(mine.WithFallback(theirs));
   EXPECT_EQ(ok(both.GetString("a")), "1");
   EXPECT_EQ(ok(both.GetString("b")), "3");
-  EXPECT_EQ(keysOf(ok(at(both, "o")->TryGetObject())), (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(ok(both.Root()->TryToString(0)),
+  EXPECT_EQ(keysOf(ok(at(both, "o")->GetObject())), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(ok(both.Root()->ToString(0)),
             "{\r\n  a : 1\r\n  o : {\r\n    x : 1\r\n    y : 2\r\n  }\r\n  b : 3\r\n  t : text\r\n}");
   // Neither input changed.
-  EXPECT_EQ(keysOf(ok(at(mine, "o")->TryGetObject())), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(keysOf(ok(at(mine, "o")->GetObject())), (std::vector<std::string>{"x"}));
   EXPECT_EQ(ok(theirs.GetString("a")), "2");
   EXPECT_EQ(failure(mine.WithFallback(mine)), "Config can not have itself as fallback");
   EXPECT_EQ(ok(mine.WithFallback(std::optional<Config>())).Root(), mine.Root());
@@ -141,7 +141,7 @@ TEST(Config, FallbackFieldsAreCopiesWithoutEarlierDefinitions) {
   EXPECT_EQ(ok(theirs.GetString("a")), "1");
   Config both = ok(parse("b = 2").WithFallback(theirs));
   EXPECT_EQ(ok(both.GetString("a")), "");
-  EXPECT_EQ(ok(at(both, "a")->TryToString(0)), "[]");
+  EXPECT_EQ(ok(at(both, "a")->ToString(0)), "[]");
 }
 
 TEST(Config, NodesOutliveTheirFirstConfig) {
@@ -153,7 +153,7 @@ TEST(Config, NodesOutliveTheirFirstConfig) {
     kept = ok(base.WithFallback(other));
     node = at(kept, "a.b");
   }
-  EXPECT_EQ(ok(node->TryGetStringList()), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(ok(node->GetStringList()), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(ok(kept.GetString("c")), "1");
 }
 
@@ -176,11 +176,11 @@ TEST(Config, CopyAndGetConfig) {
   EXPECT_EQ(ok(merged->GetString("c")), "2");
   auto fromFallback = ok(c.Copy(fb).GetConfig("only"));
   ASSERT_TRUE(fromFallback);
-  EXPECT_EQ(ok(fromFallback->Root()->TryGetString()), "3");
+  EXPECT_EQ(ok(fromFallback->Root()->GetString()), "3");
   // A text root merges with nothing but still reads.
   auto text = ok(c.GetConfig("t"));
   ASSERT_TRUE(text);
-  EXPECT_EQ(ok(ok(text->WithFallback(fb)).Root()->TryGetString()), "text");
+  EXPECT_EQ(ok(ok(text->WithFallback(fb)).Root()->GetString()), "text");
 }
 
 TEST(Config, MergesReadLeftToRight) {

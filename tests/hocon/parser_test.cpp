@@ -11,7 +11,7 @@ namespace hocon {
 namespace {
 
 std::string errorOf(const std::string& text, IncludeHandler handler = {}) {
-  return failure(TryParseString(text, std::move(handler)));
+  return failure(ParseString(text, std::move(handler)));
 }
 
 // Every worked reading of the value tree: text, path, and the text read there.
@@ -51,14 +51,14 @@ TEST(Parse, ReadsFieldsAsText) {
     const HoconValue* v = at(r, c.path);
     if (c.want.empty() && !v) continue;
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(ok(v->TryGetString()), c.want);
+    EXPECT_EQ(ok(v->GetString()), c.want);
   }
 }
 
 TEST(Parse, EmptyTextGivesAnEmptyObject) {
   Config r = parse("");
-  ASSERT_TRUE(ok(r.Root()->TryIsObject()));
-  EXPECT_TRUE(ok(r.Root()->TryGetObject())->GetKeys().empty());
+  ASSERT_TRUE(ok(r.Root()->IsObject()));
+  EXPECT_TRUE(ok(r.Root()->GetObject())->GetKeys().empty());
   EXPECT_TRUE(r.Root()->IsEmpty());
 }
 
@@ -79,7 +79,7 @@ TEST(Parse, KeysKeepTheOrderOfFirstDefinition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Config r = parse(c.text);
-    const HoconObject* obj = ok(at(r, c.path)->TryGetObject());
+    const HoconObject* obj = ok(at(r, c.path)->GetObject());
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(keysOf(obj), c.keys);
   }
@@ -95,24 +95,24 @@ TEST(Parse, ObjectsWithManyFields) {
   for (int i = 0; i < 40; ++i) text += "m" + std::to_string(i) + " = " + std::to_string(i) + ", ";
   text += "}\n";
   Config r = parse(text);
-  const HoconObject* root = ok(r.Root()->TryGetObject());
+  const HoconObject* root = ok(r.Root()->GetObject());
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->GetKeys().size(), 301u);
   for (int i = 0; i < 300; ++i) {
     const std::string key = "k" + std::to_string(i);
     EXPECT_EQ(root->GetKeys()[static_cast<size_t>(i)], key);
-    ASSERT_NE(root->FindKey(key), nullptr) << key;
-    EXPECT_EQ(ok(root->FindKey(key)->TryGetString()), (i % 7 == 0 ? "again" : "") + std::to_string(i)) << key;
+    ASSERT_NE(root->GetKey(key), nullptr) << key;
+    EXPECT_EQ(ok(root->GetKey(key)->GetString()), (i % 7 == 0 ? "again" : "") + std::to_string(i)) << key;
   }
-  EXPECT_EQ(root->FindKey("k300"), nullptr);
-  EXPECT_EQ(root->FindKey("k"), nullptr);
-  const HoconObject* big = ok(at(r, "big")->TryGetObject());
+  EXPECT_EQ(root->GetKey("k300"), nullptr);
+  EXPECT_EQ(root->GetKey("k"), nullptr);
+  const HoconObject* big = ok(at(r, "big")->GetObject());
   ASSERT_NE(big, nullptr);
   ASSERT_EQ(big->GetKeys().size(), 42u);
   EXPECT_EQ(big->GetKeys()[0], "a");
-  EXPECT_EQ(ok(big->FindKey("")->TryGetString()), "empty");
-  EXPECT_EQ(ok(big->FindKey("a")->TryGetString()), "1");
-  EXPECT_EQ(ok(big->FindKey("m39")->TryGetString()), "39");
+  EXPECT_EQ(ok(big->GetKey("")->GetString()), "empty");
+  EXPECT_EQ(ok(big->GetKey("a")->GetString()), "1");
+  EXPECT_EQ(ok(big->GetKey("m39")->GetString()), "39");
 }
 
 TEST(Parse, Arrays) {
@@ -137,11 +137,11 @@ TEST(Parse, Arrays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Config r = parse(c.text);
-    const List* elements = ok(at(r, "a")->TryGetArray());
+    const List* elements = ok(at(r, "a")->GetArray());
     ASSERT_NE(elements, nullptr);
     EXPECT_TRUE(at(r, "a")->IsArray());
     std::vector<std::string> got;
-    for (const HoconValue* e : *elements) got.push_back(e->IsArray() ? ok(e->TryGetString()) : "<none>");
+    for (const HoconValue* e : *elements) got.push_back(e->IsArray() ? ok(e->GetString()) : "<none>");
     EXPECT_EQ(got, c.elements);
   }
 }
@@ -158,9 +158,9 @@ TEST(Parse, Failures) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
-    auto r = TryParseString(text, IncludeHandler());
+    auto r = ParseString(text, IncludeHandler());
     // Some faults show when the value is read.
-    const std::string got = r ? failure(at(*r, "a")->TryGetArray()) : r.error().message;
+    const std::string got = r ? failure(at(*r, "a")->GetArray()) : r.error().message;
     EXPECT_EQ(got, message);
   }
 }
@@ -182,27 +182,27 @@ TEST(Parse, DeepNestingFailsClearly) {
 
 TEST(Parse, ModeratelyDeepNestingReads) {
   std::string text = "a = " + std::string(500, '[') + "x" + std::string(500, ']');
-  EXPECT_EQ(ok(at(parse(text), "a")->TryToString(0)), std::string(500, '[') + "x" + std::string(500, ']'));
+  EXPECT_EQ(ok(at(parse(text), "a")->ToString(0)), std::string(500, '[') + "x" + std::string(500, ']'));
 }
 
 TEST(Substitutions, EnvironmentFallback) {
   ::setenv("BREVANT_HOCON_TEST_Y", "v", 1);
   Config r = parse("x = ${BREVANT_HOCON_TEST_Y}\nz = ${?BREVANT_HOCON_TEST_NONE}");
-  EXPECT_EQ(ok(at(r, "x")->TryGetString()), "v");
+  EXPECT_EQ(ok(at(r, "x")->GetString()), "v");
   const HoconValue* z = at(r, "z");
-  EXPECT_EQ(ok(z->TryGetString()), "");
-  EXPECT_FALSE(ok(z->TryIsString()));
-  EXPECT_EQ(ok(z->TryGetObject()), nullptr);
-  ASSERT_NE(ok(z->TryGetArray()), nullptr);
-  EXPECT_TRUE(ok(z->TryGetArray())->empty());
+  EXPECT_EQ(ok(z->GetString()), "");
+  EXPECT_FALSE(ok(z->IsString()));
+  EXPECT_EQ(ok(z->GetObject()), nullptr);
+  ASSERT_NE(ok(z->GetArray()), nullptr);
+  EXPECT_TRUE(ok(z->GetArray())->empty());
   // The variable is named by the path as written, also in an included file
   // whose substitutions are looked up again under the including object.
   auto handler = [](const std::string&) { return Result<std::string>("y = ${BREVANT_HOCON_TEST_Y}"); };
-  EXPECT_EQ(ok(at(parse("sub { include \"f\" }", handler), "sub.y")->TryGetString()), "v");
+  EXPECT_EQ(ok(at(parse("sub { include \"f\" }", handler), "sub.y")->GetString()), "v");
   ::unsetenv("BREVANT_HOCON_TEST_Y");
   // A field wins over the variable of the same name.
   ::setenv("BREVANT_HOCON_TEST_F", "env", 1);
-  EXPECT_EQ(ok(at(parse("BREVANT_HOCON_TEST_F = file\nx = ${BREVANT_HOCON_TEST_F}"), "x")->TryGetString()), "file");
+  EXPECT_EQ(ok(at(parse("BREVANT_HOCON_TEST_F = file\nx = ${BREVANT_HOCON_TEST_F}"), "x")->GetString()), "file");
   ::unsetenv("BREVANT_HOCON_TEST_F");
 }
 
@@ -226,8 +226,8 @@ TEST(Substitutions, CyclesFailWhenRead) {
     SCOPED_TRACE(c.text);
     Config r = parse(c.text);
     const HoconValue* v = at(r, c.path);
-    std::string got = failure(v->TryGetString());
-    for (const std::string& then : {failure(v->TryGetArray()), failure(v->TryGetObject()), failure(r.String())}) {
+    std::string got = failure(v->GetString());
+    for (const std::string& then : {failure(v->GetArray()), failure(v->GetObject()), failure(r.String())}) {
       if (got == "(no error)") got = then;
     }
     EXPECT_EQ(got.rfind("cycle reference in path of ", 0), 0u) << got;
@@ -250,7 +250,7 @@ TEST(Substitutions, EachReadNamesItsOwnCycle) {
   for (const auto& c : cases) {
     Config r = parse(c.text);
     for (const auto& [path, named] : c.paths) {
-      EXPECT_EQ(failure(at(r, path)->TryToString(0)), "cycle reference in path of " + named) << c.text << " " << path;
+      EXPECT_EQ(failure(at(r, path)->ToString(0)), "cycle reference in path of " + named) << c.text << " " << path;
     }
   }
 }
@@ -258,7 +258,7 @@ TEST(Substitutions, EachReadNamesItsOwnCycle) {
 TEST(Substitutions, ReadingAValueThatHoldsItself) {
   // The object is readable; only walking it for ever would not end.
   Config r = parse("a { b = ${a}, c = 1 }");
-  EXPECT_EQ(ok(at(r, "a.b.b.b.c")->TryGetString()), "1");
+  EXPECT_EQ(ok(at(r, "a.b.b.b.c")->GetString()), "1");
   EXPECT_EQ(failure(r.String()), "cycle reference in path of a");
 }
 
@@ -269,12 +269,12 @@ TEST(Substitutions, LongChainsStayBounded) {
     for (int i = 0; i < n; ++i) text += "k" + std::to_string(i) + " = ${k" + std::to_string(i + 1) + "}\n";
     return text + "k" + std::to_string(n) + " = end\n";
   };
-  EXPECT_EQ(ok(at(parse(chain(200)), "k0")->TryGetString()), "end");
+  EXPECT_EQ(ok(at(parse(chain(200)), "k0")->GetString()), "end");
   Config longer = parse(chain(5000));
   for (const char* key : {"k0", "k3999"}) {
-    EXPECT_NE(failure(at(longer, key)->TryGetString()).find("nesting deeper than"), std::string::npos) << key;
+    EXPECT_NE(failure(at(longer, key)->GetString()).find("nesting deeper than"), std::string::npos) << key;
   }
-  for (const char* key : {"k4000", "k4500"}) EXPECT_EQ(ok(at(longer, key)->TryGetString()), "end") << key;
+  for (const char* key : {"k4000", "k4500"}) EXPECT_EQ(ok(at(longer, key)->GetString()), "end") << key;
 }
 
 TEST(Substitutions, RepeatedExpansionIsBounded) {
@@ -284,15 +284,15 @@ TEST(Substitutions, RepeatedExpansionIsBounded) {
     text += "a" + std::to_string(i) + " = ${a" + std::to_string(i - 1) + "}${a" + std::to_string(i - 1) + "}\n";
   }
   Config r = parse(text);
-  EXPECT_EQ(ok(at(r, "a3")->TryGetString()).size(), 8000u);
-  EXPECT_TRUE(ok(at(r, "a40")->TryIsString()));
-  EXPECT_EQ(failure(at(r, "a40")->TryGetString()), "value text longer than 1048576 bytes");
+  EXPECT_EQ(ok(at(r, "a3")->GetString()).size(), 8000u);
+  EXPECT_TRUE(ok(at(r, "a40")->IsString()));
+  EXPECT_EQ(failure(at(r, "a40")->GetString()), "value text longer than 1048576 bytes");
   EXPECT_EQ(failure(r.String()), "value text longer than 1048576 bytes");
   // Asked again, each fails the same way.
   for (const char* key : {"a40", "a12", "a40"}) {
-    EXPECT_EQ(failure(at(r, key)->TryGetString()), "value text longer than 1048576 bytes") << key;
+    EXPECT_EQ(failure(at(r, key)->GetString()), "value text longer than 1048576 bytes") << key;
   }
-  EXPECT_EQ(ok(at(r, "a3")->TryGetString()).size(), 8000u);
+  EXPECT_EQ(ok(at(r, "a3")->GetString()).size(), 8000u);
 }
 
 // Trees parsed one after another, each freed before the next, may reuse the
@@ -301,16 +301,16 @@ TEST(Substitutions, LaterParsesReadTheirOwnValues) {
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i);
     Config r = parse("b = v" + n + "\na = ${b}${b}\nl = [${b}]");
-    EXPECT_EQ(ok(at(r, "a")->TryGetString()), "v" + n + "v" + n);
-    ASSERT_EQ(ok(at(r, "l")->TryGetArray())->size(), 1u);
-    EXPECT_EQ(ok(at(r, "l")->TryGetStringList()), std::vector<std::string>{"v" + n});
-    EXPECT_TRUE(ok(at(r, "a")->TryIsString()));
+    EXPECT_EQ(ok(at(r, "a")->GetString()), "v" + n + "v" + n);
+    ASSERT_EQ(ok(at(r, "l")->GetArray())->size(), 1u);
+    EXPECT_EQ(ok(at(r, "l")->GetStringList()), std::vector<std::string>{"v" + n});
+    EXPECT_TRUE(ok(at(r, "a")->IsString()));
   }
   Config text = parse("a = x");
-  EXPECT_TRUE(ok(at(text, "a")->TryIsString()));
+  EXPECT_TRUE(ok(at(text, "a")->IsString()));
   Config list = parse("a = [x]");
-  EXPECT_FALSE(ok(at(list, "a")->TryIsString()));
-  EXPECT_EQ(ok(at(text, "a")->TryGetString()), "x");
+  EXPECT_FALSE(ok(at(list, "a")->IsString()));
+  EXPECT_EQ(ok(at(text, "a")->GetString()), "x");
 }
 
 TEST(Include, MergesIntoTheObjectHoldingTheDirective) {
@@ -322,13 +322,13 @@ TEST(Include, MergesIntoTheObjectHoldingTheDirective) {
   };
   IncludeHandler cb = [&](const std::string& name) { return Result<std::string>(files.at(name)); };
   Config r = parse("x = 0\ny { q = 2 }\nsub { include \"inc\" }\ninclude \"inc\"\nz = ${sub.s}", cb);
-  EXPECT_EQ(ok(at(r, "x")->TryGetString()), "0");  // fields already there win
-  EXPECT_EQ(keysOf(ok(at(r, "y")->TryGetObject())), (std::vector<std::string>{"q", "p"}));
-  EXPECT_EQ(ok(at(r, "sub.x")->TryGetString()), "1");
-  EXPECT_EQ(ok(at(r, "sub.s")->TryGetString()), "1");
-  EXPECT_EQ(ok(at(r, "z")->TryGetString()), "1");
+  EXPECT_EQ(ok(at(r, "x")->GetString()), "0");  // fields already there win
+  EXPECT_EQ(keysOf(ok(at(r, "y")->GetObject())), (std::vector<std::string>{"q", "p"}));
+  EXPECT_EQ(ok(at(r, "sub.x")->GetString()), "1");
+  EXPECT_EQ(ok(at(r, "sub.s")->GetString()), "1");
+  EXPECT_EQ(ok(at(r, "z")->GetString()), "1");
   // Fields after the directive replace the included ones.
-  EXPECT_EQ(ok(at(parse("include \"inc\"\nx = 9", cb), "x")->TryGetString()), "9");
+  EXPECT_EQ(ok(at(parse("include \"inc\"\nx = 9", cb), "x")->GetString()), "9");
   for (std::string name : {"self", "ping"}) {
     std::string got = errorOf("include \"" + name + "\"", cb);
     EXPECT_NE(got.find("include loop: \"" + name + "\""), std::string::npos) << got;
@@ -365,15 +365,15 @@ TEST(Include, MergesReadThroughTheIncludedSubstitutions) {
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf(c.text, cb), c.error ? c.error : "(no error)") << c.text;
   }
-  EXPECT_EQ(ok(at(parse("a = 1\ninclude \"self\"", cb), "a")->TryGetString()), "1");
-  EXPECT_EQ(failure(at(parse("a { x { z += [1] } }\na { }\na { }", cb), "a.x.z")->TryGetString()),
+  EXPECT_EQ(ok(at(parse("a = 1\ninclude \"self\"", cb), "a")->GetString()), "1");
+  EXPECT_EQ(failure(at(parse("a { x { z += [1] } }\na { }\na { }", cb), "a.x.z")->GetString()),
             "cycle reference in path of a.x.z");
 }
 
 TEST(Include, SameSelfReferringFileTwiceEnds) {
   IncludeHandler cb = [](const std::string&) { return Result<std::string>("a { b = ${a}, c = 1 }"); };
   Config r = parse("include \"f\"\ninclude \"f\"", cb);
-  EXPECT_EQ(ok(at(r, "a.c")->TryGetString()), "1");
+  EXPECT_EQ(ok(at(r, "a.c")->GetString()), "1");
   EXPECT_EQ(failure(r.String()), "cycle reference in path of .a");
 }
 

@@ -26,14 +26,14 @@ std::string failure(const Result<T>& r) {
 }
 
 inline Config parse(const std::string& text, IncludeHandler handler = {}) {
-  auto c = TryParseString(text, std::move(handler));
+  auto c = ParseString(text, std::move(handler));
   if (!c) ADD_FAILURE() << text << ": " << c.error().message;
   return c ? *c : Config();
 }
 
 // The node at path (nullptr when not found or failing).
 inline const HoconValue* at(const Config& c, const std::string& path) {
-  auto node = c.TryGetNode(path);
+  auto node = c.GetNode(path);
   return node ? *node : nullptr;
 }
 

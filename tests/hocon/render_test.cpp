@@ -27,21 +27,21 @@ TEST(Render, Values) {
       {"w = [1, 2]\nv = ${w} ${w}", "[1,2,1,2]"},  // the same elements twice
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ok(at(parse(c.text), "v")->TryToString(0)), c.want) << c.text;
+    EXPECT_EQ(ok(at(parse(c.text), "v")->ToString(0)), c.want) << c.text;
   }
 }
 
 TEST(Render, RootObject) {
   Config c = parse("a { b = 1 }\nc = [x, \"y z\"]");
-  EXPECT_EQ(ok(c.Root()->TryToString(0)), "{\r\n  a : {\r\n    b : 1\r\n  }\r\n  c : [x,\"y z\"]\r\n}");
-  EXPECT_EQ(ok(ok(c.Root()->TryGetObject())->TryToString(0)), "a : {\r\n  b : 1\r\n}\r\nc : [x,\"y z\"]\r\n");
-  EXPECT_EQ(ok(at(c, "a")->TryToString(2)), "{\r\n      b : 1\r\n    }");
+  EXPECT_EQ(ok(c.Root()->ToString(0)), "{\r\n  a : {\r\n    b : 1\r\n  }\r\n  c : [x,\"y z\"]\r\n}");
+  EXPECT_EQ(ok(ok(c.Root()->GetObject())->ToString(0)), "a : {\r\n  b : 1\r\n}\r\nc : [x,\"y z\"]\r\n");
+  EXPECT_EQ(ok(at(c, "a")->ToString(2)), "{\r\n      b : 1\r\n    }");
 }
 
 TEST(Render, CyclesFailWithTheSubstitutionsPath) {
   for (auto [text, path] : std::vector<std::pair<std::string, std::string>>{
            {"a { b = ${a} }", "a"}, {"a = [${a}]", "a"}, {"x = ${}", ""}, {"q { r = [${q}] }", "q"}}) {
-    EXPECT_EQ(failure(parse(text).Root()->TryToString(0)), "cycle reference in path of " + path) << text;
+    EXPECT_EQ(failure(parse(text).Root()->ToString(0)), "cycle reference in path of " + path) << text;
   }
 }
 
@@ -53,8 +53,8 @@ TEST(Render, NestingCountsTheReadingsLevels) {
     for (int i = 0; i < chain; ++i) text += "k" + std::to_string(i) + " = ${k" + std::to_string(i + 1) + "}\n";
     return text + "k" + std::to_string(chain) + " = end\n";
   };
-  EXPECT_EQ(failure(at(parse(nested(500, 498)), "v")->TryToString(0)), "(no error)");
-  EXPECT_EQ(failure(at(parse(nested(500, 499)), "v")->TryToString(0)),
+  EXPECT_EQ(failure(at(parse(nested(500, 498)), "v")->ToString(0)), "(no error)");
+  EXPECT_EQ(failure(at(parse(nested(500, 499)), "v")->ToString(0)),
             "nesting deeper than 1000 levels (objects, arrays, substitutions or includes)");
 }
 

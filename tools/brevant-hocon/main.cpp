@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 2 || argc > 3) return fail(kUsage, 2);
-  const auto config = hocon::TryLoadConfig(argv[1]);
+  const auto config = hocon::LoadConfig(argv[1]);
   if (!config) return fail(config.error().message, 2);
-  const auto node = config->TryGetNode(argc == 3 ? argv[2] : "");
+  const auto node = config->GetNode(argc == 3 ? argv[2] : "");
   if (!node) return fail(node.error().message, 2);
   if (!*node) return fail("path not found", 1);
-  const auto text = (*node)->TryToString(0);
+  const auto text = (*node)->ToString(0);
   if (!text) return fail(text.error().message, 2);
   std::fwrite(text->data(), 1, text->size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : fail("write standard output failed", 2);
