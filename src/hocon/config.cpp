@@ -1,8 +1,6 @@
 // Loading configurations, and addressing their values by path.
 #include "hocon/config.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,22 +33,10 @@ Result<const HoconValue*> Config::GetNode(Path path) const {
   return node;
 }
 
-Result<Config> ParseConfig(const std::string& text, const IncludeHandler& handler) {
-  auto doc = std::make_shared<Document>();
-  auto root = Parse(*doc, text, handler);
-  if (!root) return root.error();
-  return Config(*root, std::move(doc));
-}
-
 Result<std::string> ReadFile(const std::string& filename) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(filename.c_str(), "rb"), &std::fclose);
   if (!f) return Error{"open " + filename + ": " + std::strerror(errno)};
   std::string text;
-  // Sized up front, so that a large file is not copied as the text grows.
-  struct stat st;
-  if (::fstat(::fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    text.reserve(static_cast<size_t>(st.st_size));
-  }
   char buf[65536];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) text.append(buf, n);
   if (std::ferror(f.get())) return Error{"read " + filename + ": " + std::strerror(errno)};
@@ -69,8 +55,8 @@ Result<Config> LoadConfig(const std::string& filename) {
   return ParseString(*text);
 }
 
-// Merges two objects into a new one, in a tree of its own, changing neither:
-// this object's fields win, objects present in both are merged.
+// Merges two objects into a new one, changing neither: mine win, objects in
+// both are merged.
 class Merging {
  public:
   explicit Merging(Document& doc) : doc_(doc) {}
@@ -103,7 +89,6 @@ class Merging {
 
   // A new value holding one piece, obj: not text, an empty list, obj.
   HoconValue* Holding(HoconObject* obj) {
-    static const List kNoElements;
     HoconValue& v = doc_.values.emplace_back();
     v.pieces_.push_back(Piece{Piece::Object, {}, obj});
     v.list_.value = &kNoElements;
@@ -138,8 +123,7 @@ Result<Config> Config::WithFallback(const Config& fallback) const {
   auto mine = root_ ? root_->GetObject() : nullptr;
   auto theirs = !mine ? mine : fallback.root_ ? fallback.root_->GetObject() : nullptr;
   if (!theirs) return theirs.error();
-  // Without an object on both sides there is nothing to merge: the root stays,
-  // and the fallback is still consulted by path.
+  // Without an object on both sides the root stays; the fallback is asked by path.
   if (!*mine || !*theirs) return out;
   auto doc = std::make_shared<Document>();
   doc->kept = {tree_, fallback.tree_};

@@ -28,12 +28,12 @@ class Config {
   // The node at a dotted path (the root for an empty one), or nullptr.
   Result<const HoconValue*> GetNode(Path path) const;
   Result<const HoconValue*> GetValue(Path path) const { return GetNode(path); }
-  Result<bool> HasPath(Path p) const { return read<bool>(p, false, [](auto&) { return Result<bool>(true); }); }
+  Result<bool> HasPath(Path p) const { return read(p, Or<bool>(false), [](auto&) { return Result<bool>(true); }); }
   Result<bool> IsObject(Path p) const { return read(p, Or<bool>(false), &HoconValue::IsObject); }
-  Result<bool> IsArray(Path p) const { return read<bool>(p, false, [](auto& v) { return Result<bool>(v.IsArray()); }); }
+  Result<bool> IsArray(Path p) const { return read(p, Or<bool>(false), [](auto& v) { return Result<bool>(v.IsArray()); }); }
 
-  // A node found is converted (and may fail); the default, else a zero
-  // value, stands only for a path not found.
+  // A node found is converted (and may fail); the default (or zero) stands
+  // only for a path not found.
   Result<std::string> GetString(Path p, Or<std::string> d = {}) const { return read(p, d, &HoconValue::GetString); }
   Result<bool> GetBoolean(Path p, Or<bool> d = {}) const { return read(p, d, &HoconValue::GetBoolean); }
   Result<int32_t> GetInt32(Path p, Or<int32_t> d = {}) const { return read(p, d, &HoconValue::GetInt32); }
@@ -41,10 +41,10 @@ class Config {
   Result<float> GetFloat32(Path p, Or<float> d = {}) const { return read(p, d, &HoconValue::GetFloat32); }
   Result<double> GetFloat64(Path p, Or<double> d = {}) const { return read(p, d, &HoconValue::GetFloat64); }
   Result<int64_t> GetTimeDuration(Path p, Or<int64_t> d = {}) const {
-    return read<int64_t>(p, d, [](auto& v) { return v.GetTimeDuration(true); });
+    return read(p, d, [](auto& v) { return v.GetTimeDuration(true); });
   }
   Result<int64_t> GetTimeDurationInfiniteNotAllowed(Path p, Or<int64_t> d = {}) const {
-    return read<int64_t>(p, d, [](auto& v) { return v.GetTimeDuration(false); });
+    return read(p, d, [](auto& v) { return v.GetTimeDuration(false); });
   }
   // -1 when the path is not found.
   Result<ByteSize> GetByteSize(Path p) const { return read(p, Or<ByteSize>(-1), &HoconValue::GetByteSize); }
@@ -60,12 +60,11 @@ class Config {
   const HoconValue* Root() const { return root_; }
   Result<std::string> String() const { return root_ ? root_->ToString(0) : std::string(); }
 
-  // This configuration with fallback behind it: fields here win, objects
-  // present in both are merged. Fails when fallback is this very object.
+  // This configuration with fallback behind it: its fields win, objects in
+  // both merge. Fails when fallback is this very object.
   Result<Config> WithFallback(const Config& fallback) const;
   Result<Config> WithFallback(const std::optional<Config>& fallback) const;
-  // A configuration sharing this root; the fallback is a copy of this one's,
-  // or the given one when this has none.
+  // Sharing this root; the fallback a copy of this one's, else the given one.
   Config Copy(const std::optional<Config>& fallback = std::nullopt) const;
   Result<std::optional<Config>> GetConfig(Path path) const;
   // Parses text (without include handler) and puts fallbackConfig behind it.
@@ -75,16 +74,12 @@ class Config {
 
  private:
   // The node at path read by f, or the default when the path is not found.
-  template <class T, class F>
+  template <class F, class T = typename std::invoke_result_t<F, const HoconValue&>::value_type>
   Result<T> read(Path path, const std::optional<T>& defaultVal, F f) const {
     auto node = GetNode(path);
     if (!node) return node.error();
     if (!*node) return defaultVal.value_or(T{});
     return std::invoke(f, **node);
-  }
-  template <class T>
-  Result<T> read(Path path, const std::optional<T>& defaultVal, Result<T> (HoconValue::*f)() const) const {
-    return read<T, decltype(f)>(path, defaultVal, f);
   }
 
   const HoconValue* root_ = nullptr;

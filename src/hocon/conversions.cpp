@@ -22,8 +22,7 @@ Result<T> then(const Result<U>& r, F f) {
 
 Error numberError(const std::string& text, const char* why) { return Error{"parsing \"" + text + "\": " + why}; }
 
-// Decimal integers with an optional sign (none when unsigned), within bits;
-// failures name the text and say whether its syntax or its value is wrong.
+// Decimal integers with an optional sign (not unsigned), within bits.
 Result<int64_t> parseInt(const std::string& text, int bits, bool isSigned) {
   std::string_view digits = text;
   const bool negative = isSigned && !digits.empty() && digits[0] == '-';
@@ -38,8 +37,7 @@ Result<int64_t> parseInt(const std::string& text, int bits, bool isSigned) {
   return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
-// Decimal notation only: digits, an optional fraction and exponent (or the
-// words inf, infinity and nan that the standard conversion knows).
+// Decimal notation (and inf, infinity, nan): digits, fraction, exponent.
 Result<double> parseFloat(const std::string& text, int bits) {
   std::string_view s = text;
   const bool negative = !s.empty() && s[0] == '-';
@@ -91,8 +89,8 @@ double nanosPerUnit(const std::string& unit) {
   }
 }
 
-// The units the pattern admits: single bytes, powers of 1000 (kB, MB, ...
-// and the decimal words) and powers of 1024 (K, Ki, KiB, kibibyte, ...).
+// Single bytes, powers of 1000 (kB, MB, ... and the decimal words) and of
+// 1024 (K, Ki, KiB, kibibyte, ...).
 ByteSize bytesPerUnit(const std::string& unit) {
   const size_t power = std::string_view("kmgtpezy").find(static_cast<char>(std::tolower(unit[0])));
   if (power == std::string_view::npos) return 1;
@@ -108,9 +106,12 @@ Result<int64_t> whole(const Result<double>& value, double unit, const std::strin
   });
 }
 
-template <class T, class F>
-Result<T> fromText(const HoconValue& v, F convert) {
-  return then<T>(v.GetString(), convert);
+// The value's text converted by convert(text, args...), as a T.
+template <class T, class F, class... A>
+Result<T> fromText(const HoconValue& v, F convert, A... args) {
+  return then<T>(v.GetString(), [&](const std::string& text) {
+    return then<T>(convert(text, args...), [](const auto& n) { return static_cast<T>(n); });
+  });
 }
 
 template <class T>
@@ -126,7 +127,6 @@ Result<std::vector<T>> convertList(const HoconValue& v, Result<T> (HoconValue::*
   }
   return out;
 }
-
 
 }  // namespace
 
@@ -151,30 +151,13 @@ Result<bool> HoconValue::GetBoolean() const {
   });
 }
 
-Result<int64_t> HoconValue::GetInt64() const {
-  return fromText<int64_t>(*this, [](const std::string& t) { return parseInt(t, 64, true); });
-}
-Result<int32_t> HoconValue::GetInt32() const {
-  return fromText<int32_t>(*this, [](const std::string& t) {
-    return then<int32_t>(parseInt(t, 32, true), [](int64_t n) { return static_cast<int32_t>(n); });
-  });
-}
-Result<uint8_t> HoconValue::GetByte() const {
-  return fromText<uint8_t>(*this, [](const std::string& t) {
-    return then<uint8_t>(parseInt(t, 8, false), [](int64_t n) { return static_cast<uint8_t>(n); });
-  });
-}
-Result<double> HoconValue::GetFloat64() const {
-  return fromText<double>(*this, [](const std::string& t) { return parseFloat(t, 64); });
-}
-Result<float> HoconValue::GetFloat32() const {
-  return fromText<float>(*this, [](const std::string& t) {
-    return then<float>(parseFloat(t, 32), [](double n) { return static_cast<float>(n); });
-  });
-}
+Result<int64_t> HoconValue::GetInt64() const { return fromText<int64_t>(*this, parseInt, 64, true); }
+Result<int32_t> HoconValue::GetInt32() const { return fromText<int32_t>(*this, parseInt, 32, true); }
+Result<uint8_t> HoconValue::GetByte() const { return fromText<uint8_t>(*this, parseInt, 8, false); }
+Result<double> HoconValue::GetFloat64() const { return fromText<double>(*this, parseFloat, 64); }
+Result<float> HoconValue::GetFloat32() const { return fromText<float>(*this, parseFloat, 32); }
 
-// A number with a time unit, "infinite", or a bare number of milliseconds;
-// the result is a count of nanoseconds.
+// A number with a time unit, "infinite", or milliseconds; in nanoseconds.
 Result<int64_t> HoconValue::GetTimeDuration(bool allowInfinite) const {
   return fromText<int64_t>(*this, [&](const std::string& text) -> Result<int64_t> {
     auto [groups, matched] = submatches(text, kDuration);
@@ -187,9 +170,7 @@ Result<int64_t> HoconValue::GetTimeDuration(bool allowInfinite) const {
   });
 }
 
-// A number with a decimal or binary unit; the whole part of the number is
-// multiplied as an arbitrary-precision integer, as the largest units exceed
-// 64 bits.
+// A number with a unit; its whole part times the unit, past 64 bits.
 Result<ByteSize> HoconValue::GetByteSize() const {
   return fromText<ByteSize>(*this, [](const std::string& text) -> Result<ByteSize> {
     auto [groups, matched] = submatches(text, kByteSize);

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "hocon/tokenizer.h"
+
 namespace hocon {
 
-namespace {
-
-const List kNoElements;
-
-}  // namespace
-
-// The next value on a cycle-check chain: what the first resolved
-// substitution piece resolved to.
+// The next value on a cycle-check chain: the first resolved substitution's.
 const HoconValue* Draft::nextOnChain(const HoconValue* v) {
   for (const Piece& p : v->pieces_) {
     if (p.kind == Piece::Sub && p.sub()->resolved) return p.sub()->resolved;
@@ -20,16 +15,12 @@ const HoconValue* Draft::nextOnChain(const HoconValue* v) {
   return nullptr;
 }
 
-Error NestingError() {
-  return Error{"nesting deeper than " + std::to_string(kMaxNesting) +
-               " levels (objects, arrays, substitutions or includes)"};
-}
+Error NestingError() { return Error{"nesting deeper than 1000 levels (objects, arrays, substitutions or includes)"}; }
 
 Error CycleError(std::string_view path) { return Error{"cycle reference in path of " + std::string(path)}; }
 
 Error StepsError(std::string_view path) {
-  return Error{"reading expands beyond " + std::to_string(kMaxSteps) +
-               " steps (substitutions repeat too much), in path of " + std::string(path)};
+  return Error{"reading expands beyond 2000000 steps (substitutions repeat too much), in path of " + std::string(path)};
 }
 
 Result<void> Draft::Nest() {
@@ -41,11 +32,9 @@ Result<void> Draft::Nest() {
   return {};
 }
 
-// Reads a piece through f(piece, value): a piece other than a substitution
-// is itself. A substitution is guarded while it is read (a read meeting it
-// again is a cycle) and read as the value in its place: the earlier
-// definition of what it resolved to or, when it is unresolved, of the value
-// holding it; else what it resolved to, once its chain is known not to loop.
+// Reads a piece through f(piece, value). A substitution is guarded while it
+// is read and read as the value in its place: the earlier definition of what
+// it resolved to (or, unresolved, of its holder), else what it resolved to.
 template <class T, class F>
 Result<T> Draft::readPiece(const Piece& p, HoconValue* holder, Op op, F f) {
   if (p.kind != Piece::Sub) return f(&p, nullptr);
@@ -53,8 +42,7 @@ Result<T> Draft::readPiece(const Piece& p, HoconValue* holder, Op op, F f) {
   if (auto ok = Nest(); !ok) return ok.error();
   if (readDepth_ == 0) steps_ = 0;
   if (op == Op::Object) ++track_.steps;
-  // Once the document is parsed every reading is made once: only the reads
-  // made while it is parsed need the bound.
+  // Once parsed every reading is made once: only the parse needs the bound.
   const bool tooMany = !settled_ && ++steps_ > kMaxSteps;
   int& mark = s->active[static_cast<int>(op)];
   if (tooMany || mark != 0) {
@@ -74,13 +62,11 @@ Result<T> Draft::readPiece(const Piece& p, HoconValue* holder, Op op, F f) {
   return r;
 }
 
-// Once settled, a reading that does not depend on the reads around it is kept
-// and given again, costing the levels it took: one that met no guard of
-// theirs, did not go too deep, and either succeeded or belongs to a value
-// whose readings cannot come back to it (else which failure comes first
-// depends on the guards under way). Within one read, a text, list or test of
-// text already made inside a substitution is given again at no depth, as the
-// read would remember it.
+// Once settled, a reading that does not depend on the reads around it (met
+// no guard of theirs, went not too deep, and succeeded or belongs to a value
+// whose readings cannot come back to it) is kept and given again at the
+// levels it took; at none when already made inside a substitution of the
+// same read, as the read would remember it.
 template <class T, class F>
 Result<T> Draft::remember(HoconValue* v, Known<T>& k, bool perRead, F compute) {
   if (!settled_) return compute();
@@ -120,8 +106,8 @@ void Draft::ask(HoconValue* v, Known<T> HoconValue::*slot, Result<T> (Draft::*re
   auto r = (this->*read)(v);
   Known<T>& k = v->*slot;
   if (k.known) return;
-  // A read from the top that went too deep fails from any start, and
-  // whatever reads it unless the value's readings may come back to it.
+  // Too deep from the top is too deep from anywhere, and whatever reads it
+  // unless the value's readings may come back to it.
   const bool tooDeep = track_.lowestHit < 0;
   k.known = tooDeep && !v->cyclic_;
   k.error = &doc_.texts.emplace_back(r.error().message);
@@ -131,19 +117,14 @@ void Draft::ask(HoconValue* v, Known<T> HoconValue::*slot, Result<T> (Draft::*re
 
 void Draft::Resolve() {
   settled_ = true;
-  // Copies are added while this goes on.
-  doc_.values.ForEach([&](HoconValue& value) {
-    HoconValue* v = &value;
-    prepare(v);
+  doc_.values.ForEach([&](HoconValue& v) {
+    prepare(&v);
     // A copy without the earlier definition (a fallback's field merged in)
     // reads an unresolved substitution as itself, not as that definition.
-    const bool unresolved = std::any_of(v->pieces_.begin(), v->pieces_.end(), [](const Piece& p) {
-      return p.kind == Piece::Sub && !p.sub()->resolved;
-    });
-    if (v->oldValue_ && unresolved) {
-      HoconValue* copy = NewValue();
-      copy->pieces_ = v->pieces_;
-      v->detached_ = copy;
+    auto unresolved = [](const Piece& p) { return p.kind == Piece::Sub && !p.sub()->resolved; };
+    if (v.oldValue_ && std::any_of(v.pieces_.begin(), v.pieces_.end(), unresolved)) {
+      v.detached_ = NewValue();
+      const_cast<HoconValue*>(v.detached_)->pieces_ = v.pieces_;
     }
   });
 }
@@ -161,15 +142,14 @@ void Draft::prepare(HoconValue* start) {
     start->object_.known = true;
     return;
   }
-  // Tarjan's walk over what substitutions lead to: a group of values that
-  // lead to each other is complete after every group it leads to.
+  // Tarjan's walk over what substitutions lead to: values leading to each
+  // other are complete after every value they lead to.
   auto next = [](const Piece& p, const HoconValue* holder) -> HoconValue* {
     if (p.kind != Piece::Sub) return nullptr;
     HoconValue* instead = p.sub()->resolved ? p.sub()->resolved->oldValue_ : holder->oldValue_;
     return instead ? instead : p.sub()->resolved;
   };
-  auto& walk = walk_;  // a value and its next piece
-  auto& stack = stack_;
+  auto& [walk, stack] = tarjan_;
   auto visit = [&](HoconValue* v) {
     v->order_ = v->low_ = order_++;
     v->onStack_ = true;
@@ -193,7 +173,7 @@ void Draft::prepare(HoconValue* start) {
     const size_t from = std::find(stack.begin(), stack.end(), done) - stack.begin();
     for (size_t i = from; i < stack.size(); ++i) {
       stack[i]->onStack_ = false;
-      stack[i]->cyclic_ = stack[i]->cyclic_ || stack.size() - from > 1;
+      stack[i]->cyclic_ |= stack.size() - from > 1;
     }
     for (size_t i = from; i < stack.size(); ++i) {
       ask(stack[i], &HoconValue::isString_, &Draft::IsStringOf);
@@ -261,7 +241,7 @@ Result<std::optional<std::string_view>> Draft::TextOf(HoconValue* v) {
         parts.clear();
         length = 0;
       }
-      if (length > kMaxTextBytes) return Error{"value text longer than " + std::to_string(kMaxTextBytes) + " bytes"};
+      if (length > kMaxTextBytes) return Error{"value text longer than 1048576 bytes"};
     }
     if (!all) return Text();
     // One piece that is not empty is its own text; more are joined.
@@ -287,9 +267,7 @@ Result<const List*> Draft::ListOf(HoconValue* v) {
                         : w && !w->pieces_.empty() ? ListOf(w)
                                                   : Result<const List*>(nullptr);
         if (!elements || !*elements) return elements ? Result<bool>(true) : elements.error();
-        if ((count += (*elements)->size()) > kMaxListElements) {
-          return Error{"list longer than " + std::to_string(kMaxListElements) + " elements"};
-        }
+        if ((count += (*elements)->size()) > kMaxListElements) return Error{"list longer than 65536 elements"};
         if (!(*elements)->empty()) parts.push_back(*elements);
         return true;
       });
@@ -303,17 +281,14 @@ Result<const List*> Draft::ListOf(HoconValue* v) {
 }
 
 Result<void> Draft::Merge(HoconObject* into, HoconObject* other) {
-  // A merge of other already under way further up (objects that contain
-  // themselves) is finished there. An object merged into itself adds nothing
-  // but still asks each field whether it holds an object, like any merge:
-  // that read is where a field that refers to itself fails.
+  // A merge of other under way further up is finished there. An object merged
+  // into itself adds nothing but still asks each field for its object.
   if (other->merging_ != 0) return {};
   if (auto ok = Nest(); !ok) return ok;
   if (readDepth_++ == 0) steps_ = 0;
   other->merging_ = depth_;
   Result<void> r;
-  // By position, over the fields other has now: a nested merge may add
-  // fields to other itself when the two share objects.
+  // By position: a nested merge may add fields to other itself.
   const size_t count = other->fields_.size();
   for (size_t i = 0; i < count && r; ++i) {
     HoconValue** present = into->fields_.Find(other->fields_.KeyAt(i));
@@ -321,8 +296,7 @@ Result<void> Draft::Merge(HoconObject* into, HoconObject* other) {
       into->fields_.Add(other->fields_.KeyAt(i), other->fields_.ValueAt(i));
       continue;
     }
-    // The merged-in value is asked only when the present one holds an
-    // object: a value that cannot be read and is never needed is never read.
+    // Their value is asked only when the present one holds an object.
     auto mine = ObjectOf(*present);
     auto theirs = mine && *mine ? ObjectOf(other->fields_.ValueAt(i)) : Result<HoconObject*>(nullptr);
     if (!mine || !theirs) r = !mine ? mine.error() : theirs.error();
@@ -348,8 +322,7 @@ Result<HoconValue*> Draft::Lookup(HoconValue* root, std::string_view path) {
 
 bool Draft::Loops(const Substitution* s) {
   if (s->cycle != Substitution::Unknown) return s->cycle == Substitution::Cyclic;
-  // Not settled yet (its parse is still resolving): walk the chain, one
-  // walker taking two steps for each of the other's.
+  // Not settled yet: walk the chain, one walker taking two steps per step of the other.
   const HoconValue* slow = s->resolved;
   const HoconValue* fast = s->resolved;
   while (fast && (fast = nextOnChain(fast))) {

@@ -1,7 +1,6 @@
 // What the reader gives back: a value, or the reason there is none. The
-// reader depends on nothing of the project (it also builds where the standard
-// library has no <expected>), so it spells its own small result type; the
-// project turns it into its own errors in one place.
+// reader depends on nothing of the project and builds where the standard
+// library has no <expected>, so it has its own small result type.
 #pragma once
 
 #include <optional>

@@ -5,15 +5,14 @@
 #include <cctype>
 #include <initializer_list>
 
-
 namespace hocon {
 
 namespace {
 
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The length of the valid, shortest-form UTF-8 character at s[i] and its
-// code point; 0 for a byte that begins none.
+// The length of the valid UTF-8 character at s[i] and its code point; 0: none.
 size_t decode(std::string_view s, size_t i, uint32_t& cp) {
   if (i >= s.size()) return 0;
   const auto c0 = static_cast<unsigned char>(s[i]);
@@ -43,12 +42,8 @@ bool isUnicodeWhiteSpace(uint32_t cp) {
 }  // namespace
 
 void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-    return;
-  }
-  const int n = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-  out += static_cast<char>((0xF00 >> n) | (cp >> (6 * (n - 1))));
+  const int n = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+  out += static_cast<char>((n == 1 ? 0 : 0xF00 >> n) | (cp >> (6 * (n - 1))));
   for (int k = n - 2; k >= 0; --k) out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
 }
 
@@ -75,13 +70,6 @@ std::string_view TrimWhiteSpace(std::string_view s) {
   }
   return s;
 }
-
-
-namespace {
-
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-}  // namespace
 
 std::string_view HoconTokenizer::Take(size_t length) {
   if (index > text.size() || text.size() - index < length) return {};
@@ -111,10 +99,8 @@ bool HoconTokenizer::IsInclude() {
   const size_t start = index;
   Take(7);
   bool yes = IsWhitespace() || IsStartOfComment();
-  if (yes) {
-    PullWhitespaceAndComments();
-    yes = Matches("\"") && static_cast<bool>(PullQuotedText());
-  }
+  if (yes) PullWhitespaceAndComments();
+  yes = yes && Matches("\"") && static_cast<bool>(PullQuotedText());
   index = start;
   return yes;
 }
@@ -174,8 +160,7 @@ Result<void> HoconTokenizer::appendEscapeSequence(std::string& out) {
     return {};
   }
   if (c != 'u') return Error{"Unknown escape code: " + std::to_string(static_cast<unsigned char>(c))};
-  // Exactly four hexadecimal digits must follow; a lone surrogate code
-  // cannot be written as UTF-8, so it reads as U+FFFD.
+  // Four hexadecimal digits; a lone surrogate reads as U+FFFD.
   if (index + 4 > text.size() || !std::all_of(text.begin() + index, text.begin() + index + 4, isHex)) {
     return Error{"Invalid unicode escape: \\u must be followed by four hexadecimal digits, offset: " +
                  std::to_string(index)};
@@ -187,8 +172,7 @@ Result<void> HoconTokenizer::appendEscapeSequence(std::string& out) {
 
 Token HoconTokenizer::PullTripleQuotedText() {
   Take(3);
-  // The text runs to the first three quotes not followed by a fourth: any
-  // quotes before those three belong to the text.
+  // To the first three quotes not followed by a fourth.
   const size_t start = index;
   size_t end = text.find("\"\"\"", index);
   while (end != std::string_view::npos && end + 3 < text.size() && text[end + 3] == '"') ++end;
@@ -197,24 +181,11 @@ Token HoconTokenizer::PullTripleQuotedText() {
   return Token{TokenTypeLiteralValue, text.substr(start, std::min(end, text.size()) - start)};
 }
 
-Token HoconTokenizer::pullUnquotedText() {
-  // Byte by byte: no byte inside a multi-byte character is a stop byte,
-  // whitespace start or comment start.
+// Byte by byte: no byte inside a character is a stop, whitespace or comment.
+Token HoconTokenizer::collect(TokenType t, bool (HoconTokenizer::*more)() const) {
   const size_t start = index;
-  while (isUnquotedText()) ++index;
-  return Token{TokenTypeLiteralValue, text.substr(start, index - start)};
-}
-
-Token HoconTokenizer::PullUnquotedKey() {
-  const size_t start = index;
-  while (IsUnquotedKey()) ++index;
-  return Token{TokenTypeKey, TrimWhiteSpace(text.substr(start, index - start))};
-}
-
-Token HoconTokenizer::PullSpaceOrTab() {
-  const size_t start = index;
-  while (IsSpaceOrTab()) ++index;
-  return Token{TokenTypeLiteralValue, text.substr(start, index - start)};
+  while ((this->*more)()) ++index;
+  return Token{t, text.substr(start, index - start)};
 }
 
 Token HoconTokenizer::pullSubstitution() {

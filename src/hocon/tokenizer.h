@@ -1,7 +1,6 @@
-// The tokenizer of one document: tests and readers of the language's tokens
-// at the current position. The parser asks for the next token of the kind it
-// expects (there is no separate lexing pass); anything else that needs the
-// tokens can drive a tokenizer of its own the same way.
+// The tokenizer of one document: tests and readers of the tokens at the
+// current position. The parser asks for the next token of the kind it expects
+// (there is no lexing pass); anything else can drive one the same way.
 #pragma once
 
 #include <algorithm>
@@ -12,44 +11,27 @@
 #include "hocon/result.h"
 
 namespace hocon {
-enum TokenType {
-  TokenTypeNone = 0,
-  TokenTypeComment = 1,
-  TokenTypeKey = 2,
-  TokenTypeLiteralValue = 3,
-  TokenTypeAssign = 4,
-  TokenTypePlusAssign = 5,
-  TokenTypeObjectStart = 6,
-  TokenTypeObjectEnd = 7,
-  TokenTypeDot = 8,
-  TokenTypeNewline = 9,
-  TokenTypeEoF = 10,
-  TokenTypeArrayStart = 11,
-  TokenTypeArrayEnd = 12,
-  TokenTypeComma = 13,
-  TokenTypeSubstitute = 14,
-  TokenTypeInclude = 15,
+
+enum TokenType {  // numbered from 0 in this order
+  TokenTypeNone, TokenTypeComment, TokenTypeKey, TokenTypeLiteralValue, TokenTypeAssign, TokenTypePlusAssign,
+  TokenTypeObjectStart, TokenTypeObjectEnd, TokenTypeDot, TokenTypeNewline, TokenTypeEoF, TokenTypeArrayStart,
+  TokenTypeArrayEnd, TokenTypeComma, TokenTypeSubstitute, TokenTypeInclude,
 };
 
-// The value is a view of the document's text, or of the tokenizer's own
-// buffer when escapes had to be decoded: it holds until the next token is
-// pulled from the same tokenizer.
+// The value views the document, or the tokenizer's own buffer when escapes
+// were decoded: it holds until the next token is pulled.
 struct Token {
   TokenType tokenType = TokenTypeNone;
   std::string_view value = {};  // key, literal text, substitution path or include name
   bool isOptional = false;  // only for "${?"
 };
 
-// Character classes: the tokenizer's whitespace, the wider Unicode
-// White_Space set used for trimming, and UTF-8.
 void AppendUtf8(std::string& out, uint32_t cp);
-
-// Bytes taken by the whitespace character at s[i] in the tokenizer's sense
-// (which counts U+2060 and U+FEFF), 0 when there is none.
+// Bytes taken by the tokenizer's whitespace character at s[i] (U+2060 and
+// U+FEFF among them), 0 when there is none.
 size_t WhitespaceLength(std::string_view s, size_t i);
-
-// Removes leading and trailing Unicode White_Space characters (U+0085,
-// U+2028 and U+2029 among them; not U+2060 or U+FEFF).
+// Without leading and trailing Unicode White_Space (U+0085, U+2028 and
+// U+2029 among them; not U+2060 or U+FEFF).
 std::string_view TrimWhiteSpace(std::string_view s);
 
 class HoconTokenizer {
@@ -65,6 +47,8 @@ class HoconTokenizer {
   char TakeOne() { return Eof() ? '\0' : text[index++]; }
   size_t Index() const { return index; }
   std::string_view Text() const { return text; }
+  // Whether a token's value lives in the tokenizer's own buffer.
+  bool Borrowed(std::string_view value) const { return value.data() == decoded.data(); }
 
   bool IsArrayEnd() const { return Matches("]"); }
   bool IsComma() const { return Matches(","); }
@@ -80,18 +64,18 @@ class HoconTokenizer {
   // name that can be read.
   bool IsInclude();
 
-  Token Pull(TokenType t, size_t length) {
-    Take(length);
-    return Token{t};
-  }
+  Token Pull(TokenType t, size_t length) { Take(length); return Token{t}; }
   void PullWhitespace();
   void PullWhitespaceAndComments();
   Token PullComment();
   Result<Token> PullQuotedText() { return pullQuoted(TokenTypeLiteralValue); }
   Token PullTripleQuotedText();
-  Token pullUnquotedText();
-  Token PullUnquotedKey();
-  Token PullSpaceOrTab();
+  Token pullUnquotedText() { return collect(TokenTypeLiteralValue, &HoconTokenizer::isUnquotedText); }
+  Token PullUnquotedKey() {
+    Token key = collect(TokenTypeKey, &HoconTokenizer::IsUnquotedKey);
+    return Token{TokenTypeKey, TrimWhiteSpace(key.value)};
+  }
+  Token PullSpaceOrTab() { return collect(TokenTypeLiteralValue, &HoconTokenizer::IsSpaceOrTab); }
   Token pullSubstitution();
   Result<Token> PullInclude();
   // A value token: what may follow an assignment or stand in an array.
@@ -103,6 +87,7 @@ class HoconTokenizer {
   // Whether the byte here is outside the stop set of keys (1) or texts (2).
   bool stops(int of) const;
   Result<Token> pullQuoted(TokenType t);
+  Token collect(TokenType t, bool (HoconTokenizer::*more)() const);
   Result<void> appendEscapeSequence(std::string& out);
 
   std::string_view text;

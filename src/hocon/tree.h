@@ -1,8 +1,7 @@
-// The tree a document reads as. The parser builds its values from pieces
-// (texts, arrays, objects, substitutions); when the outermost parse has
-// ended, every substitution is resolved and every reading of every value (is
-// it text, its text, its list, its object) is made once and kept in it with
-// its failure. Reading is a walk over those answers; nothing changes after.
+// The tree a document reads as. The parser builds its values from pieces;
+// when the outermost parse has ended every substitution is resolved and every
+// reading of every value (is it text, its text, its list, its object) is made
+// once and kept in it with its failure. Reading walks those answers.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +26,7 @@ class HoconValue;
 class HoconObject;
 struct Substitution;
 using List = std::vector<HoconValue*>;
+inline const List kNoElements;  // the elements of a value that is not a list
 using ByteSize = boost::multiprecision::cpp_int;
 
 // The fields of an object: the keys in the order of first definition, each
@@ -47,8 +47,7 @@ class Fields {
   }
   V* Find(std::string_view key) { return const_cast<V*>(std::as_const(*this).Find(key)); }
 
-  // Adds a field under a key that is not present; the key's text must live
-  // as long as the fields.
+  // Adds a field under an absent key, whose text must live as long.
   void Add(std::string_view key, V value) {
     if (keys_.empty()) keys_.reserve(8), values_.reserve(8);
     keys_.push_back(key);
@@ -88,10 +87,9 @@ struct Piece {
   Substitution* sub() const { return static_cast<Substitution*>(node); }
 };
 
-// What one reading of a value gave: the answer or the failure, the levels of
-// nesting its reads took and the substitutions they read. Known: the same
-// whatever reads it; else as a read from the top gives it (which failure a
-// read meets first may depend on where it started).
+// What one reading of a value gave: the answer or the failure, the nesting
+// its reads took and the substitutions they read. Known: the same whatever
+// reads it; else as read from the top (what fails first depends on the start).
 template <class T>
 struct Known {
   const std::string* error = nullptr;
@@ -104,18 +102,14 @@ struct Known {
 
 class HoconObject {
  public:
-  // The keys in the order of their first definition.
+  // The keys in the order of their first definition; the field under one.
   const std::vector<std::string_view>& GetKeys() const { return fields_.Keys(); }
-  // The field under key, or nullptr.
   const HoconValue* GetKey(std::string_view key) const;
   // One line per field, indented by 2 * indent spaces.
   Result<std::string> ToString(int indent) const;
 
  private:
-  friend class Draft;
-  friend class Parser;
-  friend class Merging;
-  friend class Rendering;
+  friend class Draft; friend class Parser; friend class Merging; friend class Rendering;
   Fields<HoconValue*> fields_;
   int merging_ = 0;  // the level of a merge of it under way while parsing, 0: none
 };
@@ -136,7 +130,7 @@ class HoconValue {
   // No pieces, or a first piece that is an object without fields.
   bool IsEmpty() const;
 
-  // Conversions of the value's text (conversions.cpp).
+  // Conversions of the value's text.
   Result<bool> GetBoolean() const;
   Result<int64_t> GetInt64() const;
   Result<int32_t> GetInt32() const;
@@ -152,17 +146,11 @@ class HoconValue {
   Result<std::vector<uint8_t>> GetByteList() const;
   Result<std::vector<float>> GetFloat32List() const;
   Result<std::vector<double>> GetFloat64List() const;
-
-  // The value rendered as text (render.cpp).
+  // The value rendered as text.
   Result<std::string> ToString(int indent = 0) const;
 
  private:
-  friend class Draft;
-  friend class Parser;
-  friend class Merging;
-  friend class Rendering;
-  friend class Walk;
-
+  friend class Draft; friend class Parser; friend class Merging; friend class Rendering; friend class Walk;
   boost::container::small_vector<Piece, 1> pieces_;  // mostly one
   HoconValue* oldValue_ = nullptr;  // the definition this one replaced
   Known<bool> isString_;
@@ -193,7 +181,7 @@ class Store {
     }
     return blocks_.back().emplace_back(std::forward<A>(a)...);
   }
-  // Calls f on each, in order, those added meanwhile included.
+  // f on each in order, those added meanwhile too.
   template <class F>
   void ForEach(F f) {
     for (size_t b = 0; b < blocks_.size(); ++b) {
@@ -215,12 +203,10 @@ struct Document {
   std::vector<std::shared_ptr<const Document>> kept;  // trees this one shares values with
 };
 
-// The helpers of the duration and byte-size readers (conversions.cpp).
 // The named groups of the regular expression exp matched against s (a group
 // that took no part gives an empty text), and whether s matched at all.
 Result<std::pair<std::map<std::string, std::string>, bool>> findStringSubmatchMap(const std::string& s,
                                                                                   const std::string& exp);
-
 // v as a double; fails for a negative number.
 Result<double> parsePositiveValue(const std::string& v);
 

@@ -28,32 +28,24 @@ const HoconValue* HoconObject::GetKey(std::string_view key) const {
   return v ? *v : nullptr;
 }
 
-namespace {
-
 template <class T, class U>
-Result<T> answer(const Known<U>& k, T value) {
+static Result<T> answer(const Known<U>& k, T value) {
   if (k.error) return Error{*k.error};
   return value;
 }
 
-void appendQuotedIfNeeded(std::string& out, std::string_view s) {
+static void appendQuotedIfNeeded(std::string& out, std::string_view s) {
   const bool quoted = s.find_first_of(" \t") != std::string_view::npos;
-  if (quoted) out += '"';
-  out += s;
-  if (quoted) out += '"';
+  out.append(quoted ? "\"" : "").append(s).append(quoted ? "\"" : "");
 }
 
-Error tooLong() { return Error{"rendered text longer than " + std::to_string(kMaxRenderBytes) + " bytes"}; }
-
-}  // namespace
+static Error tooLong() { return Error{"rendered text longer than 134217728 bytes"}; }
 
 Result<const HoconObject*> HoconValue::GetObject() const { return answer<const HoconObject*>(object_, object_.value); }
 Result<bool> HoconValue::IsObject() const { return answer(object_, object_.value != nullptr); }
 Result<const List*> HoconValue::GetArray() const { return answer(list_, list_.value); }
 Result<bool> HoconValue::IsString() const { return answer(isString_, isString_.value); }
-Result<std::string> HoconValue::GetString() const {
-  return answer(text_, std::string(text_.value.value_or(std::string_view())));
-}
+Result<std::string> HoconValue::GetString() const { return answer(text_, std::string(text_.value.value_or(""))); }
 
 Result<const HoconValue*> HoconValue::GetChildObject(std::string_view key) const {
   return answer<const HoconValue*>(object_, object_.value ? object_.value->GetKey(key) : nullptr);
