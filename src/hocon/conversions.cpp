@@ -176,7 +176,8 @@ Result<ByteSize> HoconValue::GetByteSize() const {
     auto [groups, matched] = submatches(text, kByteSize);
     if (!matched) return Error{"unknown byte size unit"};
     auto value = then<double>(parsePositiveValue(groups["value"]), [](double n) { return std::trunc(n); });
-    return then<ByteSize>(whole(value, 1, "byte size", text), [&](int64_t n) { return n * bytesPerUnit(groups["unit"]); });
+    const auto unit = bytesPerUnit(groups["unit"]);
+    return then<ByteSize>(whole(value, 1, "byte size", text), [&](int64_t n) { return ByteSize(n * unit); });
   });
 }
 

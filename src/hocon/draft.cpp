@@ -149,16 +149,15 @@ void Draft::prepare(HoconValue* start) {
     HoconValue* instead = p.sub()->resolved ? p.sub()->resolved->oldValue_ : holder->oldValue_;
     return instead ? instead : p.sub()->resolved;
   };
-  auto& [walk, stack] = tarjan_;
   auto visit = [&](HoconValue* v) {
     v->order_ = v->low_ = order_++;
     v->onStack_ = true;
-    stack.push_back(v);
-    walk.emplace_back(v, 0);
+    stack_.push_back(v);
+    walk_.emplace_back(v, 0);
   };
   visit(start);
-  while (!walk.empty()) {
-    auto& [v, piece] = walk.back();
+  while (!walk_.empty()) {
+    auto& [v, piece] = walk_.back();
     if (piece < v->pieces_.size()) {
       HoconValue* w = next(v->pieces_[piece++], v);
       if (w == v) v->cyclic_ = true;
@@ -167,21 +166,21 @@ void Draft::prepare(HoconValue* start) {
       continue;
     }
     HoconValue* done = v;
-    walk.pop_back();
-    if (!walk.empty()) walk.back().first->low_ = std::min(walk.back().first->low_, done->low_);
+    walk_.pop_back();
+    if (!walk_.empty()) walk_.back().first->low_ = std::min(walk_.back().first->low_, done->low_);
     if (done->low_ != done->order_) continue;
-    const size_t from = std::find(stack.begin(), stack.end(), done) - stack.begin();
-    for (size_t i = from; i < stack.size(); ++i) {
-      stack[i]->onStack_ = false;
-      stack[i]->cyclic_ |= stack.size() - from > 1;
+    const size_t from = std::find(stack_.begin(), stack_.end(), done) - stack_.begin();
+    for (size_t i = from; i < stack_.size(); ++i) {
+      stack_[i]->onStack_ = false;
+      stack_[i]->cyclic_ |= stack_.size() - from > 1;
     }
-    for (size_t i = from; i < stack.size(); ++i) {
-      ask(stack[i], &HoconValue::isString_, &Draft::IsStringOf);
-      ask(stack[i], &HoconValue::text_, &Draft::TextOf);
-      ask(stack[i], &HoconValue::list_, &Draft::ListOf);
-      ask(stack[i], &HoconValue::object_, &Draft::ObjectOf);
+    for (size_t i = from; i < stack_.size(); ++i) {
+      ask(stack_[i], &HoconValue::isString_, &Draft::IsStringOf);
+      ask(stack_[i], &HoconValue::text_, &Draft::TextOf);
+      ask(stack_[i], &HoconValue::list_, &Draft::ListOf);
+      ask(stack_[i], &HoconValue::object_, &Draft::ObjectOf);
     }
-    stack.resize(from);
+    stack_.resize(from);
   }
 }
 

@@ -97,7 +97,8 @@ class Draft {
   Track track_;
   uint32_t read_ = 1;  // the current read from the top
   // Tarjan's walk (a value and its next piece) and stack, kept for their room.
-  std::pair<std::vector<std::pair<HoconValue*, size_t>>, std::vector<HoconValue*>> tarjan_;
+  std::vector<std::pair<HoconValue*, size_t>> walk_;
+  std::vector<HoconValue*> stack_;
 };
 
 // A read that walks a tree (a rendering, a merge of fallbacks): as deep as
