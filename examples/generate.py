@@ -5,11 +5,21 @@ extended JSON), dated relative to now so that brevant's default window, the
 last 30 days up to now, sees it.
 
     examples/generate.py [--out FILE] [--now 2024-03-05T12:00:00] [--seed N]
+                         [--days N] [--feed-stops INSTANT] [--departing N]
 
-The figures depend only on the seed and on the time of day of --now; the dates
-follow --now (default: the current local time). The deployment goes with the
-configuration files under examples/config: its use cases, activities, custom
-rules and event builders name the event types, rules and parsers made here.
+The figures depend only on the seed, the options and the time of day of
+--now (a day's activity on the seed and its date); the dates follow --now (default: the current local time). The
+deployment goes with the configuration files under examples/config: its use
+cases, activities, custom rules and event builders name the event types,
+rules and parsers made here.
+
+Three options let a series of deployments tell a story week by week, as
+scripts/demo does: --days (default 31) is how many days up to now hold
+sessions and events; from --feed-stops on, the web proxy (web-01) sends
+nothing more, neither the users' web sessions nor its own asset sequences;
+--departing (default 6, at most 30) is how many users the
+"Departing Employees" watchlist holds, the same ones first whatever the
+number.
 """
 
 import argparse
@@ -21,6 +31,10 @@ import sys
 from bson import json_util
 
 DAYS = 31  # today and the 30 days before it: the window's first day included
+MAX_DEPARTING = 30
+# The web proxy, whose feed --feed-stops ends: the users' web sessions and
+# the proxy's own asset sequences.
+PROXY = "web-01"
 
 FIRST_NAMES = [
     "aaron", "bella", "carlos", "diana", "ethan", "fiona", "george", "hannah",
@@ -104,8 +118,12 @@ def ms(t):
 
 
 class Deployment:
-    def __init__(self, now, seed):
+    def __init__(self, now, seed, days=DAYS, feed_stops=None, departing=6):
         self.now = now
+        self.days = days
+        self.feed_stops = feed_stops
+        self.departing = departing
+        self.seed = seed
         self.rnd = random.Random(seed)
         self.today = now.replace(hour=0, minute=0, second=0, microsecond=0)
         self.dbs = {}
@@ -226,7 +244,7 @@ class Deployment:
             if h.startswith("ws-") and rnd.random() < 0.08:
                 continue  # seen only before the window
             for _ in range(rnd.randint(1, 4)):
-                t = self.instant(self.day_start(rnd.randrange(DAYS - 1)))
+                t = self.instant(self.day_start(rnd.randrange(max(self.days - 1, 1))))
                 h2ip.append({"host": h, "ip_address": ip, "end_time": long(ms(t))})
         for h, ip in retired + hosts[:10]:
             t = self.instant(self.day_start(60 + rnd.randrange(30)))
@@ -235,7 +253,8 @@ class Deployment:
     def watchlists(self):
         rnd = self.rnd
         wl = self.coll("watchlist_db", "watchlist_collection")
-        departing = rnd.sample(self.users, 6)
+        # Drawn in full whatever the number, so the same users come first.
+        departing = rnd.sample(self.users, MAX_DEPARTING)[:self.departing]
         wl.extend([
             {"title": "Privileged Users", "category": "UserLabels",
              "criteria": ["privileged"], "items": [], "access_control": "public"},
@@ -265,6 +284,12 @@ class Deployment:
 
     # --- the window's sequences and events ---------------------------------
 
+    def stopped(self, t, seq=None, host=None):
+        """Whether a session of type SEQ or an asset sequence of HOST at T
+        comes from the web proxy after its feed stopped."""
+        return (self.feed_stops is not None and t >= self.feed_stops
+                and (seq == "web" or host == PROXY))
+
     def sequences(self):
         rnd = self.rnd
         # Non-dated collections of older installations: present and empty.
@@ -276,9 +301,13 @@ class Deployment:
         dormant = set(rnd.sample(self.users[5:], 25))
         idle = set(h for h, _ in rnd.sample(self.hosts, 15))
 
-        for back in range(DAYS):
+        for back in range(self.days):
             start = self.day_start(back)
             date = start.strftime("%Y%m%d")
+            # Each day's activity follows from the seed and its date, so
+            # deployments generated for different windows agree on the days
+            # they share, and the weeks differ.
+            self.rnd = rnd = random.Random("%d %s" % (self.seed, date))
             sessions = self.coll("container_db", "container_%s_collection" % date)
             triggered = self.coll("triggered_rule_db", "triggered_rules_%s_collection" % date)
             assets = self.coll("entity_sequence_db", "asset_sequence_%s_collection" % date)
@@ -301,15 +330,21 @@ class Deployment:
                            "login_time": long(ms(t)), "risk_score": score,
                            "totalScore": score, "src_ip": ip, "src_host": host,
                            "event_types_with_counters": self.counters(SESSION_EVENTS[seq])}
+                    rules = rnd.sample(SESSION_RULES, rnd.randint(1, 3)) if score >= 60 else []
+                    # A stopped feed sends nothing; the draws are made all
+                    # the same, so the rest of the deployment does not move.
+                    if self.stopped(t, seq=seq):
+                        continue
                     sessions.append(doc)
-                    if score >= 60:
-                        for rule in rnd.sample(SESSION_RULES, rnd.randint(1, 3)):
-                            triggered.append({"session_id": sid, "rule_id": rule,
-                                              "score": 20})
-                    # A few of the session's own events.
+                    for rule in rules:
+                        triggered.append({"session_id": sid, "rule_id": rule, "score": 20})
+                    # A few of the session's own events; an application's
+                    # events name it, as the product's do.
                     for name in list(doc["event_types_with_counters"])[:1]:
-                        events.append({"a": sid, "b": name, "g": user,
-                                       "time": long(ms(t))})
+                        event = {"a": sid, "b": name, "g": user, "time": long(ms(t))}
+                        if name in ("app-login", "app-activity"):
+                            event["app"] = rnd.choice(APPLICATIONS)[0]
+                        events.append(event)
 
             # Some sequences name their asset by address.
             for host, ip in self.hosts + [(a, a) for a in ADDRESS_ASSETS]:
@@ -319,11 +354,14 @@ class Deployment:
                 score = rnd.choice([0, 0, 10, 25, 50]) if rnd.random() > 0.05 \
                     else rnd.choice([90, 110, 150])
                 aid = "asset-%s-%s" % (host, date)
-                assets.append({
+                doc = {
                     "_id": aid, "entity_name": "asset", "entity_value": host,
                     "day": long(ms(t)), "risk_score": score, "totalScore": score,
                     "rules": rnd.sample(ASSET_RULES, rnd.randint(1, 2)) if score >= 50 else [],
-                    "event_types_with_counters": self.counters(ASSET_EVENTS)})
+                    "event_types_with_counters": self.counters(ASSET_EVENTS)}
+                if self.stopped(t, host=host):
+                    continue
+                assets.append(doc)
                 events.append({"entity_asset_id": aid, "b": "process-created",
                                "time": long(ms(t))})
 
@@ -352,10 +390,19 @@ def main():
     ap.add_argument("--out", default="-", help="fixture file (default: standard output)")
     ap.add_argument("--now", help="the instant the data leads up to (local time, ISO form)")
     ap.add_argument("--seed", type=int, default=20240305)
+    ap.add_argument("--days", type=int, default=DAYS,
+                    help="days up to now that hold sessions and events (default %d)" % DAYS)
+    ap.add_argument("--feed-stops", help="the instant the web proxy's feed stops (ISO form)")
+    ap.add_argument("--departing", type=int, default=6,
+                    help="users on the Departing Employees watchlist (default 6, at most %d)"
+                    % MAX_DEPARTING)
     args = ap.parse_args()
+    if args.days < 1 or not 0 <= args.departing <= MAX_DEPARTING:
+        ap.error("--days must be at least 1 and --departing between 0 and %d" % MAX_DEPARTING)
     now = datetime.datetime.fromisoformat(args.now) if args.now else datetime.datetime.now()
     now = now.astimezone()
-    dbs = Deployment(now, args.seed).build()
+    stops = datetime.datetime.fromisoformat(args.feed_stops).astimezone() if args.feed_stops else None
+    dbs = Deployment(now, args.seed, args.days, stops, args.departing).build()
     text = json.dumps(dbs, separators=(",", ":"))
     json_util.loads(text)  # the fixture must read back as extended JSON
     if args.out == "-":

@@ -66,6 +66,8 @@ Outputs, in the root directory:
                                     lines also go to standard output (with
                                     SaveLogToFile = false: standard error only)
   brevant-FROM-TO-XXXXX.json        one report per run, named after the window
+  brevant-FROM-TO-XXXXX.members.csv beside it, who the report counts, by name
+                                    (mode 0600; MembersFile = false: none)
 
 The database password: write MongoUrl = ${{BREVANT_MONGO_URL}} in brevant.conf
 and set BREVANT_MONGO_URL in the scheduler's environment, rather than keeping

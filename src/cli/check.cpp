@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/read.h"
 #include "cli/check.h"
 #include "cli/cli.h"
 #include "cli/labels.h"
@@ -47,7 +48,9 @@ void Collector::OnLine(logging::Level level, std::string_view text) {
   std::string named = Named(text);
   if (level <= logging::Level::Warning) {
     Verdict v = level == logging::Level::Warning ? Verdict::Warn : Verdict::Stop;
-    Add({named.empty() ? current_ : named, Where(text), std::string(text), v});
+    Finding f{named.empty() ? current_ : named, Where(text), std::string(text), v};
+    if (population_) NamePopulation(f, *population_);
+    Add(std::move(f));
   } else if (!named.empty()) {
     // Progress lines name the file a step goes on to read.
     current_ = named;
@@ -107,19 +110,44 @@ std::string Scrubbed(const std::string& line, const std::string& url) {
   return db::ScrubUserInfo(line, db::UserInfo(url));
 }
 
+namespace {
+
+// What the run passes over in silence in the file's text and tree.
+void CheckDocument(Collector& c, const std::string& text, const hocon::Config& tree) {
+  const std::string& file = c.files().conf;
+  for (Finding& f : TextFindings(file, text)) c.Add(std::move(f));
+  for (Finding& f : UnknownKeys(file, tree)) c.Add(std::move(f));
+  // The catalogue as configured, before the rule file adds to it; its own
+  // messages are the catalogue stage's, which the check meets with the database.
+  logging::Logger quiet;
+  quiet.SetOutputs({});
+  auto configured = catalogue::readCatalogue(tree, file, quiet);
+  if (!configured) return;
+  for (Finding& f : UseCaseEventFindings(file, *configured)) c.Add(std::move(f));
+}
+
+}  // namespace
+
 std::optional<Checked> CheckConfig(Collector& c) {
   const std::string& file = c.files().conf;
   c.Stage(file);
   auto document = settings::ReadDocument(file);
   if (!document) {
-    c.Add({file, document.error().text, settings::LoadFailure().text, Verdict::Stop});
+    const std::string& why = document.error().text;
+    if (auto failure = settings::ReadFailure(file, document.error()))
+      c.Add({file, why, failure->text, Verdict::Warn});
+    c.Add({file, why, settings::LoadFailure().text, Verdict::Stop});
     return std::nullopt;
   }
   std::string text = document->text;
+  hocon::Config tree = document->tree;
+  const size_t first = c.findings().size();
   auto conf = settings::FromDocument(std::move(*document), c.files(), c.log());
-  if (conf) return Checked{std::move(*conf), std::move(text)};
-  c.Add({file, Where(conf.error().text), conf.error().text, Verdict::Stop});
-  return std::nullopt;
+  if (!conf) c.Add({file, Where(conf.error().text), conf.error().text, Verdict::Stop});
+  NameLoaderPopulations(c.Since(first), tree);
+  CheckDocument(c, text, tree);
+  if (!conf) return std::nullopt;
+  return Checked{std::move(*conf), std::move(text)};
 }
 
 namespace {
@@ -134,10 +162,22 @@ void CheckPassword(Collector& c, const Checked& checked) {
 
 scope::Window CheckScope(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().conf);
-  if (auto w = scope::Load(conf.Scope, c.log())) return *w;
-  else c.Stop(w.error().text);
+  const scope::Instant now = scope::Now();
+  auto w = scope::Load(conf.Scope, c.log());
+  if (!w) c.Stop(w.error().text);
+  if (auto f = FutureWindowFinding(c.files().conf, conf.Scope, now)) c.Add(std::move(*f));
+  if (w) return *w;
   // Later stages read no dates; any window lets them go on.
   return *scope::Load(scope::Bounds{}, c.log());
+}
+
+// A window longer than the data, where the database's day-named collections
+// tell. A listing that fails tells nothing here; the run meets it in the
+// data stages.
+void CheckKeptData(Collector& c, db::Context& ctx) {
+  auto first = db::FirstKeptDay(ctx);
+  if (!first || !*first) return;
+  if (auto f = KeptDataFinding(c.files().conf, ctx.window, **first)) c.Add(std::move(*f));
 }
 
 // Whether the rule file, read as the run reads it, parses.
@@ -174,7 +214,11 @@ std::string RunChecks(Collector& c) {
   if (loaded) {
     CheckPassword(c, *loaded);
     // The populations stage would leave these out; it needs nothing but the record.
-    stages::populations::CheckPopulations(conf, c.log());
+    const auto& populations = conf.Customer.PopulationsOfInterest;
+    stages::populations::CheckPopulations(conf, c.log(), [&](size_t i) {
+      c.AboutPopulation(PopulationName{i, populations.size(), populations[i].DisplayName});
+    });
+    c.AboutPopulation(std::nullopt);
   }
   scope::Window window = CheckScope(c, conf);
 
@@ -200,6 +244,7 @@ std::string RunChecks(Collector& c) {
   }
   if (db.client) {
     db::Context ctx{conf, window, *db.client, c.log(), *db.deployment};
+    CheckKeptData(c, ctx);
     CheckCatalogue(c, ctx);
   } else {
     c.NotChecked(c.files().rules,

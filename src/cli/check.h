@@ -2,11 +2,13 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/findings.h"
+#include "cli/mistakes.h"
 #include "logging/logger.h"
 #include "settings/settings.h"
 
@@ -25,8 +27,13 @@ class Collector {
   logging::Logger& log() { return log_; }
   const settings::Files& files() const { return files_; }
   const std::vector<Finding>& findings() const { return findings_; }
+  // The findings from the `from`th on, to name what they are about.
+  std::span<Finding> Since(size_t from) { return std::span(findings_).subspan(from); }
 
   void Stage(const std::string& file);
+  // Lines logged from now on are about this configured population; nullopt:
+  // about none.
+  void AboutPopulation(std::optional<PopulationName> p) { population_ = std::move(p); }
   void Add(Finding f);
   // A stage's fatal message.
   void Stop(const std::string& text);
@@ -42,6 +49,7 @@ class Collector {
 
   settings::Files files_;
   std::string current_;
+  std::optional<PopulationName> population_;
   std::vector<Finding> findings_;
   logging::Logger log_;
 };
@@ -49,7 +57,8 @@ class Collector {
 // The run configuration as the run reads it (the file opened once), its
 // messages put down as findings, with the file's text for the password check;
 // nullopt after a stop (the check goes on with the defaults). Where the file
-// cannot be parsed, the stop's path is the reader's own message.
+// cannot be parsed, the stop's path is the reader's own message. A file that
+// parses is also searched for the mistakes the run passes over (mistakes.h).
 struct Checked {
   settings::Settings conf;
   std::string text;

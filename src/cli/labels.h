@@ -5,5 +5,10 @@
 namespace cli::labels {
 
 inline constexpr const char* kCheckPassword = "cli.checkPassword";
+inline constexpr const char* kCheckKeys = "cli.checkKeys";
+inline constexpr const char* kCheckSections = "cli.checkSections";
+inline constexpr const char* kCheckValues = "cli.checkValues";
+inline constexpr const char* kCheckUseCases = "cli.checkUseCases";
+inline constexpr const char* kCheckWindow = "cli.checkWindow";
 
 }  // namespace cli::labels

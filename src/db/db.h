@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ std::vector<std::string> FilterDatedColsByScope(const scope::Window& window,
                                                 const std::string& templateDatedCollection);
 std::vector<std::string> FilterEventColsByScope(const scope::Window& window,
                                                 const std::vector<std::string>& collectionNames);
+
+// The oldest day ("20240305") of the data the deployment keeps, where its
+// day-named collections tell: the oldest such collection of sessions, asset
+// sequences and triggered rules. None when there is none, or when a
+// collection without a date holds a document (older days may be there).
+// Errors are the driver's plain texts.
+errs::Result<std::optional<std::string>> FirstKeptDay(Context& ctx);
 
 // The values as texts; a null one is an empty text and a warning to `log`.
 errs::Result<std::vector<std::string>> ConvertToStringSlice(logging::Logger& log,

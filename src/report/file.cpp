@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "report/labels.h"
@@ -25,27 +26,15 @@ void RandomBytes(unsigned char* buf, size_t n) {
   for (size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(rd());
 }
 
-// Creates a new file beside `path`; the kernel applies the umask to 0644.
-errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& path) {
+// Creates a new file beside `path`; the kernel applies the umask to `mode`.
+errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& path, mode_t mode) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string tmp = path + ".tmp-" + NewUUID().substr(0, 8);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return std::pair{fd, tmp};
     if (errno != EEXIST) return errs::Fail(errs::Plain(SysError("open", tmp)));
   }
   return errs::Fail(errs::Plain("open " + path + ": no free temporary name"));
-}
-
-errs::Result<void> WriteAll(int fd, const std::string& tmp, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errs::Fail(errs::Plain(SysError("write", tmp)));
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  // On disk before it takes the report's name, so a crash leaves no torn report.
-  if (::fsync(fd) != 0) return errs::Fail(errs::Plain(SysError("sync", tmp)));
-  return {};
 }
 
 }  // namespace
@@ -69,11 +58,48 @@ std::string FileName(const settings::Files& files, const scope::Window& window) 
   return files.Report(scope::ToDate(window.From), scope::ToDate(window.To), NewUUID().substr(0, 5));
 }
 
-errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
-  auto created = CreateTemporary(path);
+FileOut::FileOut(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+
+void FileOut::Append(std::string_view text) {
+  if (failed_) return;
+  if (buffer_.size() + text.size() > kBufferBytes) Drain();
+  if (text.size() >= kBufferBytes) {
+    Put(text);
+  } else {
+    buffer_.append(text);
+  }
+}
+
+void FileOut::Drain() {
+  Put(buffer_);
+  buffer_.clear();
+}
+
+void FileOut::Put(std::string_view text) {
+  while (!text.empty() && !failed_) {
+    ssize_t n = ::write(fd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = errs::Plain(SysError("write", name_));
+    else text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+errs::Result<void> FileOut::Flush() {
+  if (!failed_) Drain();
+  if (failed_) return errs::Fail(*failed_);
+  return {};
+}
+
+errs::Result<void> WriteFileWith(const std::string& path, mode_t mode,
+                                 const std::function<void(FileOut&)>& fill) {
+  auto created = CreateTemporary(path, mode);
   if (!created) return errs::Fail(created.error());
   auto [fd, tmp] = *created;
-  auto written = WriteAll(fd, tmp, text);
+  FileOut out(fd, tmp);
+  fill(out);
+  auto written = out.Flush();
+  // On disk before it takes its name, so a crash leaves no torn file.
+  if (written && ::fsync(fd) != 0) written = errs::Fail(errs::Plain(SysError("sync", tmp)));
   if (::close(fd) != 0 && written) written = errs::Fail(errs::Plain(SysError("close", tmp)));
   if (written && ::rename(tmp.c_str(), path.c_str()) != 0) {
     written = errs::Fail(errs::Plain("rename " + tmp + " " + path + ": " + std::strerror(errno)));
@@ -82,7 +108,15 @@ errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
   return written;
 }
 
+errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
+  return WriteFileWith(path, 0644, [text](FileOut& out) { out.Append(text); });
+}
+
 errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
+  return WriteAt(in, log, FileName(in.conf.Files, in.window));
+}
+
+errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const std::string& path) {
   log.Info("Generating report");
   document::Report report = Generate(in, log);
   auto text = Encode(report);
@@ -90,11 +124,24 @@ errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
     return errs::Fail(
         errs::Fatal(errs::GetError(labels::kMain, "Could not marshal the report to JSON", text.error())));
   }
-  std::string path = FileName(in.conf.Files, in.window);
+  // The members file goes first: a report on disk always has its members
+  // file beside it (unless the setting turns it off).
+  std::optional<std::string> members;
+  if (in.conf.Environment.MembersFile) {
+    members = MembersFileName(path);
+    auto ok = WriteFileWith(*members, 0600, [&in](FileOut& out) {
+      WriteMembers(in.users, in.assets, in.poi, [&out](std::string_view text) { out.Append(text); });
+    });
+    if (!ok) {
+      return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the members file", ok.error())));
+    }
+  }
   if (auto ok = WriteFile(path, *text); !ok) {
+    if (members) ::unlink(members->c_str());
     return errs::Fail(errs::Fatal(
         errs::GetError(labels::kMain, "Could not write the report JSON to the output file", ok.error())));
   }
+  if (members) log.Info("Members file written to " + *members);
   // The one line a person running the program looks for.
   log.Info("Report written to " + path);
   return path;

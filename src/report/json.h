@@ -18,6 +18,11 @@ std::optional<std::string> FormatFloat(double v);
 // begin a valid UTF-8 sequence becomes \ufffd.
 void AppendQuoted(std::string& out, std::string_view s);
 
+// `s` as the report writes it, unescaped: each byte that does not begin a
+// valid UTF-8 sequence becomes U+FFFD. Gives `s` itself when it is valid.
+std::string WellFormed(std::string_view s);
+bool IsWellFormed(std::string_view s);
+
 // Writes values in order, putting the separators and line breaks itself:
 // a break after each opening bracket of a non-empty container, after each
 // comma and before each closing bracket of a non-empty container.

@@ -43,6 +43,9 @@ std::string FormatReportDate(const Instant& t);
 // Midnight UTC of a "YYYY-MM-DD" date (years 1 to 9999), or an error text.
 errs::Expected<Instant, std::string> ParseDate(const std::string& text);
 
+// The current instant, local.
+Instant Now();
+
 // The window for the configured bounds at the instant `now`
 // (local). Fails with the composed "scope.init" message.
 errs::Result<Window> Compute(const Bounds& bounds, Instant now);

@@ -82,11 +82,14 @@ errs::Result<Window> Compute(const Bounds& sc, Instant now) {
   return w;
 }
 
-errs::Result<Window> Load(const Bounds& bounds, logging::Logger& log) {
+Instant Now() {
   std::timespec ts{};
   std::timespec_get(&ts, TIME_UTC);
-  Instant now{static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, true};
-  auto w = Compute(bounds, now);
+  return Instant{static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, true};
+}
+
+errs::Result<Window> Load(const Bounds& bounds, logging::Logger& log) {
+  auto w = Compute(bounds, Now());
   if (!w) return errs::Fail(errs::Fatal(w.error()));
   log.Infof("Processing data from {} to {}", Format(w->From), Format(w->To));
   return *w;

@@ -73,7 +73,9 @@ Step loadSettings(const Source& src, const hocon::HoconObject& env, EnvironmentS
     src.Warn(labels::kLoadConfig, "MongoUrl parameter not set . Defaulting to mongodb://127.0.0.1:27017");
   });
   if (!ok) return ok;
-  return Field(src, env, path, "SearchEvents", e.SearchEvents, kBool, [] {});
+  ok = Field(src, env, path, "SearchEvents", e.SearchEvents, kBool, [] {});
+  if (!ok) return ok;
+  return Field(src, env, path, "MembersFile", e.MembersFile, kBool, [] {});
 }
 
 }  // namespace

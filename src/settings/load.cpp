@@ -1,4 +1,11 @@
 // Reading the run configuration file into the Settings record.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+
 #include "settings/read.h"
 
 namespace settings {
@@ -81,14 +88,44 @@ Step loadScope(const Source& src, const hocon::Config& file, Settings& conf) {
   return {};
 }
 
+// The reader's reason for refusing `text`, with the line where it names an
+// offset in it (an included file's offsets are its own, so not there).
+std::string WithLine(const std::string& reason, const std::string& text) {
+  static const std::string kOffset = "offset: ";
+  size_t at = reason.rfind(kOffset);
+  if (at == std::string::npos || text.find("include") != std::string::npos) return reason;
+  size_t offset = 0;
+  auto [end, ec] = std::from_chars(reason.data() + at + kOffset.size(),
+                                   reason.data() + reason.size(), offset);
+  if (ec != std::errc{} || offset > text.size()) return reason;
+  auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n');
+  return fmt::format("{} (line {})", reason, line);
+}
+
 }  // namespace
 
 errs::Result<ConfDocument> ReadDocument(const std::string& path) {
   auto text = errs::FromReader(hocon::ReadFile(path));
   if (!text) return errs::Fail(text.error());
   auto tree = errs::FromReader(hocon::ParseString(*text));
-  if (!tree) return errs::Fail(tree.error());
+  if (!tree) return errs::Fail(errs::Plain(WithLine(tree.error().text, *text)));
   return ConfDocument{std::move(*text), std::move(*tree)};
+}
+
+std::optional<errs::Error> ReadFailure(const std::string& path, const errs::Error& reason) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
+  const std::string& why = reason.text;
+  static const std::string kUnresolved = "Unresolved substitution:";
+  std::string todo = "correct the file there";
+  if (why.starts_with(kUnresolved)) {
+    todo = fmt::format(
+        "set {} in the scheduler's environment or in /etc/default/brevant, or define it in the file",
+        why.substr(kUnresolved.size()));
+  } else if (why.starts_with("open ") || why.starts_with("read ")) {
+    todo = "make it a file that the user running brevant can read";
+  }
+  return errs::GetWarning(labels::kLoadConfig, fmt::format("{} could not be read: {}; {}", path, why, todo));
 }
 
 errs::Error LoadFailure() {
@@ -115,7 +152,12 @@ errs::Result<Settings> loadConfigFile(const std::string& path, logging::Logger& 
   Files files = Files::At();
   files.conf = path;
   auto document = ReadDocument(path);
-  if (!document) return errs::Fail(LoadFailure());
+  if (!document) {
+    // The fatal line names no cause, and a file that is there but cannot be
+    // read is not one that does not exist.
+    if (auto why = ReadFailure(path, document.error())) log.Warn(why->text);
+    return errs::Fail(LoadFailure());
+  }
   return FromDocument(std::move(*document), files, log);
 }
 

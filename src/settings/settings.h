@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ struct EnvironmentSection {
   int64_t InLimit = 1000;
   std::string MongoUrl = "mongodb://127.0.0.1:27017";
   bool SearchEvents = false;
+  // Writes the members file beside the report (the members each figure
+  // counts, named).
+  bool MembersFile = true;
 };
 
 struct Settings {
@@ -113,6 +117,9 @@ errs::Result<Settings> FromDocument(ConfDocument document, const Files& files,
 
 // The fatal end of a run whose brevant.conf cannot be read.
 errs::Error LoadFailure();
+// The warning before it when the file at `path` is there but cannot be read:
+// the reader's `reason` and what to do. None when there is no file.
+std::optional<errs::Error> ReadFailure(const std::string& path, const errs::Error& reason);
 
 // Reads Files::At().conf once: ReadDocument, then FromDocument.
 errs::Result<Settings> loadConfig(logging::Logger& log);

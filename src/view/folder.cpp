@@ -96,15 +96,21 @@ errs::Expected<Series, std::string> Gather(const std::vector<std::string>& paths
     std::error_code ec;
     return seen.insert(fs::weakly_canonical(file, ec)).second;
   };
+  // Files named first: one that is not a report is refused, even when a
+  // folder named before it holds it too.
+  std::vector<std::string> folders;
   for (const std::string& path : paths) {
     std::error_code ec;
-    if (!fs::is_directory(path, ec)) {
-      if (!firstTime(path)) continue;
-      auto dated = ReadDated(path);
-      if (!dated) return errs::Fail(dated.error());
-      found.push_back(std::move(*dated));
+    if (fs::is_directory(path, ec)) {
+      folders.push_back(path);
       continue;
     }
+    if (!firstTime(path)) continue;
+    auto dated = ReadDated(path);
+    if (!dated) return errs::Fail(dated.error());
+    found.push_back(std::move(*dated));
+  }
+  for (const std::string& path : folders) {
     auto files = ReportFiles(path);
     if (!files) return errs::Fail(files.error());
     for (const std::string& file : *files) {

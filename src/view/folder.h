@@ -49,7 +49,8 @@ struct Series {
 
 // The reports of PATHS, each a report file or a folder. A file named in
 // PATHS that cannot be read or is not a report is refused (its reading
-// error); one found in a folder is left out. A folder that cannot be listed
+// error), even when a folder in PATHS holds it; one found only in a folder
+// is left out. A folder that cannot be listed
 // is refused ("logs: cannot read: Permission denied"), and so is finding no
 // report at all ("no report in logs, old").
 errs::Expected<Series, std::string> Gather(const std::vector<std::string>& paths);

@@ -5,8 +5,26 @@
 #include <fmt/core.h>
 
 #include "view/format.h"
+#include "view/trend.h"
 
 namespace view {
+
+std::string Clean(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7f) {
+      out += fmt::format("\\x{:02x}", c);
+    } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      out += fmt::format("\\u{:04x}", next);
+      ++i;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
 
 std::string Thousands(int64_t n) {
   // Through the unsigned magnitude, so the lowest int64 has one too.
@@ -49,15 +67,41 @@ std::string BarWidth(double share) {
   return fmt::format("{:.1f}", std::clamp(share, 0.0, 1.0) * 100);
 }
 
+std::string Decimal(double value, bool sign) {
+  if (!std::isfinite(value)) return fmt::format("{}", value);
+  const std::string digits = fmt::format("{:.2f}", std::fabs(value));
+  const size_t point = digits.find('.');
+  std::string out = std::signbit(value) ? "-" : sign ? "+" : "";
+  for (size_t i = 0; i < point; ++i) {
+    if (i > 0 && (point - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out + digits.substr(point);
+}
+
 std::string VolumeText(const document::VolumeDisplay& volume) {
-  return fmt::format("{:.2f} {}", volume.Value, volume.Unit);
+  return fmt::format("{} {}", Decimal(volume.Value), volume.Unit);
 }
 
 std::string BytesIn(double bytes, const std::string& unit, bool sign) {
   const double per = VolumeBytes(document::VolumeDisplay{unit, 1});
   const double value = per > 0 ? bytes / per : bytes;
-  return sign ? fmt::format("{:+.2f} {}", value, unit) : fmt::format("{:.2f} {}", value, unit);
+  return fmt::format("{} {}", Decimal(value, sign), unit);
 }
+
+int64_t WindowDays(const document::Metadata& metadata) {
+  int64_t from = 0, to = 0;
+  if (!ReportDay(metadata.TimeRange[0], from) || !ReportDay(metadata.TimeRange[1], to)) return 0;
+  return std::max<int64_t>(0, to - from);
+}
+
+std::string VolumePerDay(const document::VolumeDisplay& volume, int64_t days) {
+  if (days <= 0) return "";
+  return fmt::format("{} {} a day over {} day{}", Decimal(volume.Value / double(days)), volume.Unit,
+                     Thousands(days), days == 1 ? "" : "s");
+}
+
+std::string ThresholdText(double percent) { return fmt::format("{:g}%", percent); }
 
 Direction DirectionOf(double before, double after) {
   return after > before ? Direction::Up : after < before ? Direction::Down : Direction::Same;

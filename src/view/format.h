@@ -8,6 +8,12 @@
 
 namespace view {
 
+// A report's text as a terminal may show it: control characters (an escape
+// sequence in a customer name) are shown, not obeyed. The C1 controls
+// written in UTF-8 (U+0080 to U+009F: CSI among them) are controls to a
+// terminal too.
+std::string Clean(const std::string& text);
+
 // 1234567 as "1,234,567".
 std::string Thousands(int64_t n);
 
@@ -30,11 +36,26 @@ double Share(int64_t part, int64_t whole);
 // The width of a bar for `share`, clamped to 0..100, as SVG takes it: "70.7".
 std::string BarWidth(double share);
 
-// A volume in its unit: "12.34 GB".
+// Two decimals with thousands separators, signed when `sign` is set:
+// "2,482.90", "+1,204.00", "-0.50".
+std::string Decimal(double value, bool sign = false);
+
+// A volume in its unit: "1,234.56 GB".
 std::string VolumeText(const document::VolumeDisplay& volume);
 
-// Bytes in the given unit, with its sign when `sign` is set: "+1.20 GB".
+// Bytes in the given unit, with its sign when `sign` is set: "-2,482.90 MB".
 std::string BytesIn(double bytes, const std::string& unit, bool sign);
+
+// The days of a report's window (from its first date to its second); 0 when
+// a date cannot be read.
+int64_t WindowDays(const document::Metadata& metadata);
+
+// The volume per day of a window of `days` days: "0.58 MB a day over 30
+// days"; "" for a window of no days.
+std::string VolumePerDay(const document::VolumeDisplay& volume, int64_t days);
+
+// A threshold in percent as the page names it: "80%", "92.5%".
+std::string ThresholdText(double percent);
 
 enum class Direction { Up, Down, Same };
 Direction DirectionOf(double before, double after);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,6 +15,7 @@
 
 #include "view/format.h"
 #include "view/page_template.h"
+#include "view/render.h"
 #include "view/view.h"
 
 namespace view {
@@ -52,13 +55,25 @@ std::string Unchanged(size_t n, const char* one, const char* many) {
   return fmt::format("{} unchanged.", Plural(n, one, many));
 }
 
-void SetChange(data& row, int64_t before, int64_t after) {
-  const Direction d = DirectionOf(double(before), double(after));
+// Rises and falls between two deployments mean nothing: with a report of
+// another deployment no change is drawn as one (no arrow, no colour).
+bool OtherDeployment(const Trend* t) { return t && !t->SameCustomer; }
+
+void SetDirection(data& row, Direction d, const Trend* t) {
+  row.set("arrow", OtherDeployment(t) ? "" : Arrow(d));
+  row.set("dir", OtherDeployment(t) ? "other" : DirectionName(d));
+}
+
+const char* CoverageDirection(double before, double after, const Trend* t) {
+  if (OtherDeployment(t)) return "other";
+  return DirectionName(DirectionOf(std::round(before * 100), std::round(after * 100)));
+}
+
+void SetChange(data& row, int64_t before, int64_t after, const Trend* t) {
   row.set("before", Thousands(before));
   row.set("after", Thousands(after));
   row.set("delta", before == after ? "unchanged" : SignedThousands(Difference(after, before)));
-  row.set("arrow", Arrow(d));
-  row.set("dir", DirectionName(d));
+  SetDirection(row, DirectionOf(double(before), double(after)), t);
   row.set("moved", before != after);
 }
 
@@ -76,17 +91,19 @@ data VolumeCard(const Report& r, const Trend* t) {
   const document::VolumeDisplay& v = r.Stats.TotalVolume;
   data card;
   card.set("label", FigureLabel("totalVolume"));
-  card.set("value", fmt::format("{:.2f}", v.Value));
+  card.set("value", Decimal(v.Value));
   card.set("hasUnit", true);
   card.set("unit", v.Unit);
+  // What sizing reads: the volume of one day of the window.
+  const std::string perDay = VolumePerDay(v, WindowDays(r.Metadata));
+  card.set("perDay", perDay.empty() ? data(false) : data(perDay));
   card.set("hasChange", t != nullptr);
   if (t) {
     const Direction d = DirectionOf(t->VolumeBytesBefore, t->VolumeBytesAfter);
     card.set("before", BytesIn(t->VolumeBytesBefore, v.Unit, false));
     card.set("delta", d == Direction::Same ? "unchanged"
                                            : BytesIn(t->VolumeBytesAfter - t->VolumeBytesBefore, v.Unit, true));
-    card.set("arrow", Arrow(d));
-    card.set("dir", DirectionName(d));
+    SetDirection(card, d, t);
     card.set("moved", d != Direction::Same);
   }
   return card;
@@ -105,9 +122,10 @@ data Figures(const Report& r, const Trend* t) {
     card.set("label", FigureLabel(key));
     card.set("value", Thousands(FigureValue(r.Stats, key)));
     card.set("hasUnit", false);
+    card.set("perDay", false);
     const FigureChange* f = FindFigure(t, key);
     card.set("hasChange", f != nullptr);
-    if (f) SetChange(card, f->Before, f->After);
+    if (f) SetChange(card, f->Before, f->After, t);
     cards.push_back(card);
   }
   return List(cards);
@@ -132,39 +150,116 @@ data Share(const char* label, int64_t part, int64_t whole, const FigureChange* p
   return s;
 }
 
-void Gaps(const Report& r, data& page) {
-  std::vector<data> useCases, populations;
-  for (const document::RiskStat* u : WeakestFirst(r))
-    if (IsGap(*u)) useCases.push_back(data("name", NameOr(u->Display, u->ID)));
-  for (const auto& p : r.PopulationsOfInterest)
-    if (IsGap(p)) {
-      data item("name", p.Name);
-      item.set("type", p.Type);
-      populations.push_back(item);
+constexpr size_t kNamesShown = 200;
+
+// At most kNamesShown names, then "and N more in FILE".
+data Names(const std::vector<std::pair<std::string, bool>>& names, size_t total, const std::string& file,
+           const char* flagKey) {
+  std::vector<data> shown;
+  for (const auto& [name, flag] : names) {
+    if (shown.size() == kNamesShown) break;
+    data n("name", name);
+    n.set(flagKey, flag);
+    shown.push_back(n);
+  }
+  data d;
+  d.set("names", List(shown));
+  d.set("more", total > shown.size()
+                   ? data(fmt::format("and {} more in {}", Thousands(int64_t(total - shown.size())), file))
+                   : data(false));
+  return d;
+}
+
+std::string FileName(const MemberLists& lists) {
+  return std::filesystem::path(lists.Path).filename().string();
+}
+
+// A group's members who are not monitored, those who went silent first and
+// marked; then those who came back. False when there is nothing to name.
+data Who(const Group& g, const Trend* t, const Extras& x) {
+  if (!g.Now || (g.NotMonitored == 0 && g.Change.CameBack.empty())) return data(false);
+  const std::string file = FileName(*x.Members);
+  const std::set<std::string_view> silent(g.Change.WentSilent.begin(), g.Change.WentSilent.end());
+  std::vector<std::pair<std::string, bool>> names;
+  for (const std::string& n : g.Change.WentSilent) names.emplace_back(n, true);
+  for (const Member& m : g.Now->Members)
+    if (!m.Monitored && !silent.contains(m.Name)) names.emplace_back(m.Name, false);
+  data who = Names(names, size_t(g.NotMonitored), file, "silent");
+  std::string summary = fmt::format("{} not monitored", Thousands(g.NotMonitored));
+  if (t && !g.Change.WentSilent.empty())
+    summary += fmt::format(", {} went silent since {}", Thousands(int64_t(g.Change.WentSilent.size())),
+                           EarlierWindow(*t));
+  if (!g.Change.CameBack.empty())
+    summary += fmt::format(", {} came back", Thousands(int64_t(g.Change.CameBack.size())));
+  who.set("summary", summary);
+  if (g.Change.CameBack.empty()) {
+    who.set("cameBack", false);
+  } else {
+    std::vector<std::pair<std::string, bool>> back;
+    for (const std::string& n : g.Change.CameBack) back.emplace_back(n, false);
+    who.set("cameBack", Names(back, back.size(), file, "silent"));
+  }
+  return who;
+}
+
+const char* KindText(FixItem::Kind k) {
+  switch (k) {
+    case FixItem::Kind::WentSilent: return "went silent";
+    case FixItem::Kind::BelowThreshold: return "not monitored";
+    case FixItem::Kind::UseCase: return "coverage";
+    case FixItem::Kind::NoMember: return "no member";
+  }
+  return "";
+}
+
+// The ranked list of what to fix, and above it the members who went silent.
+void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vector<Group>& groups, data& page) {
+  std::vector<data> items;
+  int rank = 0;
+  for (const FixItem& item : view::FixFirst(r, t, x)) {
+    data d("subject", item.Subject);
+    d.set("rank", fmt::format("{}", ++rank));
+    d.set("why", item.Why);
+    d.set("kind", item.What == FixItem::Kind::WentSilent ? "silent" : "");
+    d.set("kindText", KindText(item.What));
+    items.push_back(d);
+  }
+  page.set("hasFix", !items.empty());
+  page.set("fix", List(items));
+  page.set("threshold", ThresholdText(x.Threshold));
+  // The box names only who went silent and who came back; the rest of
+  // each group's members not monitored are under its row.
+  std::vector<data> silent;
+  bool cameBack = false;
+  for (const Group& g : groups) {
+    const auto& went = g.Change.WentSilent;
+    const auto& back = g.Change.CameBack;
+    if (went.empty() && back.empty()) continue;
+    const std::string file = FileName(*x.Members);
+    std::vector<std::pair<std::string, bool>> names, backNames;
+    for (const std::string& n : went) names.emplace_back(n, true);
+    for (const std::string& n : back) backNames.emplace_back(n, false);
+    data group = Names(names, names.size(), file, "silent");
+    group.set("label", g.Label);
+    group.set("count", went.empty() ? "none" : Thousands(int64_t(went.size())));
+    if (back.empty()) {
+      group.set("cameBack", false);
+    } else {
+      data b = Names(backNames, backNames.size(), file, "silent");
+      b.set("summary", fmt::format("{} came back", Thousands(int64_t(back.size()))));
+      group.set("cameBack", b);
     }
-  if (!useCases.empty()) {
-    data g;
-    g.set("gapUseCaseTitle",
-          fmt::format("{} of {} {} no observed activity", useCases.size(),
-                      Plural(r.RiskStatistics.size(), "use case", "use cases"),
-                      useCases.size() == 1 ? "has" : "have"));
-    g.set("items", List(useCases));
-    page.set("gapUseCases", g);
-  } else {
-    page.set("gapUseCases", false);
+    silent.push_back(group);
+    cameBack = cameBack || !back.empty();
   }
-  if (!populations.empty()) {
-    data g;
-    g.set("gapPopulationTitle",
-          fmt::format("{} members but none monitored",
-                      Plural(populations.size(), "population has", "populations have")));
-    g.set("items", List(populations));
-    page.set("gapPopulations", g);
-  } else {
-    page.set("gapPopulations", false);
+  if (!t || silent.empty()) {
+    page.set("silent", false);
+    return;
   }
-  const bool anything = !r.RiskStatistics.empty() || !r.PopulationsOfInterest.empty();
-  page.set("noGaps", anything && useCases.empty() && populations.empty());
+  data s("window", EarlierWindow(*t));
+  s.set("groups", List(silent));
+  s.set("hasCameBack", cameBack);
+  page.set("silent", s);
 }
 
 void UseCases(const Report& r, const Trend* t, data& page) {
@@ -200,8 +295,7 @@ void UseCases(const Report& r, const Trend* t, data& page) {
       } else {
         const std::string pts = Points(it->second->Before, it->second->After);
         row.set("change", pts == "0 pts" ? "unchanged" : pts);
-        row.set("dir", DirectionName(DirectionOf(std::round(it->second->Before * 100),
-                                                 std::round(it->second->After * 100))));
+        row.set("dir", CoverageDirection(it->second->Before, it->second->After, t));
       }
     }
     rows.push_back(row);
@@ -214,7 +308,8 @@ void UseCases(const Report& r, const Trend* t, data& page) {
                        rows.size() - full - none, none));
 }
 
-void Populations(const Report& r, data& page) {
+void Populations(const Report& r, const Trend* t, const Extras& x, const std::vector<Group>& groups,
+                 data& page) {
   std::vector<const document::PopulationOfInterest*> sorted;
   for (const auto& p : r.PopulationsOfInterest) sorted.push_back(&p);
   std::stable_sort(sorted.begin(), sorted.end(), [](const document::PopulationOfInterest* a, const document::PopulationOfInterest* b) {
@@ -239,6 +334,8 @@ void Populations(const Report& r, data& page) {
     AddBar(c, p->Coverage, Level(p->Coverage));
     c.set("pct", Percent(p->Coverage));
     row.set("coverageBar", c);
+    // The groups list the deployment's two first, then the report's rows.
+    row.set("who", Who(groups[2 + size_t(p - r.PopulationsOfInterest.data())], t, x));
     rows.push_back(row);
   }
   page.set("hasPopulations", !rows.empty());
@@ -277,7 +374,7 @@ std::string Arrowed(const std::string& before, const std::string& after) {
 }
 
 data CountTable(const char* title, const char* what, const char* one, const char* many,
-                const std::vector<CountChange>& changes) {
+                const std::vector<CountChange>& changes, const Trend& t) {
   std::vector<const CountChange*> sorted;
   for (const auto& c : changes) sorted.push_back(&c);
   // Largest moves first.
@@ -293,7 +390,7 @@ data CountTable(const char* title, const char* what, const char* one, const char
   for (const CountChange* c : sorted) {
     if (c->Before == c->After) continue;
     data row("name", NameOr(c->Name, c->Key));
-    SetChange(row, c->Before, c->After);
+    SetChange(row, c->Before, c->After, &t);
     rows.push_back(row);
   }
   data table;
@@ -328,8 +425,24 @@ data Comings(const Trend& t) {
   return List(groups);
 }
 
-data TrendData(const Report& r, const Trend& t) {
+// The comparison table's two columns: the windows, or when both reports
+// cover the same window, which one is earlier (and when each was written).
+void Headings(const Report& r, const Trend& t, const Extras& x, data& d) {
+  const auto written = [](const char* which, const std::string& when) {
+    return when.empty() ? std::string(which) : fmt::format("{}, written {}", which, when);
+  };
+  if (t.Window == WindowRelation::Same) {
+    d.set("earlierHeading", written("Earlier report", x.EarlierWritten));
+    d.set("nowHeading", written("This report", x.Written));
+  } else {
+    d.set("earlierHeading", EarlierWindow(t));
+    d.set("nowHeading", fmt::format("{} – {}", r.Metadata.TimeRange[0], r.Metadata.TimeRange[1]));
+  }
+}
+
+data TrendData(const Report& r, const Trend& t, const Extras& x) {
   data d;
+  Headings(r, t, x, d);
   d.set("earlierFrom", t.EarlierFrom);
   d.set("earlierTo", t.EarlierTo);
   d.set("earlierCustomer", t.EarlierCustomer);
@@ -340,7 +453,7 @@ data TrendData(const Report& r, const Trend& t) {
   std::vector<data> rows;
   for (const auto& f : t.Figures) {
     data row("label", FigureLabel(f.Key));
-    SetChange(row, f.Before, f.After);
+    SetChange(row, f.Before, f.After, &t);
     rows.push_back(row);
   }
   const std::string& unit = r.Stats.TotalVolume.Unit;
@@ -350,8 +463,7 @@ data TrendData(const Report& r, const Trend& t) {
   vol.set("after", BytesIn(t.VolumeBytesAfter, unit, false));
   vol.set("delta", vd == Direction::Same ? "unchanged"
                                          : BytesIn(t.VolumeBytesAfter - t.VolumeBytesBefore, unit, true));
-  vol.set("arrow", Arrow(vd));
-  vol.set("dir", DirectionName(vd));
+  SetDirection(vol, vd, &t);
   rows.push_back(vol);
   d.set("rows", List(rows));
 
@@ -371,7 +483,7 @@ data TrendData(const Report& r, const Trend& t) {
     row.set("before", Percent(c->Before));
     row.set("after", Percent(c->After));
     row.set("change", Points(c->Before, c->After));
-    row.set("dir", DirectionName(DirectionOf(std::round(c->Before * 100), std::round(c->After * 100))));
+    row.set("dir", CoverageDirection(c->Before, c->After, &t));
     const auto names = [](const std::vector<std::string>& list) -> data {
       if (list.empty()) return data(false);
       std::string joined;
@@ -408,9 +520,9 @@ data TrendData(const Report& r, const Trend& t) {
 
   std::vector<data> tables;
   if (!t.Applications.empty())
-    tables.push_back(CountTable("Application users", "Application", "application", "applications", t.Applications));
+    tables.push_back(CountTable("Application users", "Application", "application", "applications", t.Applications, t));
   if (!t.Activities.empty())
-    tables.push_back(CountTable("Activity events", "Activity", "activity", "activities", t.Activities));
+    tables.push_back(CountTable("Activity events", "Activity", "activity", "activities", t.Activities, t));
   d.set("countTables", List(tables));
   d.set("comings", Comings(t));
   return d;
@@ -418,31 +530,32 @@ data TrendData(const Report& r, const Trend& t) {
 
 }  // namespace
 
-std::string Page(const Report& r, const Trend* t) {
+std::string Page(const Report& r, const Trend* t, const Extras& x) {
   data page;
   page.set("customer", r.Metadata.CustomerName.empty() ? "Unnamed deployment" : r.Metadata.CustomerName);
   page.set("from", r.Metadata.TimeRange[0]);
   page.set("to", r.Metadata.TimeRange[1]);
   page.set("hasTrend", t != nullptr);
-  page.set("trend", t ? TrendData(r, *t) : data(false));
+  page.set("trend", t ? TrendData(r, *t, x) : data(false));
+  page.set("otherDeployment", OtherDeployment(t));
+  const std::vector<Group> groups = Groups(r, t, x);
   page.set("figures", Figures(r, t));
   const document::Stats& s = r.Stats;
-  page.set("shares",
-           List({Share("Users monitored", s.MonitoredUsers, s.TotalUsers,
-                       FindFigure(t, "monitoredUsers"), FindFigure(t, "totalUsers")),
-                 Share("Entities monitored", s.MonitoredAssets, s.TotalAssets,
-                       FindFigure(t, "monitoredEntities"), FindFigure(t, "totalEntities"))}));
-  Gaps(r, page);
+  data users = Share("Users monitored", s.MonitoredUsers, s.TotalUsers, FindFigure(t, "monitoredUsers"),
+                     FindFigure(t, "totalUsers"));
+  users.set("who", Who(groups[0], t, x));
+  data entities = Share("Entities monitored", s.MonitoredAssets, s.TotalAssets,
+                        FindFigure(t, "monitoredEntities"), FindFigure(t, "totalEntities"));
+  entities.set("who", Who(groups[1], t, x));
+  page.set("shares", List({users, entities}));
+  FixFirst(r, t, x, groups, page);
   UseCases(r, t, page);
-  Populations(r, page);
+  Populations(r, t, x, groups, page);
   Charts(r, page);
   page.set("bar", mus::partial([] { return std::string(kBarPartial); }));
+  page.set("whoList", mus::partial([] { return std::string(kWhoPartial); }));
 
-  mus::mustache tmpl{kPageTemplate};
-  if (!tmpl.is_valid()) throw std::logic_error("page template: " + tmpl.error_message());
-  std::string html = tmpl.render(page);
-  if (!tmpl.is_valid()) throw std::logic_error("page template: " + tmpl.error_message());
-  return html;
+  return Render("page template", kPageTemplate, page);
 }
 
 }  // namespace view

@@ -10,6 +10,15 @@ inline constexpr const char* kBarPartial =
     R"(<svg class="bar" viewBox="0 0 100 10" preserveAspectRatio="none" aria-hidden="true">)"
     R"(<rect class="track" width="100" height="10"/><rect class="fill {{level}}" width="{{width}}" height="10"/></svg>)";
 
+// A group's members not monitored (those who went silent first, marked),
+// then those who came back: collapsed, opened without a script.
+inline constexpr const char* kWhoPartial =
+    R"(<details class="who"><summary>{{summary}}</summary><div class="names">)"
+    R"({{#names}}<span class="tag{{#silent}} silent{{/silent}}">{{name}}{{#silent}} <small>went silent</small>{{/silent}}</span>{{/names}})"
+    R"({{#more}}<span class="more">{{more}}</span>{{/more}}</div>)"
+    R"({{#cameBack}}<div class="names back"><b>Came back:</b> {{#names}}<span class="tag back">{{name}}</span>{{/names}})"
+    R"({{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{/cameBack}}</details>)";
+
 inline constexpr const char* kPageTemplate = R"PAGE(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -17,24 +26,9 @@ inline constexpr const char* kPageTemplate = R"PAGE(<!DOCTYPE html>
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>{{customer}} · coverage {{from}} – {{to}}</title>
 <style>
-:root { --ink: #0f172a; --muted: #64748b; --line: #e2e8f0; --paper: #ffffff; --ground: #f1f5f9;
-  --high: #15803d; --mid: #d97706; --low: #dc2626; --none: #cbd5e1; --accent: #1d4ed8; }
-* { box-sizing: border-box; }
-html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-body { margin: 0; background: var(--ground); color: var(--ink);
-  font: 15px/1.45 "DejaVu Sans", "Liberation Sans", "Helvetica Neue", Arial, sans-serif; }
-main { max-width: 1180px; margin: 0 auto; padding: 0 28px 40px; }
-header.top { background: var(--ink); color: #fff; padding: 30px 0 26px; margin-bottom: 26px; }
-header.top .inner { max-width: 1180px; margin: 0 auto; padding: 0 28px; }
-.eyebrow { text-transform: uppercase; letter-spacing: .14em; font-size: 12px; color: #93c5fd; }
-h1 { font-size: 34px; margin: 6px 0 2px; font-weight: 700; overflow-wrap: anywhere; }
-.window { font-size: 18px; color: #cbd5e1; }
+{{> house}}
 .compared { margin-top: 8px; font-size: 14px; color: #fde68a; }
-section { background: var(--paper); border-radius: 10px; padding: 22px 26px; margin: 0 0 22px;
-  box-shadow: 0 1px 2px rgba(15,23,42,.08); break-inside: avoid-page; }
-h2 { font-size: 20px; margin: 0 0 4px; }
 h3 { font-size: 15px; margin: 18px 0 6px; }
-p.note { margin: 0 0 14px; color: var(--muted); font-size: 13.5px; }
 .cards { display: grid; grid-template-columns: repeat(4, 1fr); gap: 14px; }
 .card { border: 1px solid var(--line); border-radius: 8px; padding: 12px 14px; display: flex; flex-direction: column; }
 .card .value { margin-top: auto; }
@@ -45,6 +39,7 @@ p.note { margin: 0 0 14px; color: var(--muted); font-size: 13.5px; }
 .delta b { font-weight: 700; }
 .delta.same b { font-weight: 400; }
 .delta.up b, .chg.up { color: var(--accent); }
+.delta.other b, .chg.other, .cov.other { color: var(--ink); font-weight: 400; }
 .delta.down b, .chg.down { color: #9a3412; }
 .cov.up { color: var(--high); } .cov.down { color: var(--low); } .cov.same { color: var(--muted); font-size: 12.5px; }
 .cov.new { color: var(--accent); font-weight: 700; font-size: 12.5px; }
@@ -63,12 +58,6 @@ rect.fill.low { fill: var(--low); } rect.fill.share { fill: var(--accent); } rec
 .callout b { display: block; margin-bottom: 4px; }
 .callout span.tag { display: inline-block; background: #fff; border: 1px solid #fecaca; border-radius: 4px;
   padding: 1px 7px; margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; }
-table { width: 100%; border-collapse: collapse; font-size: 14px; }
-th { text-align: left; font-size: 12px; text-transform: uppercase; letter-spacing: .05em; color: var(--muted);
-  border-bottom: 2px solid var(--line); padding: 6px 8px; font-weight: 600; }
-td { border-bottom: 1px solid var(--line); padding: 8px; vertical-align: top; overflow-wrap: anywhere; }
-tr { break-inside: avoid; }
-td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 td.barcell { width: 190px; }
 td.barcell .pct { font-weight: 700; font-size: 13.5px; font-variant-numeric: tabular-nums; }
 td.barcell .pct small { font-weight: 400; color: var(--muted); }
@@ -86,25 +75,43 @@ ul.acts li.off::before { content: "\2715  "; }
 .chart { display: grid; grid-template-columns: minmax(0, 38%) 1fr auto; gap: 6px 10px; align-items: center; font-size: 13.5px; }
 .chart .lbl { overflow-wrap: anywhere; }
 .chart .val { text-align: right; font-variant-numeric: tabular-nums; font-weight: 600; }
-.empty { color: var(--muted); font-style: italic; margin: 6px 0 0; }
 .cmp td.was { color: var(--muted); }
 .list-inline span { display: inline-block; border: 1px solid var(--line); border-radius: 4px; padding: 1px 7px;
   margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; }
-footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8px; }
+.warning { border: 2px solid var(--low); background: #fef3c7; color: #7c2d12; border-radius: 8px;
+  padding: 12px 16px; margin: 0 0 22px; }
+.warning b { display: block; font-size: 17px; margin-bottom: 2px; }
+ol.fix { margin: 10px 0 0; padding: 0; list-style: none; counter-reset: fix; }
+ol.fix li { counter-increment: fix; position: relative; padding: 9px 12px 9px 46px; border-left: 5px solid var(--mid);
+  background: #fffbeb; border-radius: 0 6px 6px 0; margin-bottom: 8px; overflow-wrap: anywhere; }
+ol.fix li::before { content: counter(fix); position: absolute; left: 12px; top: 8px; font-weight: 700;
+  font-size: 17px; color: var(--muted); }
+ol.fix li.silent { border-color: var(--low); background: #fef2f2; }
+ol.fix li .kind { font-size: 11px; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); margin-left: 6px; }
+ol.fix li div { color: #334155; font-size: 14px; }
+.silent-box { border-left: 5px solid var(--low); background: #fef2f2; padding: 10px 14px; border-radius: 0 6px 6px 0; margin: 8px 0 14px; }
+.silent-box h3 { margin: 0 0 4px; color: #991b1b; }
+.silent-group { margin: 10px 0 0; }
+details.who summary { margin-top: 2px; }
+details.who { margin-top: 6px; font-size: 13.5px; }
+details.who summary { cursor: pointer; color: #9a3412; font-weight: 600; }
+.names { margin-top: 4px; }
+.names span.tag { display: inline-block; background: #fff; border: 1px solid var(--line); border-radius: 4px;
+  padding: 1px 7px; margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; white-space: pre-wrap; }
+.names span.tag.silent { border-color: #fca5a5; background: #fee2e2; }
+.names span.tag.silent small { color: #991b1b; font-weight: 700; }
+.names span.tag.back { border-color: #86efac; background: #dcfce7; }
+.names .more { color: var(--muted); font-style: italic; font-size: 13px; }
+tr.who td { border-bottom: 1px solid var(--line); padding-top: 0; }
 @media (max-width: 900px) { .cards { grid-template-columns: repeat(2, 1fr); } .shares, .charts { grid-template-columns: 1fr; } }
 @media print {
-  body { background: #fff; font-size: 12px; }
-  main { max-width: none; padding: 0; }
-  header.top { margin-bottom: 14px; padding: 18px 0; }
-  section { box-shadow: none; border: 1px solid var(--line); padding: 14px 16px; margin-bottom: 12px; }
   .cards { grid-template-columns: repeat(4, 1fr); gap: 8px; }
   .shares { grid-template-columns: 1fr 1fr; }
   .card .value { font-size: 20px; }
   .card .label { font-size: 10px; }
   td.barcell { width: 120px; }
-  h2 { break-after: avoid; }
+  details.who > :not(summary) { display: block; }
 }
-@page { margin: 12mm; }
 </style>
 </head>
 <body>
@@ -115,22 +122,30 @@ footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8
 {{#trend}}<div class="compared">Change since the earlier report: {{earlierFrom}} – {{earlierTo}}{{#otherCustomer}}, of {{earlierCustomer}}{{/otherCustomer}}</div>{{/trend}}
 </div></header>
 <main>
+{{#otherDeployment}}<div class="warning" role="alert"><b>Compared with another deployment</b>The earlier report is of &ldquo;{{#trend}}{{earlierCustomer}}{{/trend}}&rdquo;, this one of &ldquo;{{customer}}&rdquo;. Its figures are another deployment&rsquo;s, not this one&rsquo;s at an earlier time: the differences below are drawn as no rise or fall.</div>{{/otherDeployment}}
+
+<section id="fix">
+<h2>Fix first</h2>
+{{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
+{{#groups}}<div class="silent-group"><b>{{label}}</b>: {{count}} went silent<div class="names">{{#names}}<span class="tag silent">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{#cameBack}}<details class="who"><summary>{{summary}}</summary><div class="names">{{#names}}<span class="tag back">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div></details>{{/cameBack}}</div>
+{{/groups}}</div>{{/silent}}
+{{#hasFix}}<p class="note">Ranked by the members or activities each concerns{{#silent}}, members who went silent first{{/silent}}. Monitored below {{threshold}} is to fix.</p>
+<ol class="fix">
+{{#fix}}<li class="{{kind}}"><b>{{subject}}</b><span class="kind">{{kindText}}</span><div>{{why}}</div></li>
+{{/fix}}</ol>{{/hasFix}}
+{{^hasFix}}<div class="callout ok"><b>Nothing to fix</b>Every use case has all its activities observed, and every population has members, {{threshold}} or more of them monitored, as have the deployment&rsquo;s users and entities.</div>{{/hasFix}}
+</section>
 
 <section id="figures">
 <h2>General figures</h2>
 <p class="note">Counted over the window{{#trend}}; each figure with its change since {{earlierFrom}} – {{earlierTo}}{{/trend}}.</p>
 <div class="cards">
-{{#figures}}<div class="card"><div class="label">{{label}}</div><div class="value">{{value}}{{#hasUnit}}<span class="unit"> {{unit}}</span>{{/hasUnit}}</div>{{#hasChange}}<div class="delta {{dir}}"><b>{{arrow}} {{delta}}</b>{{#moved}} from {{before}}{{/moved}}</div>{{/hasChange}}</div>
+{{#figures}}<div class="card"><div class="label">{{label}}</div><div class="value">{{value}}{{#hasUnit}}<span class="unit"> {{unit}}</span>{{/hasUnit}}</div>{{#hasChange}}<div class="delta {{dir}}"><b>{{arrow}} {{delta}}</b>{{#moved}} from {{before}}{{/moved}}</div>{{/hasChange}}{{#perDay}}<div class="delta">{{perDay}}</div>{{/perDay}}</div>
 {{/figures}}
 </div>
 <div class="shares">
-{{#shares}}<div class="share"><div class="head"><span>{{label}}</span><b>{{pct}}</b></div>{{> bar}}<div class="sub">{{part}} of {{whole}} monitored{{#hasChange}} · was {{before}}{{/hasChange}}</div></div>
+{{#shares}}<div class="share"><div class="head"><span>{{label}}</span><b>{{pct}}</b></div>{{> bar}}<div class="sub">{{part}} of {{whole}} monitored{{#hasChange}} · was {{before}}{{/hasChange}}</div>{{#who}}{{> whoList}}{{/who}}</div>
 {{/shares}}
-</div>
-<div class="callouts">
-{{#gapUseCases}}<div class="callout"><b>{{gapUseCaseTitle}}</b>{{#items}}<span class="tag">{{name}}</span>{{/items}}</div>{{/gapUseCases}}
-{{#gapPopulations}}<div class="callout"><b>{{gapPopulationTitle}}</b>{{#items}}<span class="tag">{{name}} ({{type}})</span>{{/items}}</div>{{/gapPopulations}}
-{{#noGaps}}<div class="callout ok"><b>No gaps</b>Every use case has observed activity and every population with members is monitored.</div>{{/noGaps}}
 </div>
 </section>
 
@@ -155,7 +170,8 @@ footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8
 <thead><tr><th>Category</th><th>Population</th><th class="num">Members</th><th>Monitored</th><th class="num">Notables</th><th>Coverage</th></tr></thead>
 <tbody>
 {{#populations}}<tr{{#gap}} class="gap"{{/gap}}><td>{{type}}</td><td class="name">{{name}}</td><td class="num">{{members}}</td><td class="barcell">{{#monitoredBar}}<div class="pct">{{pct}} <small>{{part}} of {{whole}}</small></div>{{> bar}}{{/monitoredBar}}</td><td class="num">{{notables}}</td><td class="barcell">{{#coverageBar}}<div class="pct">{{pct}}</div>{{> bar}}{{/coverageBar}}</td></tr>
-{{/populations}}
+{{#who}}<tr class="who"><td></td><td colspan="5">{{> whoList}}</td></tr>
+{{/who}}{{/populations}}
 </tbody>
 </table>{{/hasPopulations}}
 {{^hasPopulations}}<p class="empty">The report lists no populations of interest.</p>{{/hasPopulations}}
@@ -181,7 +197,7 @@ footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8
 <h2>Since the earlier report</h2>
 <p class="note">{{comparedText}} {{relationText}}</p>
 <table class="cmp">
-<thead><tr><th>Figure</th><th class="num">{{earlierFrom}} – {{earlierTo}}</th><th class="num">{{from}} – {{to}}</th><th class="num">Change</th></tr></thead>
+<thead><tr><th>Figure</th><th class="num">{{earlierHeading}}</th><th class="num">{{nowHeading}}</th><th class="num">Change</th></tr></thead>
 <tbody>
 {{#rows}}<tr><td>{{label}}</td><td class="num was">{{before}}</td><td class="num">{{after}}</td><td class="num chg {{dir}}">{{arrow}} {{delta}}</td></tr>
 {{/rows}}

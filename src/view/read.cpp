@@ -182,18 +182,6 @@ std::string ParseMessage(const json::exception& e) {
   return std::string(what);
 }
 
-// The whole file, or the system's reason (a directory opens but does not read).
-errs::Expected<std::string, std::string> ReadFile(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!f) return errs::Fail(std::strerror(errno));
-  std::string text;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
-  if (std::ferror(f.get())) return errs::Fail(std::strerror(errno));
-  return text;
-}
-
 }  // namespace
 
 errs::Expected<Report, std::string> Parse(std::string_view text) {
@@ -214,11 +202,22 @@ errs::Expected<Report, std::string> Parse(std::string_view text) {
 }
 
 errs::Expected<Report, std::string> ReadReport(const std::string& path) {
-  auto text = ReadFile(path);
+  auto text = ReadWholeFile(path);
   if (!text) return errs::Fail(fmt::format("{}: cannot read: {}", path, text.error()));
   auto report = Parse(*text);
   if (!report) return errs::Fail(fmt::format("{}: {}", path, report.error()));
   return report;
+}
+
+errs::Expected<std::string, std::string> ReadWholeFile(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!f) return errs::Fail(std::strerror(errno));
+  std::string text;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+  if (std::ferror(f.get())) return errs::Fail(std::strerror(errno));
+  return text;
 }
 
 double VolumeBytes(const document::VolumeDisplay& volume) {

@@ -25,6 +25,10 @@ errs::Expected<Report, std::string> Parse(std::string_view text);
 // "old.json: cannot read: No such file or directory".
 errs::Expected<Report, std::string> ReadReport(const std::string& path);
 
+// The whole file, or the system's reason (a directory opens but does not
+// read): "No such file or directory".
+errs::Expected<std::string, std::string> ReadWholeFile(const std::string& path);
+
 // The volume in bytes (a "MB" is 10^6 bytes), so reports written in
 // different units compare.
 double VolumeBytes(const document::VolumeDisplay& volume);

@@ -1,6 +1,8 @@
 // The terminal summary: the report's figures in a few lines, each with its
 // change when an earlier report is given.
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <map>
 
 #include <fmt/core.h>
@@ -11,26 +13,6 @@
 namespace view {
 
 namespace {
-
-// Report texts go to a terminal: control characters (an escape sequence in
-// a customer name) are shown, not obeyed. The C1 controls written in UTF-8
-// (U+0080 to U+009F: CSI among them) are controls to a terminal too.
-std::string Clean(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (c < 0x20 || c == 0x7f) {
-      out += fmt::format("\\x{:02x}", c);
-    } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      out += fmt::format("\\u{:04x}", next);
-      ++i;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
 
 std::string Change(int64_t before, int64_t after) {
   return before == after ? "unchanged" : SignedThousands(Difference(after, before));
@@ -66,6 +48,54 @@ void NewAndGone(std::string& out, const char* what, const std::vector<Row>& fres
   if (!gone.empty()) out += fmt::format("    gone {}: {}\n", what, Names(gone));
 }
 
+constexpr size_t kWidth = 100;
+constexpr size_t kSilentNames = 10;
+
+// Columns a terminal gives the text: one per code point.
+size_t Columns(std::string_view text) {
+  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The byte offset after `columns` code points of `text`.
+size_t Take(std::string_view text, size_t columns) {
+  size_t i = 0;
+  for (size_t seen = 0; i < text.size(); ++i) {
+    if ((text[i] & 0xC0) != 0x80 && seen++ == columns) break;
+  }
+  return i;
+}
+
+// Every line within kWidth columns: a longer one breaks at its last blank
+// that fits (or, with none, anywhere), the rest indented two more than it.
+std::string FitLines(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    // Continued two columns in, or under the text of a numbered item.
+    size_t lead = std::min<size_t>(line.find_first_not_of(' '), 40), digits = lead;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    const bool numbered = digits > lead && line.substr(digits, 2) == ". ";
+    const size_t indent = std::min<size_t>(numbered ? digits + 2 : lead + 2, 40);
+    bool first = true;
+    while (Columns(line) > (first ? kWidth : kWidth - indent)) {
+      const size_t room = first ? kWidth : kWidth - indent;
+      const size_t cut = Take(line, room);
+      size_t blank = line.rfind(' ', cut);
+      const bool atBlank = blank != std::string_view::npos && blank > (first ? indent : 0);
+      const size_t at = atBlank ? blank : cut;
+      out += (first ? "" : std::string(indent, ' ')) + std::string(line.substr(0, at)) + "\n";
+      line.remove_prefix(atBlank ? at + 1 : at);
+      first = false;
+    }
+    out += (first ? "" : std::string(indent, ' ')) + std::string(line) + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string PopulationMoves(const PopulationChange& p) {
   std::string out;
   const auto add = [&](const char* name, int64_t before, int64_t after) {
@@ -82,17 +112,54 @@ std::string PopulationMoves(const PopulationChange& p) {
   return out.empty() ? "unchanged" : out;
 }
 
+// "Fix first:" and the ranked list, or that there is nothing to fix.
+void FixFirstLines(std::string& out, const Report& r, const Trend* t, const Extras& x) {
+  const std::vector<FixItem> items = FixFirst(r, t, x);
+  if (items.empty()) {
+    out += fmt::format("Fix first: nothing to fix (threshold {} monitored).\n", ThresholdText(x.Threshold));
+    return;
+  }
+  out += fmt::format("Fix first (threshold {} monitored):\n", ThresholdText(x.Threshold));
+  for (size_t i = 0; i < items.size(); ++i)
+    out += fmt::format("  {:>2}. {}: {}\n", i + 1, Clean(items[i].Subject), Clean(items[i].Why));
+}
+
+// A group's members as the members file names them: how many are not
+// monitored, and up to kSilentNames of those who went silent.
+void MemberLine(std::string& out, const Group& g, const Trend* t) {
+  if (!g.Now || (g.NotMonitored == 0 && g.Change.CameBack.empty())) return;
+  std::string line = fmt::format("      {} not monitored", Thousands(g.NotMonitored));
+  const auto& silent = g.Change.WentSilent;
+  if (t && !silent.empty()) {
+    std::string names;
+    for (size_t i = 0; i < silent.size() && i < kSilentNames; ++i)
+      names += (i ? ", " : "") + Clean(silent[i]);
+    if (silent.size() > kSilentNames) names += fmt::format(" and {} more", Thousands(int64_t(silent.size() - kSilentNames)));
+    line += fmt::format("; {} went silent since {}: {}", Thousands(int64_t(silent.size())), Clean(EarlierWindow(*t)), names);
+  }
+  if (!g.Change.CameBack.empty()) line += fmt::format("; {} came back", Thousands(int64_t(g.Change.CameBack.size())));
+  out += line + "\n";
+}
+
 }  // namespace
 
-std::string Summary(const Report& r, const Trend* t) {
+std::string Summary(const Report& r, const Trend* t, const Extras& x) {
   const document::Stats& s = r.Stats;
-  std::string out = fmt::format("{}, {} to {}\n", Clean(r.Metadata.CustomerName),
-                                Clean(r.Metadata.TimeRange[0]), Clean(r.Metadata.TimeRange[1]));
+  const std::vector<Group> groups = Groups(r, t, x);
+  const std::string customer = r.Metadata.CustomerName.empty() ? "Unnamed deployment" : r.Metadata.CustomerName;
+  std::string out = fmt::format("{}, {} to {}\n", Clean(customer), Clean(r.Metadata.TimeRange[0]),
+                                Clean(r.Metadata.TimeRange[1]));
+  if (t && !t->SameCustomer)
+    out += "WARNING: the earlier report is of another deployment; the changes below compare two "
+           "deployments, not this one over time.\n";
   if (t) {
     std::string compared = ComparedText(*t, r);
     if (const std::string rel = RelationText(*t); !rel.empty()) compared += " " + rel;
+    if (t->Window == WindowRelation::Same && !x.EarlierWritten.empty() && !x.Written.empty())
+      compared += fmt::format(" The earlier report was written {}, this one {}.", x.EarlierWritten, x.Written);
     out += Clean(compared) + "\n";
   }
+  FixFirstLines(out, r, t, x);
   const auto change = [&](const char* key) -> std::string {
     if (!t) return "";
     const FigureChange& f = ChangeOf(*t, key);
@@ -108,9 +175,11 @@ std::string Summary(const Report& r, const Trend* t) {
   Line(out, "events", Thousands(s.TotalEvents), change("totalEvents"));
   Line(out, "users", fmt::format("{} ({} monitored)", Thousands(s.TotalUsers), Thousands(s.MonitoredUsers)),
        withMonitored("totalUsers", "monitoredUsers"));
+  MemberLine(out, groups[0], t);
   Line(out, "entities",
        fmt::format("{} ({} monitored)", Thousands(s.TotalAssets), Thousands(s.MonitoredAssets)),
        withMonitored("totalEntities", "monitoredEntities"));
+  MemberLine(out, groups[1], t);
   Line(out, "timeline", fmt::format("{} sessions and asset sequences", Thousands(s.TimelineCount)),
        change("timelineCount"));
   Line(out, "notables", Thousands(s.Notables), change("notables"));
@@ -120,15 +189,16 @@ std::string Summary(const Report& r, const Trend* t) {
                        ? "unchanged"
                        : BytesIn(t->VolumeBytesAfter - t->VolumeBytesBefore, s.TotalVolume.Unit, true);
   Line(out, "raw log volume", Clean(VolumeText(s.TotalVolume)), volumeChange);
+  if (const std::string perDay = VolumePerDay(s.TotalVolume, WindowDays(r.Metadata)); !perDay.empty())
+    out += fmt::format("  {:<18}{}\n", "", Clean(perDay));
 
   std::map<std::string, const CoverageChange*> coverage;
   if (t)
     for (const auto& c : t->UseCases) coverage.emplace(c.ID, &c);
   out += fmt::format("  {:<18}{}, coverage, weakest first:\n", "use cases", r.RiskStatistics.size());
-  const std::vector<const document::RiskStat*> useCases = WeakestFirst(r);
-  for (const document::RiskStat* u : useCases) {
-    std::string line = fmt::format("    {:<28} {:>4}  {} notables", Clean(u->Display.empty() ? u->ID : u->Display),
-                                   Percent(u->Coverage), Thousands(u->Count));
+  for (const document::RiskStat* u : WeakestFirst(r)) {
+    std::string line = fmt::format("    {:<28} {:>4}  {}", Clean(u->Display.empty() ? u->ID : u->Display),
+                                   Percent(u->Coverage), Counted(u->Count, "notable", "notables"));
     if (t) {
       auto it = coverage.find(u->ID);
       const std::string moved = it == coverage.end() ? "new" : Points(it->second->Before, it->second->After);
@@ -138,31 +208,29 @@ std::string Summary(const Report& r, const Trend* t) {
   }
   if (t) NewAndGone(out, "use cases", {}, t->GoneUseCases);
 
-  std::vector<Row> gaps;
-  for (const document::RiskStat* u : useCases)
-    if (IsGap(*u)) gaps.push_back(Row{u->ID, u->Display, ""});
-  if (!gaps.empty())
-    out += fmt::format("  {:<18}{} with no observed activity: {}\n", "gaps",
-                       gaps.size() == 1 ? "1 use case" : fmt::format("{} use cases", gaps.size()), Names(gaps));
-
   std::map<std::string, const PopulationChange*> populations;
   if (t)
     for (const auto& p : t->Populations) populations.emplace(p.Type + '\0' + p.Name, &p);
-  std::vector<const document::PopulationOfInterest*> pops;
-  for (const auto& p : r.PopulationsOfInterest) pops.push_back(&p);
-  std::stable_sort(pops.begin(), pops.end(),
-                   [](const document::PopulationOfInterest* a, const document::PopulationOfInterest* b) { return NameBefore(a->Name, b->Name); });
-  out += fmt::format("  {:<18}{}:\n", "populations", pops.size());
-  for (const document::PopulationOfInterest* p : pops) {
-    std::string line = fmt::format("    {:<28} {:<8} {} members, {} monitored, {} notables, coverage {}",
-                                   Clean(p->Name), Clean(p->Type), Thousands(p->Active),
-                                   Thousands(p->Monitored), Thousands(p->Count), Percent(p->Coverage));
-    if (IsGap(*p)) line += "  [none monitored]";
-    if (t) {
-      auto it = populations.find(p->Type + '\0' + p->Name);
-      line += "  (" + (it == populations.end() ? std::string("new") : PopulationMoves(*it->second)) + ")";
-    }
+  std::vector<size_t> order(r.PopulationsOfInterest.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return NameBefore(r.PopulationsOfInterest[a].Name, r.PopulationsOfInterest[b].Name);
+  });
+  out += fmt::format("  {:<18}{}:\n", "populations", order.size());
+  for (size_t i : order) {
+    const document::PopulationOfInterest& p = r.PopulationsOfInterest[i];
+    std::string line = fmt::format("    {:<30} {} members, {} monitored, {}, coverage {}",
+                                   Clean(PopulationLabel(p.Name, p.Type)), Thousands(p.Active),
+                                   Thousands(p.Monitored), Counted(p.Count, "notable", "notables"),
+                                   Percent(p.Coverage));
+    if (IsGap(p)) line += " [none monitored]";
     out += line + "\n";
+    if (t) {
+      auto it = populations.find(p.Type + '\0' + p.Name);
+      const std::string moves = it == populations.end() ? "new" : PopulationMoves(*it->second);
+      if (moves != "unchanged") out += "      since the earlier report: " + moves + "\n";
+    }
+    MemberLine(out, groups[2 + i], t);
   }
   if (t) NewAndGone(out, "populations", {}, t->GonePopulations);
 
@@ -182,7 +250,7 @@ std::string Summary(const Report& r, const Trend* t) {
   }
   out += fmt::format("  {:<18}{}\n", "applications", list.empty() ? "none" : list);
   if (t) NewAndGone(out, "applications", {}, t->GoneApplications);
-  return out;
+  return FitLines(out);
 }
 
 }  // namespace view

@@ -4,17 +4,23 @@
 
 #include <string>
 
+#include "view/fix.h"
 #include "view/report.h"
 #include "view/trend.h"
 
 namespace view {
 
 // One self-contained HTML page: inline CSS and SVG, no script, nothing
-// fetched. Every text from the report is escaped.
-std::string Page(const Report& report, const Trend* trend);
+// fetched. Every text from the report and the members files is escaped. It
+// opens with what to fix first; with a members file it names the members
+// who are not monitored (in <details>, up to 200 a group), and with the
+// earlier report's too, those who went silent and came back.
+std::string Page(const Report& report, const Trend* trend, const Extras& extras = {});
 
-// The terminal summary.
-std::string Summary(const Report& report, const Trend* trend);
+// The terminal summary, every line within 100 columns: what to fix first,
+// then the figures; with the members files, each group's members not
+// monitored and up to 10 names of those who went silent.
+std::string Summary(const Report& report, const Trend* trend, const Extras& extras = {});
 
 // The general figures' names on the page and in the summary, by report key.
 const char* FigureLabel(const std::string& key);
@@ -37,8 +43,8 @@ std::vector<const document::RiskStat*> WeakestFirst(const Report& report);
 
 // How many of a use case's activities were observed.
 size_t Observed(const document::RiskStat& r);
-// The gaps the page and summary call out: a use case with no observed
-// activity, a population with members but none monitored.
+// A use case with no observed activity; a population with members but none
+// monitored (its row is marked).
 bool IsGap(const document::RiskStat& r);
 bool IsGap(const document::PopulationOfInterest& p);
 

@@ -5,6 +5,7 @@
 
 #include "cli/check.h"
 #include "cli/cli.h"
+#include "cli/home.h"
 #include "settings/temp_dir.h"
 
 namespace cli {
@@ -45,14 +46,6 @@ TEST(Version, NamesTheProgramOnOneLine) {
   EXPECT_EQ(v.find('\n'), std::string::npos) << v;
 }
 
-// The home of one test: BREVANT_HOME points at it while the test runs.
-struct Home {
-  TempDir dir;
-  Home() { setenv("BREVANT_HOME", dir.path.c_str(), 1); }
-  ~Home() { unsetenv("BREVANT_HOME"); }
-  std::string Conf(const std::string& text) const { return dir.Write("config/brevant.conf", text); }
-};
-
 constexpr const char* kEnvironment = R"(
 Environment {
   MongoUrl = "mongodb://db.example:27017"
@@ -77,7 +70,7 @@ TEST(CheckConfig, EachMessageOfTheLoaderPointsIntoTheFile) {
        "Customer.CustomerName", Verdict::Warn, "CustomerName"},
       {"Customer { CustomerName = \"C\", PopulationsOfInterest = [{ DisplayName = \"x\" }] }\n" +
            scope + kEnvironment,
-       "Customer.PopulationsOfInterest", Verdict::Stop, "missing a Type field"},
+       "Customer.PopulationsOfInterest[0]", Verdict::Stop, "missing a Type field (population 1 of 1, \"x\")"},
       {customer + "Scope { To = \"NOW\" }\n" + kEnvironment, "Scope.From", Verdict::Warn,
        "Defaulting to 30 days ago."},
       {customer + "Scope = [1]\n" + kEnvironment, "Scope", Verdict::Stop, "is not an object"},
@@ -112,21 +105,29 @@ TEST(CheckConfig, EachMessageOfTheLoaderPointsIntoTheFile) {
 }
 
 TEST(CheckConfig, MissingOrUnreadableFileIsAStopNamingTheReadersMessage) {
-  // The run says only that the file could not be loaded; the check adds why.
+  // The reader's reason stands where a path would; a file that is there also
+  // gets the run's warning that says what to do.
   struct Case {
     const char* text;  // nullptr: no file
     const char* why;
+    const char* todo;  // "": no warning
   } cases[] = {
-      {nullptr, "brevant.conf"},
-      {"Environment { MongoUrl = ${BREVANT_CHECK_TEST_UNSET} }", "BREVANT_CHECK_TEST_UNSET"},
+      {nullptr, "brevant.conf", ""},
+      {"Environment { MongoUrl = ${BREVANT_CHECK_TEST_UNSET} }", "BREVANT_CHECK_TEST_UNSET",
+       "; set BREVANT_CHECK_TEST_UNSET in the scheduler's environment"},
   };
   for (const auto& c : cases) {
     Home home;
     if (c.text) home.Conf(c.text);
     Collector col(settings::Files::At());
     EXPECT_FALSE(CheckConfig(col).has_value());
-    ASSERT_EQ(col.findings().size(), 1u);
-    const Finding& f = col.findings()[0];
+    ASSERT_EQ(col.findings().size(), *c.todo ? 2u : 1u);
+    if (*c.todo) {
+      const Finding& w = col.findings().front();
+      EXPECT_EQ(w.verdict, Verdict::Warn);
+      EXPECT_NE(w.what.find(c.todo), std::string::npos) << w.what;
+    }
+    const Finding& f = col.findings().back();
     EXPECT_EQ(f.verdict, Verdict::Stop);
     EXPECT_EQ(f.what,
               "Error: config.loadConfig - Could not load a configuration file named brevant.conf. "

@@ -130,4 +130,32 @@ TEST(WindowFilter, StartIncludedEndExcludedAsLongs) {
   EXPECT_EQ(db::Deployment::NotableFilter().ToJson(), R"({ "$gte" : 90 })");
 }
 
+TEST(FirstKeptDay, TheOldestDayNamedCollectionOfAnyKind) {
+  struct Case {
+    std::string fixture;
+    std::optional<std::string> first;
+  } cases[] = {
+      // The oldest of every kind; other names and an empty collection
+      // without a date do not count.
+      {kFixture, "20240301"},
+      {R"({"container_db": {"container_20240305_collection": [], "container_2024030_collection": []},
+           "triggered_rule_db": {"triggered_rules_20240304_collection": [],
+                                 "triggered_rule_collection": []}})",
+       "20240304"},
+      // Older days may lie in the collection without a date.
+      {R"({"container_db": {"container_20240305_collection": [], "container_collection": [{"x": 1}]}})",
+       std::nullopt},
+      {R"({"asset_db": {"asset_collection": [{"x": 1}]}})", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TestDb db(c.fixture);
+    Env env(db, kWindow);
+    db::Context ctx = env.ctx();
+    auto first = db::FirstKeptDay(ctx);
+    ASSERT_TRUE(first) << first.error().text;
+    EXPECT_EQ(*first, c.first);
+  }
+}
+
 }  // namespace

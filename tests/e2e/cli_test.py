@@ -107,12 +107,67 @@ class Check(BrevantTestCase):
         self.assertEqual(run.stdout, "0 stop, 0 warn, 0 not checked: the run would go through\n")
         self.assertNothingWritten(run, home)
         if not db.real:
-            # The model definitions the rule file names were read, and no data.
+            # The model definitions the rule file names were read, the
+            # collections of the three kinds of day-named data listed (the
+            # oldest day kept), a row looked for in each one without a date,
+            # and no data.
             self.assertEqual(db.count("listDatabases"), 1)
-            self.assertEqual(db.count("find"), 2)
             self.assertEqual(db.count("find", "modeldef_collection"), 2)
-            for command in ("aggregate", "count", "distinct", "listCollections"):
+            self.assertEqual(db.count("listCollections"), 3)
+            for coll in ("container_collection", "asset_sequence_collection",
+                         "triggered_rule_collection"):
+                self.assertEqual(db.count("find", coll), 1, coll)
+            self.assertEqual(db.count("find"), 5)
+            for command in ("aggregate", "count", "distinct"):
                 self.assertEqual(db.count(command), 0, command)
+
+    def test_mistakes_people_make(self):
+        """The sample configuration broken the ways people break it: each
+        mistake gets its finding, pointing at the path and saying what to do."""
+        fixture = subprocess.run([PYTHON, os.path.join(SOURCE_DIR, "examples", "generate.py")],
+                                 check=True, capture_output=True, text=True, timeout=120).stdout
+        db = self.start_db(fixture)
+        with open(os.path.join(SOURCE_DIR, "examples", "config", "brevant.conf"),
+                  encoding="utf-8") as f:
+            sample = re.sub(r'(?m)^( *MongoUrl = )"mongodb://127.0.0.1:27017"$',
+                            lambda m: '%s"%s"' % (m.group(1), db.url), f.read())
+        url = db.url.replace('"', "")
+        cases = [
+            # what is replaced, by what; the finding's path, verdict and a piece of its text
+            ("SearchEvents = true", "SearchEvent = true",
+             "Environment.SearchEvent", "warn", "did you mean SearchEvents?"),
+            ('"Brute Force" = ["failed-logon"', '"Brute Force" = ["failed-logn"',
+             '(UseCases.Events."Brute Force")', "warn",
+             "failed-logn of use case Brute Force is in no activity"),
+            ('Events = ["share-access"]', 'Events = ["file-share"]',
+             '(UseCases.Events."Lateral Movement")', "warn",
+             "share-access of use case Lateral Movement is in no activity"),
+            ('From = "30"', 'From = "2099-01-01"', "Scope.From", "warn",
+             "lies after now, and the days after today hold no data"),
+            ('From = "30"', 'From = "60"', "Scope.From", "warn",
+             "the oldest day the database keeps is"),
+            ('MongoUrl = "%s"' % url, "MongoUrl = %s" % url, "Environment.MongoUrl", "warn",
+             'Quote the value: MongoUrl = "%s"' % url),
+            ('  To = "NOW"\n}', '  To = "NOW"\n', "Scope", "warn",
+             "The file ends inside Scope, opened on line "),
+            ('Type = "userlabel"', 'Type = "userlabels"', "Customer.PopulationsOfInterest[3]",
+             "warn", 'so skipping it (population 4 of 9, "Privileged Accounts")'),
+        ]
+        for old, new, where, verdict, what in cases:
+            with self.subTest(mistake=new):
+                self.assertEqual(sample.count(old), 1, old)
+                home = self.make_home(db)
+                shutil.rmtree(os.path.join(home, "config"))
+                shutil.copytree(os.path.join(SOURCE_DIR, "examples", "config"),
+                                os.path.join(home, "config"))
+                with open(os.path.join(home, "config", "brevant.conf"), "w",
+                          encoding="utf-8") as f:
+                    f.write(sample.replace(old, new))
+                run = self.run_brevant(home, args=["--check"])
+                got, _ = findings(run)
+                found = [f for f in got if f["where"] == where and what in f["what"]]
+                self.assertEqual([f["verdict"] for f in found], [verdict], run.stdout)
+                self.assertNothingWritten(run, home)
 
     def test_one_fault_per_file(self):
         db = self.start_db({})
@@ -161,12 +216,15 @@ class Check(BrevantTestCase):
         self.assertExit(run, 0)
         got, counts = findings(run)
         self.assertEqual([(f["where"], f["verdict"]) for f in got],
-                         [("Customer.PopulationsOfInterest", "warn")] * 2, run.stdout)
+                         [("Customer.PopulationsOfInterest[0]", "warn"),
+                          ("Customer.PopulationsOfInterest[1]", "warn")], run.stdout)
+        # The stage's own texts, and which population they are about.
         self.assertEqual([f["what"] for f in got], [
             "Error: poi.getItems - Unsupported population of interest type, Printers, so "
-            "skipping it",
+            'skipping it (population 1 of 2, "Printers")',
             'Warning: poi.hasSearchTerms - Population of Interest DMZ did not have a "SearchTerm" '
-            "property,  which is required for a type of zone, so skipping it",
+            'property,  which is required for a type of zone, so skipping it (population 2 of 2, '
+            '"DMZ")',
         ])
         self.assertEqual(counts, ("0", "2", "0", "go through"))
 

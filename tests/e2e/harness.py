@@ -10,11 +10,15 @@ fail points or command record are skipped.
 
 Besides the base class of a test (BrevantTestCase) it gives a class whose tests
 all read one run (OneRun), the report's text layout (encode, LayoutChecks) and
-a reader of the log (log_entries).
+a reader of the log (log_entries), and the reader of the members file
+(members_rows, members_problems), which every run that writes a report is
+checked with.
 """
 
+import csv
 import decimal
 import glob
+import io
 import json
 import os
 import re
@@ -221,12 +225,18 @@ class Run:
         self.stdout = proc.stdout or ""
         self.stderr = proc.stderr
         self.reports = sorted(glob.glob(os.path.join(home, "brevant-*.json")))
+        self.members_files = sorted(glob.glob(os.path.join(home, "brevant-*.members.csv")))
         self.report_text = None
         self.report = None
+        self.members_text = None
         if len(self.reports) == 1:
             with open(self.reports[0], encoding="utf-8") as f:
                 self.report_text = f.read()
             self.report = json.loads(self.report_text)
+            members = members_path(self.reports[0])
+            if os.path.exists(members):
+                with open(members, encoding="utf-8", newline="") as f:
+                    self.members_text = f.read()
         log_path = os.path.join(home, "brevant.log")
         self.log = None
         if os.path.isfile(log_path):
@@ -313,6 +323,18 @@ class BrevantTestCase(unittest.TestCase):
         run = Run(home, proc)
         if run.exit_code in (ASAN_EXIT, UBSAN_EXIT) or "runtime error:" in run.stderr:
             self.fail("sanitizer report:\n" + run.describe())
+        # Every report has its members file (unless the run configuration
+        # turns it off), and it names exactly whom the report counts; no
+        # members file is left without its report.
+        self.assertEqual(run.members_files, [members_path(r) for r in run.reports
+                                             if os.path.exists(members_path(r))])
+        for report in run.reports:
+            members = members_path(report)
+            if not os.path.exists(members):
+                continue
+            with open(report, encoding="utf-8") as r, \
+                    open(members, encoding="utf-8", newline="") as m:
+                self.assertEqual(members_problems(json.load(r), m.read()), [], members)
         return run
 
     def assertExit(self, run, code):
@@ -468,6 +490,70 @@ def as_set(rows, key):
             raise AssertionError("two rows with %s %r" % (key, row[key]))
         out[row[key]] = row
     return out
+
+
+# --- the members file --------------------------------------------------------
+
+MEMBERS_HEADER = ["population", "category", "member", "monitored"]
+
+
+def members_path(report_path):
+    return report_path[:-len(".json")] + ".members.csv"
+
+
+def members_rows(text):
+    """(population, category, member, monitored) of every row, the guard
+    against spreadsheet formulas (a leading "'") undone; monitored a bool."""
+    records = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+    if not records or records[0] != MEMBERS_HEADER:
+        raise AssertionError("members file header: %r" % (records[:1],))
+    out = []
+    for rec in records[1:]:
+        if len(rec) != 4 or rec[3] not in ("yes", "no"):
+            raise AssertionError("members file row: %r" % rec)
+        unguard = lambda f: f[1:] if f.startswith("'") else f
+        out.append((unguard(rec[0]), rec[1], unguard(rec[2]), rec[3] == "yes"))
+    return out
+
+
+def members_problems(report, text):
+    """What does not hold between a report and its members file: the
+    deployment's users (totalUsers rows, monitoredUsers of them monitored),
+    its entities (totalEntities rows, at most monitoredEntities monitored),
+    then each population in the report's order (active rows, monitored of
+    them monitored); each group sorted in byte order, a member once; CR LF
+    line ends."""
+    problems = []
+    rows = members_rows(text)
+    stats = report["generalStatistics"]
+    groups = [("", "users", stats["totalUsers"], stats["monitoredUsers"], False),
+              ("", "entities", stats["totalEntities"], stats["monitoredEntities"], True)]
+    groups += [(p["name"], p["popType"], p["active"], p["monitored"], False)
+               for p in report["populationsOfInterest"]]
+    at = 0
+    for name, category, active, monitored, at_most in groups:
+        group = rows[at:at + active]
+        at += active
+        what = "%r (%s)" % (name, category)
+        if [(r[0], r[1]) for r in group] != [(name, category)] * active:
+            problems.append("%s: rows %r" % (what, group))
+            continue
+        members = [r[2].encode("utf-8") for r in group]
+        if members != sorted(set(members)):
+            problems.append("%s: members not sorted or repeated: %r" % (what, members))
+        yes = sum(1 for r in group if r[3])
+        if yes > monitored or (yes < monitored and not at_most):
+            problems.append("%s: %d monitored, the report counts %d" % (what, yes, monitored))
+    if rows[at:]:
+        problems.append("rows the report does not count: %r" % rows[at:])
+    quoted = False
+    for i, c in enumerate(text):
+        if c == '"':
+            quoted = not quoted
+        elif c == "\n" and not quoted and text[i - 1] != "\r":
+            problems.append("a line end that is not CR LF")
+            break
+    return problems
 
 
 # --- the log ---------------------------------------------------------------

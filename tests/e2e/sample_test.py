@@ -15,6 +15,12 @@ import harness
 EXAMPLES = os.path.join(harness.SOURCE_DIR, "examples")
 
 
+def generate(*args):
+    """The sample deployment examples/generate.py writes with ARGS."""
+    return subprocess.run(["/usr/bin/python3", os.path.join(EXAMPLES, "generate.py"), *args],
+                          check=True, capture_output=True, text=True, timeout=120).stdout
+
+
 def example(rel):
     with open(os.path.join(EXAMPLES, "config", rel), encoding="utf-8") as f:
         return f.read()
@@ -24,9 +30,7 @@ class Sample(harness.LayoutChecks, harness.OneRun):
 
     @classmethod
     def setUpClass(cls):
-        cls.fixture = subprocess.run(
-            ["/usr/bin/python3", os.path.join(EXAMPLES, "generate.py")],
-            check=True, capture_output=True, text=True, timeout=120).stdout
+        cls.fixture = generate()
         super().setUpClass()
 
     @classmethod
@@ -80,7 +84,47 @@ class Sample(harness.LayoutChecks, harness.OneRun):
         risk = r["riskStatistics"]
         self.assertEqual(len(risk), 14)
         self.assertTrue(any(0 < s["coverage"] < 1 for s in risk))
-        self.assertEqual(len(r["activityUseCaseMetrics"]), 11)
+        self.assertEqual(len(r["activityUseCaseMetrics"]), 12)
+
+
+class DemoWeek(harness.OneRun):
+    """The newest week of the demo: a fixture of eight days up to today's
+    midnight UTC in which the web proxy's feed stopped ten days ago and the
+    Departing Employees watchlist holds 16 users, read with the window of
+    the week ("From" 7 days before "To", a date)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.to = datetime.datetime.now(datetime.timezone.utc).date()
+        stops = cls.to - datetime.timedelta(days=10)
+        cls.fixture = generate("--now", cls.to.isoformat() + "T00:00:00+00:00", "--days", "8",
+                               "--feed-stops", stops.isoformat() + "T00:00:00+00:00",
+                               "--departing", "16")
+        super().setUpClass()
+
+    @classmethod
+    def files(cls, url):
+        conf = Sample.files(url)
+        conf["brevant_conf"] = re.sub(r'(?m)^( *From = ).*$', r'\1"7"', conf["brevant_conf"])
+        conf["brevant_conf"] = re.sub(r'(?m)^( *To = ).*$', r'\1"%s"' % cls.to.isoformat(),
+                                      conf["brevant_conf"])
+        return conf
+
+    def test_the_week_and_what_changed_in_it(self):
+        r = self.out.report
+        start = self.to - datetime.timedelta(days=7)
+        self.assertEqual(r["metadata"]["timeRange"],
+                         [start.strftime("%b %d, %Y"), self.to.strftime("%b %d, %Y")])
+        self.assertEqual([e for e in harness.log_entries(self.out.log) if e[0] in ("WARN", "FATA")], [])
+        self.assertEqual(self.out.stderr, "")
+        # The stopped feed: no web browsing, so web threats are not covered;
+        # everything else still reports.
+        coverage = {u["display"]: u["coverage"] for u in r["riskStatistics"]}
+        self.assertEqual(coverage["Web Threats"], 0)
+        self.assertNotIn("Web Browsing", [a["name"] for a in r["activityUseCaseMetrics"]])
+        self.assertGreater(r["generalStatistics"]["monitoredUsers"], 0)
+        departing = [p for p in r["populationsOfInterest"] if p["name"] == "Departing Employees"]
+        self.assertEqual([p["active"] for p in departing], [16])
 
 
 if __name__ == "__main__":

@@ -49,6 +49,42 @@ class ConfigurationFaults(BrevantTestCase):
                 self.assertFalse(os.path.exists(os.path.join(home, "brevant.log")))
                 self.assertEqual(run.reports, [])
 
+    def test_a_file_there_that_cannot_be_read_says_why_first(self):
+        """The fatal line names no cause: a file that is there but cannot be
+        read gets one warning before it, on the same output, with the reader's
+        reason and what to do. Permissions cannot be taken from root: a
+        directory in the way stands in for a file that cannot be read."""
+        fatal = ("[FATA] Error: config.loadConfig - Could not load a configuration file named "
+                 "brevant.conf. Please make sure this file exists.")
+        cases = [
+            # brevant.conf ("dir": a directory), the warning's text after the path
+            ("Environment {\n  MongoUrl = ${BREVANT_E2E_UNSET_URL}\n}\n",
+             " could not be read: Unresolved substitution:BREVANT_E2E_UNSET_URL; set "
+             "BREVANT_E2E_UNSET_URL in the scheduler's environment or in /etc/default/brevant, "
+             "or define it in the file"),
+            ("Scope {\n  From = 30\n  , To = NOW\n}\n",
+             " could not be read: unknown token, offset: 22 (line 3); correct the file there"),
+            ("dir", ": Is a directory; make it a file that the user running brevant can read"),
+            (None, None),
+        ]
+        for conf, why in cases:
+            with self.subTest(conf=conf):
+                home = self.bare_home(None if conf == "dir" else conf)
+                path = os.path.join(home, "config", "brevant.conf")
+                if conf == "dir":
+                    os.mkdir(path)
+                run = self.run_brevant(home, env=UTC)
+                self.assertExit(run, 1)
+                self.assertEqual(run.stdout, "")
+                lines = run.stderr.splitlines()
+                self.assertTrue(lines[-1].endswith(fatal), run.stderr)
+                if why is None:
+                    self.assertEqual(len(lines), 1, run.stderr)
+                    continue
+                self.assertEqual(len(lines), 2, run.stderr)
+                self.assertIn(" [WARN] Warning: config.loadConfig - %s" % path, lines[0])
+                self.assertTrue(lines[0].endswith(why), lines[0])
+
 
 class ScopeFaults(BrevantTestCase):
     """The log is set up: the fatal line goes to standard output and the file."""

@@ -181,7 +181,7 @@ class Units(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout, r.stderr), (0, "", ""))
         # verify looks at the first command only: every one is in the package.
         commands = [v.split()[0] for k, v in self.settings("brevant.service") if k == "ExecStart"]
-        self.assertEqual(commands, ["/usr/bin/brevant", "/usr/bin/brevant-view"])
+        self.assertEqual(commands, ["/usr/bin/brevant", "/usr/bin/brevant-view", "/usr/bin/brevant-view"])
         for command in commands:
             self.assertTrue(os.access(ROOT + command, os.X_OK), command)
 
@@ -191,8 +191,9 @@ class Units(unittest.TestCase):
         self.assertEqual(s["Environment"], "BREVANT_HOME=/brevant")
         self.assertEqual(s["EnvironmentFile"], "-/etc/default/brevant")
         self.assertEqual(s["ReadWritePaths"], "/brevant")
-        self.assertIn(("ExecStart", "/usr/bin/brevant-view -o /brevant/report.html /brevant"),
-                      self.settings("brevant.service"))
+        for command in ("/usr/bin/brevant-view -o /brevant/report.html /brevant",
+                        "/usr/bin/brevant-view -o /brevant/history.html --history /brevant"):
+            self.assertIn(("ExecStart", command), self.settings("brevant.service"))
 
     def test_timer_weekly_and_not_enabled(self):
         t = dict(self.settings("brevant.timer"))

@@ -2,7 +2,9 @@
 #include "report/report.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +230,7 @@ TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
   EXPECT_TRUE(home.Files().empty());
 
   f.notables.UseCaseCoverages.clear();
+  f.conf.Environment.MembersFile = false;  // its own failure comes first otherwise
   setenv("BREVANT_HOME", (home.path / "missing").c_str(), 1);
   f.conf.Files = settings::Files::At();
   bad = Write(f.In(), f.log);
@@ -237,6 +240,159 @@ TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
             0u)
       << bad.error().text;
   EXPECT_TRUE(home.Files().empty());
+}
+
+}  // namespace
+}  // namespace report
+
+namespace report {
+namespace {
+
+// One population counted by the run: its members (each once) and the
+// monitored ones, as the populations stage keeps them.
+void Count(Fixture& f, const std::string& id, const std::string& type,
+           const std::vector<std::pair<std::string, bool>>& members) {
+  stages::populations::Counted c;
+  int64_t monitored = 0;
+  for (const auto& [name, yes] : members) {
+    c.ids.push_back(f.poi.MemberNames.Intern(name));
+    c.monitored.push_back(yes);
+    monitored += yes;
+  }
+  f.poi.PopulationsOfInterest[id] = {type, id, int64_t(members.size()), monitored, 0, 0};
+  f.poi.CountedMembers[id] = std::move(c);
+}
+
+std::string MembersText(const Fixture& f) {
+  std::string text;
+  WriteMembers(f.users, f.assets, f.poi, [&text](std::string_view piece) { text += piece; });
+  return text;
+}
+
+TEST(MembersFile, FieldsQuotedGuardedAndWellFormed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"alice", "alice"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"line\nfeed", "\"line\nfeed\""},
+      {"cr\r", "\"cr\r\""},
+      {"=1+2", "'=1+2"},
+      {"+x", "'+x"},
+      {"-y", "'-y"},
+      {"@z", "'@z"},
+      {"\tt", "'\tt"},
+      {"\rr", "\"'\rr\""},
+      {"'q", "''q"},
+      {"=a,b", "\"'=a,b\""},
+      {"x=1", "x=1"},  // only a leading character is a formula start
+      {"bad\xff", "bad\xEF\xBF\xBD"},
+      {"\xC3", "\xEF\xBF\xBD"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
+}
+
+TEST(MembersFile, NameBesideTheReport) {
+  EXPECT_EQ(MembersFileName("/b/brevant-20240204-20240305-3f9a1.json"),
+            "/b/brevant-20240204-20240305-3f9a1.members.csv");
+}
+
+// The deployment's rows first (users, then entities), then the populations
+// in the report's order; each group sorted by its written text.
+TEST(MembersFile, RowsInTheReportsOrder) {
+  Fixture f;
+  f.users.ActiveUsers = {"carol", "alice", "=bob", "zed\xff"};
+  f.users.MonitoredUsers = {"alice", "zed\xff"};
+  f.assets.ActiveAssets = {"web-01", "db-01"};
+  f.assets.MonitoredAssets = {"ws-01", "web-01"};  // ws-01 is not active
+  Count(f, "servers", "entities", {{"10.0.0.2", false}, {"10.0.0.10", true}});
+  Count(f, "", "users", {{"dave", false}});
+  Count(f, "empty", "users", {});
+  Count(f, "execs", "users", {{"b\xfe", true}, {"b\xef\xbf\xbd", false}, {"a, b", false}});
+  EXPECT_EQ(MembersText(f),
+            "population,category,member,monitored\r\n"
+            ",users,'=bob,no\r\n"
+            ",users,alice,yes\r\n"
+            ",users,carol,no\r\n"
+            ",users,zed\xEF\xBF\xBD,yes\r\n"
+            ",entities,db-01,no\r\n"
+            ",entities,web-01,yes\r\n"
+            ",users,dave,no\r\n"
+            "execs,users,\"a, b\",no\r\n"
+            "execs,users,b\xEF\xBF\xBD,yes\r\n"
+            "execs,users,b\xEF\xBF\xBD,no\r\n"
+            "servers,entities,10.0.0.10,yes\r\n"
+            "servers,entities,10.0.0.2,no\r\n");
+}
+
+TEST(MembersFile, WrittenBeforeTheReportWithMode0600) {
+  TempHome home;
+  Fixture f;
+  f.users.ActiveUsers = {"alice"};
+  mode_t old = umask(0);
+  auto path = Write(f.In(), f.log);
+  umask(old);
+  ASSERT_TRUE(path) << path.error().text;
+  const std::string members = MembersFileName(*path);
+  EXPECT_EQ(ReadFile(members), "population,category,member,monitored\r\n,users,alice,no\r\n");
+  struct stat st{};
+  ASSERT_EQ(stat(members.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::vector<fs::path> listed = home.Files();
+  const std::set<fs::path> files(listed.begin(), listed.end());
+  EXPECT_EQ(files, (std::set<fs::path>{*path, members}));
+  const size_t line = f.lines.find("[INFO] Members file written to " + members + "\n");
+  EXPECT_NE(line, std::string::npos) << f.lines;
+  EXPECT_LT(line, f.lines.find("[INFO] Report written to ")) << f.lines;
+
+  f.conf.Environment.MembersFile = false;
+  f.lines.clear();
+  auto alone = Write(f.In(), f.log);
+  ASSERT_TRUE(alone);
+  EXPECT_FALSE(fs::exists(MembersFileName(*alone)));
+  EXPECT_EQ(f.lines.find("Members"), std::string::npos);
+}
+
+TEST(MembersFile, FailedWritesLeaveNeitherFile) {
+  TempHome home;
+  Fixture f;
+  // A directory where the members file goes: fatal, and no report.
+  const fs::path report = home.path / "brevant-20240204-20240305-00000.json";
+  fs::create_directory(MembersFileName(report));
+  auto blocked = WriteAt(f.In(), f.log, report);
+  ASSERT_FALSE(blocked);
+  EXPECT_EQ(blocked.error().kind, errs::Kind::Fatal);
+  EXPECT_EQ(blocked.error().text.rfind("Error: main - Could not write the members file: rename ", 0), 0u)
+      << blocked.error().text;
+  EXPECT_EQ(home.Files(), std::vector<fs::path>{MembersFileName(report)});
+  fs::remove(MembersFileName(report));
+
+  // A directory where the report goes: the members file written first is
+  // taken away again.
+  fs::create_directory(report);
+  auto taken = WriteAt(f.In(), f.log, report);
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().text.rfind(
+                "Error: main - Could not write the report JSON to the output file: rename ", 0),
+            0u)
+      << taken.error().text;
+  EXPECT_EQ(home.Files(), std::vector<fs::path>{report});
+  EXPECT_EQ(f.lines.find("written to"), std::string::npos) << f.lines;
+}
+
+// A full disk: the write's failure is kept and nothing after it is written.
+TEST(MembersFile, FullDeviceFailsTheWrite) {
+  int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  FileOut out(fd, "/dev/full");
+  Fixture f;
+  f.users.ActiveUsers.assign(20000, "a-rather-long-user-name");
+  WriteMembers(f.users, f.assets, f.poi, [&out](std::string_view text) { out.Append(text); });
+  auto flushed = out.Flush();
+  ::close(fd);
+  ASSERT_FALSE(flushed);
+  EXPECT_EQ(flushed.error().text, "write /dev/full: No space left on device");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "settings/temp_dir.h"
 
@@ -42,6 +44,7 @@ Environment {
   InLimit = 250
   MongoUrl = "mongodb://db.example:27017"
   SearchEvents = on
+  MembersFile = false
   Log { SaveLogToFile = false, Debug = off }
 }
 )";
@@ -59,6 +62,7 @@ TEST(LoadConfig, FullFile) {
   EXPECT_EQ(c.Environment.InLimit, 250);
   EXPECT_EQ(c.Environment.MongoUrl, "mongodb://db.example:27017");
   EXPECT_TRUE(c.Environment.SearchEvents);
+  EXPECT_FALSE(c.Environment.MembersFile);
   EXPECT_FALSE(c.Environment.Log.SaveLogToFile);
   EXPECT_FALSE(c.Environment.Log.Debug);
   EXPECT_EQ(l.lines, "");
@@ -119,6 +123,7 @@ TEST(LoadConfig, MissingAndSpecialSettingsTable) {
       {"Environment { InLimit = 1 }", [](auto& c) { return c.Environment.InLimit == 1; }, "", "InLimit"},
       {"Environment { CompressionRatio = 3 }", [](auto& c) { return c.Environment.InLimit == 1000 && !c.Environment.SearchEvents; }, "", "InLimit"},
       {"Environment { CompressionRatio = 3 }", [](auto& c) { return !c.Environment.SearchEvents; }, "", "SearchEvents"},
+      {"Environment { CompressionRatio = 3 }", [](auto& c) { return c.Environment.MembersFile; }, "", "MembersFile"},
       {"Environment { }", [](auto& c) { return c.Environment.CompressionRatio == 10; },
        "Environment missing a CompressionRatio section. Defaulting to compression ratio of 10."},
       {"Environment { }", [](auto& c) { return !c.Environment.AllowDiskUse; },
@@ -160,6 +165,7 @@ TEST(LoadConfig, FatalCasesNameTheKeyAndTheFile) {
        "Error: config.loadConfig - Could not read Environment.CompressionRatio in "},
       {"Environment { AllowDiskUse = yes }", "Error: config.loadConfig - Could not read Environment.AllowDiskUse in "},
       {"Environment { SearchEvents = \"\" }", "Error: config.loadConfig - Could not read Environment.SearchEvents in "},
+      {"Environment { MembersFile = 1 }", "Error: config.loadConfig - Could not read Environment.MembersFile in "},
       {"Environment { Log { Debug = True } }", "Error: config.loadConfig - Could not read Environment.Log.Debug in "},
   };
   for (const auto& c : cases) {
@@ -171,14 +177,49 @@ TEST(LoadConfig, FatalCasesNameTheKeyAndTheFile) {
   }
 }
 
-TEST(LoadConfig, MissingFile) {
-  logging::Logger log;
-  log.SetOutputs({});
-  auto r = loadConfigFile("/nonexistent/brevant.conf", log);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text,
-            "Error: config.loadConfig - Could not load a configuration file named brevant.conf. "
-            "Please make sure this file exists.");
+TEST(LoadConfig, AFileThatCannotBeReadSaysWhyBeforeTheFatalEnd) {
+  // The fatal message says only "make sure this file exists"; a file that is
+  // there gets the reader's reason and what to do on the line before it.
+  TempDir dir;
+  dir.Write("dir/brevant.conf/x", "");  // a directory in the way
+  struct Case {
+    std::string path;
+    std::string text;  // written at `path` when not empty
+    std::string warning;  // "": none
+  } cases[] = {
+      {"/nonexistent/brevant.conf", "", ""},
+      {(dir.path / "missing.conf").string(), "", ""},
+      {(dir.path / "unset.conf").string(), "Environment {\n  MongoUrl = ${BREVANT_LOAD_TEST_UNSET}\n}\n",
+       " could not be read: Unresolved substitution:BREVANT_LOAD_TEST_UNSET; set "
+       "BREVANT_LOAD_TEST_UNSET in the scheduler's environment or in /etc/default/brevant, or "
+       "define it in the file\n"},
+      {(dir.path / "syntax.conf").string(), "Scope {\n  From = 30\n  , To = NOW\n}\n",
+       " could not be read: unknown token, offset: 22 (line 3); correct the file there\n"},
+      {(dir.path / "dir/brevant.conf").string(), "",
+       " could not be read: read " + (dir.path / "dir/brevant.conf").string() +
+           ": Is a directory; make it a file that the user running brevant can read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!c.text.empty()) std::ofstream(c.path) << c.text;
+    logging::Logger log;
+    std::string lines;
+    log.SetOutputs({});
+    log.CaptureTo(&lines);
+    auto r = loadConfigFile(c.path, log);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().text,
+              "Error: config.loadConfig - Could not load a configuration file named brevant.conf. "
+              "Please make sure this file exists.");
+    if (c.warning.empty()) {
+      EXPECT_EQ(lines, "");
+      continue;
+    }
+    EXPECT_NE(lines.find(" [WARN] Warning: config.loadConfig - " + c.path + c.warning),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  }
 }
 
 TEST(LoadConfig, ReadsTheFileUnderHome) {

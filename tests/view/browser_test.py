@@ -4,6 +4,7 @@ kept off the network. One run dumps the DOM (no console message, every
 section there, report texts parsed as text); a second writes a screenshot
 into SCREENSHOT_DIR to look at. Skipped only where chromium cannot start."""
 
+import json
 import os
 import pathlib
 import shutil
@@ -20,14 +21,31 @@ FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
          "--host-resolver-rules=MAP * ~NOTFOUND"]
 
 SECTIONS = ["figures", "coverage", "populations", "applications", "activities"]
+HISTORY_SECTIONS = ["trends", "use-cases", "populations", "windows"]
 
-# name, reports given to brevant-view, window height for the screenshot
+# name, arguments of brevant-view (reports and folders, options), window
+# height for the screenshot, whether their members files are beside them
 PAGES = [
-    ("demo", ["demo.json"], 3000),
-    ("empty", ["empty.json"], 1100),
-    ("markup", ["markup.json"], 1400),
-    ("trend", ["demo.json", "earlier.json"], 5000),
+    ("demo", ["demo.json"], 3200, False),
+    ("members", ["demo.json"], 3400, True),
+    ("empty", ["empty.json"], 1400, False),
+    ("markup", ["markup.json"], 1700, True),
+    ("trend", ["demo.json", "earlier.json"], 5200, False),
+    ("silent", ["demo.json", "earlier.json"], 6400, True),
+    ("other", ["demo.json", "other.json"], 5200, False),
+    ("history", ["--history", "history"], 5200, True),
+    ("history-one", ["--history", "demo.json"], 2000, False),
 ]
+
+
+def sections(args, members):
+    """The sections a page must have, and those it must not."""
+    if "--history" not in args:
+        trend = ["trend"] if len(args) == 2 else []
+        return SECTIONS + trend, ([] if trend else ["trend"])
+    optional = [("left-out", "history" in args), ("silent", members)]
+    return (HISTORY_SECTIONS + [s for s, there in optional if there],
+            [s for s, there in optional if not there])
 
 
 def chromium():
@@ -60,12 +78,23 @@ class Browser(unittest.TestCase):
             raise unittest.SkipTest("chromium cannot start: exit %d: %s"
                                     % (probe.returncode, probe.stderr.strip()[-500:]))
         cls.dir = tempfile.TemporaryDirectory(prefix="brevant-view-pages.")
+        # The reports alone, and one of another deployment.
+        bare = os.path.join(cls.dir.name, "bare")
+        os.mkdir(bare)
+        for report in ("demo.json", "earlier.json", "empty.json"):
+            shutil.copyfile(os.path.join(REPORTS, report), os.path.join(bare, report))
+        with open(os.path.join(REPORTS, "earlier.json"), encoding="utf-8") as f:
+            other = json.load(f)
+        other["metadata"]["customerName"] = "Other Corp"
+        with open(os.path.join(bare, "other.json"), "w", encoding="utf-8") as f:
+            json.dump(other, f)
         cls.pages = {}
-        for name, reports, _ in PAGES:
+        for name, args, _, members in PAGES:
             path = os.path.join(cls.dir.name, name + ".html")
             with open(path, "w") as out:
-                subprocess.run([VIEW, *[os.path.join(REPORTS, r) for r in reports]],
-                               stdout=out, check=True, timeout=60)
+                subprocess.run([VIEW, *[a if a.startswith("--") else os.path.join(REPORTS if members else bare, a)
+                                        for a in args]],
+                               stdout=out, stderr=subprocess.DEVNULL, check=True, timeout=60)
             cls.pages[name] = pathlib.Path(path).as_uri()
 
     @classmethod
@@ -73,18 +102,25 @@ class Browser(unittest.TestCase):
         cls.dir.cleanup()
 
     def test_dom_has_every_section_and_no_console_message(self):
-        for name, reports, _ in PAGES:
+        for name, args, _, members in PAGES:
             with self.subTest(page=name):
                 run = browse(self.pages[name], "--enable-logging=stderr", "--v=0", "--dump-dom")
                 self.assertEqual(run.returncode, 0, run.stderr[-2000:])
                 self.assertEqual(console_lines(run.stderr), [])
                 dom = run.stdout
-                for section in SECTIONS:
+                present, absent = sections(args, members)
+                for section in present:
                     self.assertIn('<section id="%s">' % section, dom)
-                self.assertEqual('<section id="trend">' in dom, len(reports) == 2)
+                for section in absent:
+                    self.assertNotIn('<section id="%s">' % section, dom)
                 # Nothing became an element of its own.
-                for tag in ("<script", "<iframe", "<img", "<svg onload", "<b>Use"):
+                for tag in ("<script", "<iframe", "<img", "<svg onload", "<b>Use &", "<b>bold"):
                     self.assertNotIn(tag, dom)
+                # Members are named only from a members file.
+                self.assertEqual('<details class="who"' in dom,
+                                 members and name != "empty" and "--history" not in args)
+                self.assertEqual("Went silent since" in dom, name == "silent")
+                self.assertEqual('class="warning"' in dom, name == "other")
 
     def test_report_texts_are_text_in_the_dom(self):
         run = browse(self.pages["markup"], "--dump-dom")
@@ -93,10 +129,20 @@ class Browser(unittest.TestCase):
                       run.stdout)
         self.assertIn('<td class="name">&lt;/td&gt;&lt;/tr&gt;&lt;script&gt;alert(\'pop\')&lt;/script&gt;</td>',
                       run.stdout)
+        # Members' names too, the file's guard against formulas undone.
+        self.assertIn('<span class="tag">&lt;b&gt;bold&lt;/b&gt; &amp; co</span>', run.stdout)
+        self.assertIn('<span class="tag">=HYPERLINK("http://x")</span>', run.stdout)
+        run = browse(self.pages["history"], "--dump-dom")
+        self.assertEqual(run.returncode, 0, run.stderr[-2000:])
+        self.assertIn('<h3>&lt;script&gt;alert("uc")&lt;/script&gt; &amp; "Co"</h3>', run.stdout)
+        self.assertIn('<h3>&lt;b&gt;crown &amp; jewels&lt;/b&gt; <small>(entities)</small></h3>', run.stdout)
+        # Every chart drew its lines and a point per report.
+        self.assertEqual(run.stdout.count('<polyline class="line a"'), 6)
+        self.assertEqual(run.stdout.count('<circle class="pt a'), 6 * 51)
 
     def test_screenshots(self):
         os.makedirs(SHOTS, exist_ok=True)
-        for name, _, height in PAGES:
+        for name, _, height, _ in PAGES:
             with self.subTest(page=name):
                 shot = os.path.join(SHOTS, "brevant-view-%s.png" % name)
                 if os.path.exists(shot):

@@ -4,6 +4,7 @@ exit status. BREVANT_VIEW names the binary."""
 
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -12,8 +13,14 @@ VIEW = os.environ["BREVANT_VIEW"]
 REPORTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reports")
 DEMO = os.path.join(REPORTS, "demo.json")
 EARLIER = os.path.join(REPORTS, "earlier.json")
-USAGE = ("usage: brevant-view [--text] [-o FILE] REPORT.json [EARLIER.json]\n"
-         "       brevant-view [--text] [-o FILE] FOLDER\n")
+HISTORY = os.path.join(REPORTS, "history")
+USAGE = ("usage: brevant-view [OPTIONS] REPORT.json [EARLIER.json]\n"
+         "       brevant-view [OPTIONS] FOLDER\n"
+         "       brevant-view [--text] [-o FILE] --history PATH...\n")
+
+
+def members_of(report):
+    return report[:-len(".json")] + ".members.csv"
 
 
 def run(*args, stdout=subprocess.PIPE):
@@ -52,7 +59,10 @@ class Outputs(unittest.TestCase):
         self.assertRegex(r.stdout, r"^brevant-view \d+\.\d+\.\d+( \(commit [0-9a-f]+\))?\n$")
 
     def test_wrong_arguments_give_usage_on_standard_error(self):
-        for args in ([], ["--text"], [DEMO, EARLIER, DEMO], ["--html", DEMO], ["-x"], [DEMO, "-o"],
+        for args in ([], ["--text"], ["--history"], ["--text", "--history", "-o", "a.html"],
+                     ["--history", "--members", members_of(DEMO), DEMO],
+                     ["--history", "--threshold", "90", DEMO],
+                     [DEMO, EARLIER, DEMO], ["--html", DEMO], ["-x"], [DEMO, "-o"],
                      ["-o", "a.html", "-o", "b.html", DEMO], [REPORTS, DEMO]):
             with self.subTest(args=args):
                 r = run(*args)
@@ -105,6 +115,73 @@ class Refusals(unittest.TestCase):
         self.assertEqual(r.stderr, "brevant-view: cannot write standard output\n")
 
 
+class Members(unittest.TestCase):
+    """A report's members file, beside it or named with --members: the names
+    of who is not monitored and who went silent; one that does not match its
+    report is refused, a missing one is no error."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def alone(self, source, name):
+        """A copy of the report without its members file."""
+        path = os.path.join(self.dir.name, name)
+        shutil.copyfile(source, path)
+        return path
+
+    def test_beside_named_or_missing(self):
+        with_members = run("--text", DEMO)
+        self.assertEqual(with_members.returncode, 0, with_members.stderr)
+        self.assertIn("  users             288 (267 monitored)\n      21 not monitored\n", with_members.stdout)
+        bare = self.alone(DEMO, "demo.json")
+        without = run("--text", bare)
+        self.assertEqual((without.returncode, without.stderr), (0, ""))
+        self.assertNotIn("not monitored\n", without.stdout)
+        named = run("--text", "--members", members_of(DEMO), bare)
+        self.assertEqual((named.returncode, named.stdout), (0, with_members.stdout))
+        silent = run(DEMO, EARLIER)
+        self.assertIn("<h3>Went silent since Oct 16, 2026 – Nov 15, 2026</h3>", silent.stdout)
+        self.assertIn('<span class="tag silent">jonas.fischer <small>went silent</small></span>', silent.stdout)
+        # Without the earlier members file no one went silent.
+        self.assertNotIn("went silent", run("--text", DEMO, self.alone(EARLIER, "earlier.json")).stdout)
+
+    def test_threshold(self):
+        low = run("--text", "--threshold", "40", DEMO)
+        self.assertEqual(low.returncode, 0, low.stderr)
+        self.assertIn("Fix first (threshold 40% monitored):\n", low.stdout)
+        self.assertNotIn("Domain Controllers (entities): 1 of 2", low.stdout)
+        self.assertIn("crown jewels (entities): 1 of 3 monitored (33%), below the 33.4% threshold",
+                      run("--text", "--threshold", "33.4", DEMO).stdout)
+        for wrong in ("101", "-1", "x", "80%", ""):
+            with self.subTest(threshold=wrong):
+                r = run("--threshold", wrong, DEMO)
+                self.assertEqual((r.returncode, r.stdout), (2, ""))
+                self.assertTrue(r.stderr.startswith(
+                    "brevant-view: --threshold takes a percentage from 0 to 100, not %s\n" % wrong), r.stderr)
+
+    def test_a_members_file_of_another_report_is_refused(self):
+        beside = self.alone(DEMO, "demo.json")
+        shutil.copyfile(members_of(EARLIER), members_of(beside))
+        earlier = self.alone(EARLIER, "earlier.json")
+        shutil.copyfile(members_of(DEMO), members_of(earlier))
+        missing = os.path.join(self.dir.name, "none.members.csv")
+        users = ": does not match the report: the deployment's users: 281 members, the report counts 288"
+        cases = [
+            (["--members", members_of(EARLIER), DEMO], members_of(EARLIER) + users),
+            ([beside], members_of(beside) + users),
+            (["--text", DEMO, earlier], members_of(earlier)
+             + ": does not match the report: the deployment's users: 261 monitored, the report counts 249"),
+            (["--members", missing, DEMO], missing + ": cannot read: No such file or directory"),
+            (["--members", EARLIER, DEMO], EARLIER + ": not a members file: line 1: expected the header "
+             "population,category,member,monitored"),
+        ]
+        for args, error in cases:
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (2, "", "brevant-view: " + error + "\n"))
+
+
 class Folders(unittest.TestCase):
     """A folder gives its newest report with the change since the one before;
     the files it leaves out are named on standard error, and -o writes the
@@ -116,9 +193,10 @@ class Folders(unittest.TestCase):
         self.folder = self.dir.name
 
     def copy(self, source, name, age_hours=0):
+        """The report and its members file, named `name` and its stem."""
         path = os.path.join(self.folder, name)
-        with open(source, encoding="utf-8") as f, open(path, "w", encoding="utf-8") as out:
-            out.write(f.read())
+        shutil.copyfile(source, path)
+        shutil.copyfile(members_of(source), members_of(path))
         t = os.stat(path).st_mtime - age_hours * 3600
         os.utime(path, (t, t))
         return path
@@ -157,13 +235,108 @@ class Folders(unittest.TestCase):
         with open(page, encoding="utf-8") as f:
             self.assertEqual(f.read(), run(DEMO, EARLIER).stdout)
         self.assertEqual(os.stat(page).st_mode & 0o7777, 0o640)
-        self.assertEqual(sorted(os.listdir(self.folder)), ["brevant-a.json", "brevant-b.json", "report.html"])
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["brevant-a.json", "brevant-a.members.csv", "brevant-b.json",
+                          "brevant-b.members.csv", "report.html"])
 
         # A failed write leaves the page as it was.
         r = run("-o", os.path.join(self.folder, "missing", "report.html"), DEMO)
         self.assertEqual((r.returncode, r.stdout), (2, ""))
         self.assertEqual(r.stderr, "brevant-view: " + os.path.join(self.folder, "missing", "report.html")
                          + ": cannot write: No such file or directory\n")
+
+
+def copy_history(folder):
+    """The year of tests/view/reports/history in FOLDER, the rerun of the
+    window ending Aug 01, 2026 modified last; gives its left-out lines."""
+    t = os.stat(HISTORY).st_mtime - 86400
+    for name in os.listdir(HISTORY):
+        path = os.path.join(folder, name)
+        with open(os.path.join(HISTORY, name), encoding="utf-8") as f, \
+                open(path, "w", encoding="utf-8") as out:
+            out.write(f.read())
+        later = 3600 if name.endswith("-0b7c2.json") else 0
+        os.utime(path, (t + later, t + later))
+    return ["left out %s/brevant-20261107-20261114-c0ffe.json: not JSON: parse error at line 91, "
+            "column 2: syntax error while parsing object key - unexpected end of input; expected "
+            "string literal" % folder,
+            "left out %s/brevant-20260725-20260801-e9d41.json: the same window as "
+            "%s/brevant-20260725-20260801-0b7c2.json, modified later" % (folder, folder),
+            "left out %s/brevant-20260404-20260411-7a7a7.json: another customer "
+            "(\"Other <Corp> & Co\")" % folder,
+            "left out %s/brevant-20261121-20261128-39de9.members.csv: does not match the report: "
+            "population \"Finance Team\" (users): 54 members, the report counts 55" % folder]
+
+
+class History(unittest.TestCase):
+    """--history: the reports of the paths over time; the files a folder
+    leaves out are named on standard error and on the page, a file named
+    that is not a report is refused."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.folder = os.path.join(self.dir.name, "reports")
+        os.mkdir(self.folder)
+        self.left = copy_history(self.folder)
+
+    def test_page_and_text_of_a_folder(self):
+        r = run("--history", self.folder)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.splitlines(), ["brevant-view: " + line for line in self.left])
+        self.assertTrue(r.stdout.startswith("<!DOCTYPE html>"))
+        for held in ('<section id="trends">', '<section id="silent">',
+                     "51 reports · Dec 27, 2025 – Dec 26, 2026",
+                     "1 report of another deployment, left out: &quot;Other &lt;Corp&gt; &amp; Co&quot; (1).",
+                     "brevant-20260725-20260801-e9d41.json <small>(the same window as "):
+            self.assertIn(held, r.stdout)
+
+        t = run("--text", "--history", self.folder)
+        self.assertEqual((t.returncode, t.stderr), (0, r.stderr))
+        self.assertTrue(t.stdout.startswith("Example Corp, 51 reports from Dec 27, 2025 to Dec 26, 2026"),
+                        t.stdout[:200])
+
+        page = os.path.join(self.dir.name, "history.html")
+        o = run("--history", "-o", page, self.folder)
+        self.assertEqual((o.returncode, o.stdout), (0, ""))
+        with open(page, encoding="utf-8") as f:
+            self.assertEqual(f.read(), r.stdout)
+
+    def test_files_and_folders_together(self):
+        # Two folders of half a year each and a report named twice: one
+        # history, each report once.
+        second = os.path.join(self.dir.name, "second")
+        os.mkdir(second)
+        for name in sorted(os.listdir(self.folder)):
+            if name >= "brevant-20260627":
+                os.rename(os.path.join(self.folder, name), os.path.join(second, name))
+        last = os.path.join(second, "brevant-20261219-20261226-2fa1d.json")
+        r = run("--text", "--history", self.folder, last, second)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, run("--text", "--history", self.folder, second).stdout)
+        self.assertIn("51 reports", r.stdout)
+
+    def test_refusals(self):
+        broken = os.path.join(self.folder, "brevant-20261107-20261114-c0ffe.json")
+        empty = os.path.join(self.dir.name, "empty")
+        os.mkdir(empty)
+        missing = os.path.join(self.dir.name, "missing.json")
+        cases = [
+            # a file named that is not a report, even beside a folder of reports
+            ([broken], broken + ": not JSON: parse error at line 91, column 2"),
+            ([self.folder, broken], broken + ": not JSON: parse error at line 91"),
+            ([missing], missing + ": cannot read: No such file or directory"),
+            ([empty], "no report in " + empty),
+            ([empty, os.path.join(empty)], "no report in %s, %s" % (empty, empty)),
+        ]
+        for args in cases:
+            paths, error = args
+            for text in ([], ["--text"]):
+                with self.subTest(args=paths, text=text):
+                    r = run(*text, "--history", *paths)
+                    self.assertEqual((r.returncode, r.stdout), (2, ""))
+                    self.assertTrue(r.stderr.startswith("brevant-view: " + error), r.stderr)
+                    self.assertEqual(r.stderr.count("\n"), 1, r.stderr)
 
 
 if __name__ == "__main__":

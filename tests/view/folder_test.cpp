@@ -120,12 +120,14 @@ TEST_F(Folder, TheNewestReportNamesTheDeployment) {
   EXPECT_EQ(s->Left[0].Detail, "Example Corp");
 }
 
-// Files named on the command line are refused rather than left out; a file
-// named and found in its folder counts once.
+// Files named on the command line are refused rather than left out, even
+// when a folder named before them holds them; a file named and found in its
+// folder counts once.
 TEST_F(Folder, NamedFilesAndRefusals) {
   const std::string a = Report("brevant-a.json", "Oct 15, 2026", "Nov 15, 2026");
   const std::string elsewhere = Report("kept.json", "Sep 15, 2026", "Oct 15, 2026");
   const std::string broken = Write("broken.json", "[]");
+  const std::string inFolder = Write("brevant-broken.json", "[]");
   fs::create_directory(root_ / "empty");
   const std::string empty = Path("empty");
 
@@ -139,6 +141,7 @@ TEST_F(Folder, NamedFilesAndRefusals) {
   } refusals[] = {
       {{broken}, broken + ": not a report: expected an object"},
       {{root_.string(), broken}, broken + ": not a report: expected an object"},
+      {{root_.string(), inFolder}, inFolder + ": not a report: expected an object"},
       {{Path("missing")}, Path("missing") + ": cannot read: No such file or directory"},
       {{empty}, "no report in " + empty},
       {{empty, empty + "/"}, "no report in " + empty + ", " + empty + "/"},

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <fmt/core.h>
 
 #include <gtest/gtest.h>
 
@@ -107,9 +110,6 @@ TEST(ViewPage, UseCasesWeakestFirstWithTheirGapsCalledOut) {
                            "<li class=\"on\">Removable Media</li>", "<li class=\"off\">Email</li>"});
 
   const std::string figures = Section(page, "figures");
-  ExpectInOrder(figures, {"1 of 14 use cases has no observed activity", "Physical Access",
-                          "1 population has members but none monitored", "contractors (users)"});
-  EXPECT_EQ(figures.find("No gaps"), std::string::npos);
   // Monitored shares: 267 of 288 users, 180 of 195 entities.
   ExpectInOrder(figures, {"Users monitored", "93%", "267 of 288 monitored", "Entities monitored", "92%",
                           "180 of 195 monitored"});
@@ -146,6 +146,8 @@ TEST(ViewPage, EmptyListsSaySo) {
   EXPECT_EQ(figures.find("class=\"callout ok\""), std::string::npos);
   EXPECT_NE(figures.find("<b>–</b>"), std::string::npos);
   EXPECT_EQ(page.find("<table"), std::string::npos);
+  // A deployment that sees no user and no entity is no "nothing to fix".
+  ExpectInOrder(Section(page, "fix"), {"All users", "No active user", "All entities", "No active entity"});
 }
 
 TEST(ViewPage, TrendShowsEachChangeAndWhatWasCompared) {
@@ -173,6 +175,157 @@ TEST(ViewPage, TrendShowsEachChangeAndWhatWasCompared) {
                         "Activities counted before, not now:", "Physical Security"});
 }
 
+// The fixed reports with their members files.
+struct WithMembers {
+  view::Report now, before;
+  view::MemberLists members, earlierMembers;
+  view::Trend trend;
+  view::Extras extras;
+  explicit WithMembers(const std::string& name, const std::string& earlier = "") : now(viewtest::Load(name)) {
+    members = *view::ReadMembers(viewtest::MembersPath(name), now);
+    extras.Members = &members;
+    if (!earlier.empty()) {
+      before = viewtest::Load(earlier);
+      earlierMembers = *view::ReadMembers(viewtest::MembersPath(earlier), before);
+      trend = view::Compare(now, before);
+      extras.EarlierMembers = &earlierMembers;
+    }
+  }
+  std::string Page(bool withTrend) const { return view::Page(now, withTrend ? &trend : nullptr, extras); }
+};
+
+TEST(ViewPage, FixFirstIsRankedAndSaysWhyAndHowMuch) {
+  const std::string fix = Section(PageOf("demo"), "fix");
+  ExpectInOrder(fix, {"<ol class=\"fix\">", "data center (entities)",
+                      "3 of 64 monitored (5%), below the 80% threshold: 61 not monitored.",
+                      "branch offices (entities)", "contractors (users)", "0 of 3 monitored (0%)",
+                      "crown jewels (entities)", "Domain Controllers (entities)", "Use case Physical Access",
+                      "0 of 1 activity observed; not observed: Physical Security.", "Use case Data Exfiltration",
+                      "not observed: Email.", "Use case Insider Threat", "Service Accounts (users)",
+                      "No member: a list, group or watchlist that resolves to nobody is usually broken."});
+  EXPECT_EQ(fix.find("Nothing to fix"), std::string::npos);
+
+  // A lower threshold leaves the well-monitored populations out; a report
+  // with nothing to fix says so.
+  view::Extras low;
+  low.Threshold = 40;
+  const std::string lower = Section(view::Page(viewtest::Load("demo"), nullptr, low), "fix");
+  EXPECT_NE(lower.find("Monitored below 40% is to fix."), std::string::npos);
+  EXPECT_NE(lower.find("crown jewels (entities)"), std::string::npos);  // 33%
+  EXPECT_EQ(lower.find("Domain Controllers (entities)"), std::string::npos);  // 50%
+  json fine = viewtest::Fixture("demo");
+  fine["populationsOfInterest"] = json::array();
+  for (json& u : fine["riskStatistics"])
+    for (json& e : u["events"]) e["checked"] = true;
+  fine["riskStatistics"].erase(std::remove_if(fine["riskStatistics"].begin(), fine["riskStatistics"].end(),
+                                              [](const json& u) { return u["events"].empty(); }),
+                               fine["riskStatistics"].end());
+  const std::string nothing = Section(view::Page(viewtest::Read(fine), nullptr), "fix");
+  EXPECT_NE(nothing.find("<b>Nothing to fix</b>"), std::string::npos) << nothing;
+  EXPECT_EQ(nothing.find("<ol"), std::string::npos);
+}
+
+TEST(ViewPage, MembersNotMonitoredAndWentSilent) {
+  // Without a members file no one is named.
+  EXPECT_EQ(PageOf("demo").find("<details"), std::string::npos);
+
+  WithMembers m("demo", "earlier");
+  const std::string alone = m.Page(false);
+  const std::string pops = Section(alone, "populations");
+  ExpectInOrder(pops, {"contractors", "</tr>\n<tr class=\"who\"><td></td><td colspan=\"5\"><details class=\"who\">"
+                       "<summary>3 not monitored</summary>", "jonas.fischer", "</details>"});
+  // Fully monitored: no list.
+  ExpectInOrder(pops, {"executives", "</tr>\n<tr><td>users</td><td class=\"name\">finance peers"});
+  ExpectInOrder(Section(alone, "figures"), {"Users monitored", "<summary>21 not monitored</summary>",
+                                             "Entities monitored", "<summary>15 not monitored</summary>"});
+  EXPECT_EQ(alone.find("went silent"), std::string::npos);
+
+  const std::string page = m.Page(true);
+  const std::string fix = Section(page, "fix");
+  // Went silent: its own box at the top, then first in the ranked list.
+  ExpectInOrder(fix, {"<h3>Went silent since Oct 16, 2026 – Nov 15, 2026</h3>", "members who came back are listed too",
+                      "<b>All users</b>: 19 went silent<div class=\"names\"><span class=\"tag silent\">ada.novak</span>",
+                      "<summary>30 came back</summary>",
+                      "<b>contractors (users)</b>: 2 went silent", "<span class=\"tag silent\">jonas.fischer</span>",
+                      "<ol class=\"fix\">", "<li class=\"silent\"><b>All users</b>",
+                      "19 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.",
+                      "data center (entities)</b><span class=\"kind\">not monitored"});
+  ExpectInOrder(Section(page, "populations"),
+                {"contractors", "<summary>3 not monitored, 2 went silent since Oct 16, 2026 – Nov 15, 2026</summary>",
+                 "<span class=\"tag silent\">jonas.fischer <small>went silent</small></span>"
+                 "<span class=\"tag silent\">quentin.brandt <small>went silent</small></span><span class=\"tag\">"});
+  ExpectInOrder(Section(page, "populations"), {"Finance Team", "7 came back", "<b>Came back:</b>"});
+}
+
+TEST(ViewPage, AtMost200NamesAGroup) {
+  json doc = viewtest::Fixture("empty");
+  doc["populationsOfInterest"] = json::array({{{"popType", "users"}, {"name", "big"}, {"active", 250},
+                                               {"monitored", 1}, {"count", 0}, {"coverage", 0}}});
+  std::string text = "population,category,member,monitored\r\n";
+  for (int i = 0; i < 250; ++i) text += fmt::format("big,users,u{:03},{}\r\n", i, i == 0 ? "yes" : "no");
+  const view::Report r = viewtest::Read(doc);
+  auto lists = view::MatchReport(*view::ParseMemberRows(text), r);
+  ASSERT_TRUE(lists) << lists.error();
+  lists->Path = "/var/lib/brevant/brevant-1-2-abcde.members.csv";
+  view::Extras x;
+  x.Members = &*lists;
+  const std::string pops = Section(view::Page(r, nullptr, x), "populations");
+  EXPECT_NE(pops.find("u200</span>"), std::string::npos);
+  EXPECT_EQ(pops.find("u201</span>"), std::string::npos);
+  EXPECT_NE(pops.find("<span class=\"more\">and 49 more in brevant-1-2-abcde.members.csv</span>"), std::string::npos);
+  EXPECT_EQ(pops.find(">u000<"), std::string::npos);  // monitored
+}
+
+TEST(ViewPage, MemberNamesAreText) {
+  WithMembers m("markup");
+  const std::string page = m.Page(false);
+  EXPECT_NE(page.find("<span class=\"tag\">&lt;b&gt;bold&lt;/b&gt; &amp; co</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"tag\">=HYPERLINK(&quot;http://x&quot;)</span>"), std::string::npos);
+  EXPECT_EQ(page.find("<b>bold</b>"), std::string::npos);
+}
+
+TEST(ViewPage, AnotherDeploymentIsSaidAtTheTopAndDrawsNoArrows) {
+  json other = viewtest::Fixture("earlier");
+  other["metadata"]["customerName"] = "Other Corp";
+  const view::Report now = viewtest::Load("demo");
+  const view::Trend t = view::Compare(now, viewtest::Read(other));
+  const std::string page = view::Page(now, &t);
+  ExpectInOrder(page, {"<main>", "<div class=\"warning\" role=\"alert\"><b>Compared with another deployment</b>",
+                       "&ldquo;Other Corp&rdquo;", "&ldquo;Example Corp&rdquo;", "<section id=\"fix\">"});
+  for (const char* arrow : {"▲", "▼", "class=\"delta up\"", "class=\"delta down\"", "chg up", "chg down",
+                            "cov up", "cov down"})
+    EXPECT_EQ(page.find(arrow), std::string::npos) << arrow;
+  EXPECT_NE(Section(page, "figures").find("+11,772</b> from 118,204"), std::string::npos);
+  const view::Trend same = view::Compare(now, viewtest::Load("earlier"));
+  EXPECT_EQ(view::Page(now, &same).find("class=\"warning\""), std::string::npos);
+}
+
+TEST(ViewPage, SameWindowColumnsSayWhichIsEarlier) {
+  const view::Report now = viewtest::Load("demo");
+  const view::Trend t = view::Compare(now, now);
+  view::Extras x;
+  x.Written = "2026-12-15 10:05";
+  x.EarlierWritten = "2026-12-15 09:58";
+  ExpectInOrder(Section(view::Page(now, &t, x), "trend"),
+                {"<th class=\"num\">Earlier report, written 2026-12-15 09:58</th>",
+                 "<th class=\"num\">This report, written 2026-12-15 10:05</th>"});
+  ExpectInOrder(Section(view::Page(now, &t), "trend"),
+                {"<th class=\"num\">Earlier report</th>", "<th class=\"num\">This report</th>"});
+  const view::Trend before = view::Compare(now, viewtest::Load("earlier"));
+  ExpectInOrder(Section(view::Page(now, &before, x), "trend"),
+                {"<th class=\"num\">Oct 16, 2026 – Nov 15, 2026</th>", "<th class=\"num\">Nov 15, 2026 – Dec 15, 2026</th>"});
+}
+
+TEST(ViewPage, VolumePerDayOfTheWindow) {
+  ExpectInOrder(Section(PageOf("demo"), "figures"), {"Raw log volume", "17.31", "0.58 MB a day over 30 days"});
+  json oneDay = viewtest::Fixture("demo");
+  oneDay["metadata"]["timeRange"] = {"Dec 15, 2026", "Dec 15, 2026"};
+  oneDay["generalStatistics"]["totalVolume"]["value"] = 2482.9;
+  const std::string figures = Section(view::Page(viewtest::Read(oneDay), nullptr), "figures");
+  EXPECT_NE(figures.find("2,482.90"), std::string::npos);
+  EXPECT_EQ(figures.find("a day"), std::string::npos);
+}
+
 TEST(ViewFormat, FiguresReadRight) {
   const std::pair<int64_t, const char*> thousands[] = {
       {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234567, "-1,234,567"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
@@ -188,6 +341,11 @@ TEST(ViewFormat, FiguresReadRight) {
   EXPECT_EQ(view::Difference(INT64_MAX, -1), INT64_MAX);
   EXPECT_EQ(view::BytesIn(-1.5e9, "GB", true), "-1.50 GB");
   EXPECT_EQ(view::BytesIn(15.8e6, "MB", false), "15.80 MB");
+  EXPECT_EQ(view::BytesIn(-2482.9e6, "MB", true), "-2,482.90 MB");
+  EXPECT_EQ(view::BytesIn(1234567.891e6, "MB", true), "+1,234,567.89 MB");
+  EXPECT_EQ(view::Decimal(999.999), "1,000.00");
+  EXPECT_EQ(view::VolumePerDay({"GB", 3}, 1), "3.00 GB a day over 1 day");
+  EXPECT_EQ(view::VolumePerDay({"GB", 3}, 0), "");
 }
 
 }  // namespace

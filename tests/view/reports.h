@@ -17,6 +17,10 @@ inline std::string ReportPath(const std::string& name) {
   return std::string(BREVANT_SOURCE_DIR) + "/tests/view/reports/" + name + ".json";
 }
 
+inline std::string MembersPath(const std::string& name) {
+  return std::string(BREVANT_SOURCE_DIR) + "/tests/view/reports/" + name + ".members.csv";
+}
+
 inline nlohmann::json Fixture(const std::string& name) {
   std::ifstream in(ReportPath(name));
   std::stringstream text;

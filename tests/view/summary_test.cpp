@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,16 +26,18 @@ TEST(ViewSummary, FiguresUseCasesGapsAndTheirChanges) {
   };
   const Case cases[] = {
       {"",
-       {"Example Corp, Nov 15, 2026 to Dec 15, 2026\n  events",
+       {"Example Corp, Nov 15, 2026 to Dec 15, 2026\nFix first (threshold 80% monitored):\n"
+        "   1. data center (entities): 3 of 64 monitored (5%), below the 80% threshold: 61 not monitored.\n"
+        "   2. branch offices (entities):",
         "  events            129,976\n",
         "  users             288 (267 monitored)\n",
         "  entities          195 (180 monitored)\n",
         "  timeline          4,073 sessions and asset sequences\n",
         "  notables          197\n",
-        "  raw log volume    17.31 MB\n",
+        "  raw log volume    17.31 MB\n                    0.58 MB a day over 30 days\n",
         "  use cases         14, coverage, weakest first:\n    Physical Access                0%  0 notables\n",
-        "  gaps              1 use case with no observed activity: Physical Access\n",
-        "    contractors                  users    3 members, 0 monitored, 1 notables, coverage 86%  [none monitored]\n",
+        "    Ransomware                   100%  0 notables\n",
+        "    contractors (users)            3 members, 0 monitored, 1 notable, coverage 86% [none monitored]\n",
         "  applications      Office 365 101, Okta Dashboard 91, Zoom 72,"}},
       {"earlier",
        {"Example Corp, Nov 15, 2026 to Dec 15, 2026\nCompared with the report for Oct 16, 2026 – Nov 15, 2026.\n",
@@ -46,8 +49,10 @@ TEST(ViewSummary, FiguresUseCasesGapsAndTheirChanges) {
         "    Brute Force                  100%  42 notables  unchanged\n",
         "    Cloud Application Misuse     100%  14 notables  new\n",
         "    gone use cases: Legacy VPN Abuse\n",
-        "coverage 93%  (members +2, monitored +4, notables -3, coverage +7 pts)\n",
-        "    research                     users    92 members, 84 monitored, 20 notables, coverage 93%  (new)\n",
+        "    Finance Team (users)           56 members, 51 monitored, 12 notables, coverage 93%\n"
+        "      since the earlier report: members +2, monitored +4, notables -3, coverage +7 pts\n",
+        "    research (users)               92 members, 84 monitored, 20 notables, coverage 93%\n"
+        "      since the earlier report: new\n",
         "    gone populations: interns (users)\n",
         "Okta Dashboard 91 (-4), Zoom 72 (+8), Slack 70,",
         "    gone applications: Teams\n"}},
@@ -92,6 +97,84 @@ TEST(ViewSummary, ControlCharactersAreShown) {
   EXPECT_TRUE(Has(s, "Csi\\u009b2J 1")) << s;
   EXPECT_EQ(s.find("\u009b"), std::string::npos);
   EXPECT_EQ(s.find('\x1b'), std::string::npos);
+}
+
+// Columns as a terminal counts them: one per code point.
+size_t Columns(const std::string& line) {
+  return size_t(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string WithMembers(const std::string& name, const std::string& earlier, view::Extras x = {}) {
+  const view::Report now = viewtest::Load(name);
+  const view::MemberLists members = *view::ReadMembers(viewtest::MembersPath(name), now);
+  x.Members = &members;
+  if (earlier.empty()) return view::Summary(now, nullptr, x);
+  const view::Report before = viewtest::Load(earlier);
+  const view::MemberLists earlierMembers = *view::ReadMembers(viewtest::MembersPath(earlier), before);
+  x.EarlierMembers = &earlierMembers;
+  const view::Trend t = view::Compare(now, before);
+  return view::Summary(now, &t, x);
+}
+
+TEST(ViewSummary, MembersNotMonitoredAndUpToTenWentSilent) {
+  const std::string alone = WithMembers("demo", "");
+  EXPECT_TRUE(Has(alone, "  users             288 (267 monitored)\n      21 not monitored\n")) << alone;
+  EXPECT_TRUE(Has(alone, "    data center (entities)         64 members, 3 monitored, 16 notables, coverage 64%\n"
+                         "      61 not monitored\n"));
+  EXPECT_FALSE(Has(alone, "silent"));
+
+  const std::string s = WithMembers("demo", "earlier");
+  // Went silent first in what to fix, then under each group, ten names at most.
+  EXPECT_TRUE(Has(s, "Fix first (threshold 80% monitored):\n"
+                     "   1. All users: 19 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.\n"))
+      << s;
+  EXPECT_TRUE(Has(s, "      21 not monitored; 19 went silent since Oct 16, 2026 – Nov 15, 2026: ada.novak, "
+                     "ben.moreau,\n        carla.eriksen, dmitri.lopez, elena.chen, elena.garcia, elena.novak, "
+                     "grace.lopez, ines.lopez,\n        jonas.haas and 9 more; 30 came back\n"))
+      << s;
+  EXPECT_TRUE(Has(s, "      3 not monitored; 2 went silent since Oct 16, 2026 – Nov 15, 2026: jonas.fischer,\n"
+                     "        quentin.brandt\n"));
+}
+
+// Every line of every summary fits 100 columns, whatever the names.
+TEST(ViewSummary, LinesWithin100Columns) {
+  json doc = viewtest::Fixture("demo");
+  doc["populationsOfInterest"][0]["name"] = std::string(150, 'x') + " and a long tail";
+  doc["populationsOfInterest"][1]["name"] = std::string(120, '7') + ". numbered";
+  doc["metadata"]["customerName"] = "Ünïcödé " + std::string(120, 'c');
+  const view::Report longNames = viewtest::Read(doc);
+  const view::Trend t = view::Compare(longNames, viewtest::Load("earlier"));
+  for (const std::string& s : {WithMembers("demo", "earlier"), WithMembers("markup", ""),
+                               view::Summary(longNames, &t), view::Summary(viewtest::Load("empty"), nullptr)}) {
+    size_t start = 0;
+    while (start < s.size()) {
+      const size_t end = s.find('\n', start);
+      const std::string line = s.substr(start, end - start);
+      EXPECT_LE(Columns(line), 100u) << line;
+      start = end + 1;
+    }
+  }
+}
+
+TEST(ViewSummary, SmallWordingFaults) {
+  json doc = viewtest::Fixture("demo");
+  doc["metadata"]["customerName"] = "";
+  doc["generalStatistics"]["totalVolume"]["value"] = 2482.9;
+  const view::Report r = viewtest::Read(doc);
+  const std::string s = view::Summary(r, nullptr);
+  EXPECT_TRUE(s.starts_with("Unnamed deployment, Nov 15, 2026 to Dec 15, 2026\n")) << s;
+  EXPECT_TRUE(Has(s, "    contractors (users)            3 members, 0 monitored, 1 notable, coverage 86%"));
+  EXPECT_FALSE(Has(s, " 1 notables"));
+  EXPECT_TRUE(Has(s, "  raw log volume    2,482.90 MB\n                    82.76 MB a day over 30 days\n"));
+
+  json other = viewtest::Fixture("earlier");
+  other["metadata"]["customerName"] = "Other Corp";
+  const view::Trend t = view::Compare(r, viewtest::Read(other));
+  const std::string compared = view::Summary(r, &t);
+  EXPECT_TRUE(Has(compared, "Unnamed deployment, Nov 15, 2026 to Dec 15, 2026\nWARNING: the earlier report is of "
+                            "another deployment;"))
+      << compared;
+  EXPECT_TRUE(Has(compared, "  raw log volume    2,482.90 MB                     +2,467.10 MB\n"));
 }
 
 }  // namespace

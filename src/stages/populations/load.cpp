@@ -59,10 +59,12 @@ errs::Result<Results> load(Walk& walk) {
   return std::move(walk.results);
 }
 
-void CheckPopulations(const settings::Settings& conf, logging::Logger& log) {
+void CheckPopulations(const settings::Settings& conf, logging::Logger& log,
+                      const std::function<void(size_t)>& before) {
   const auto& populations = conf.Customer.PopulationsOfInterest;
   bool processedAllWatchlists = false;
   for (size_t i = 0; i < populations.size(); ++i) {
+    before(i);
     const settings::PopulationOfInterest& population = populations[i];
     std::string popType = catalogue::LowerCase(population.Type);
     std::string popDisplayName = catalogue::LowerCase(population.DisplayName);

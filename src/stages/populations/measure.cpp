@@ -185,12 +185,21 @@ class Tables {
 struct Measures {
   PopulationOfInterest row;
   Observed observed;
+  std::vector<bool> monitored;  // beside the population's member ids
 };
+
+// Which of the population's members (`ids`, each once) the set holds.
+std::vector<bool> flags(const MemberSet& set, const MemberIds& ids) {
+  std::vector<bool> out(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) out[i] = set.Holds(ids[i]);
+  return out;
+}
 
 errs::Result<Measures> measureUsers(Walk& walk, Tables& tables, const Formed& p,
                                          const MemberIds& ids) {
   Measures m;
   Population members(ids);
+  m.monitored.resize(ids.size());
   if (p.names.empty()) return m;
   auto observed = tables.ObservedUsers();
   if (!observed) return errs::Fail(measureFailed("observed activities", p.popType, observed.error()));
@@ -200,6 +209,7 @@ errs::Result<Measures> measureUsers(Walk& walk, Tables& tables, const Formed& p,
   auto monitored = tables.MonitoredUsers();
   if (!monitored) return errs::Fail(measureFailed("monitored users", p.popType, monitored.error()));
   m.row.Monitored = (*monitored)->CountIn(members);
+  m.monitored = flags(**monitored, ids);
   auto count = tables.UserNotables();
   if (!count) return errs::Fail(measureFailed("notables count by users", p.popType, count.error()));
   m.row.Count = (*count)->For(members);
@@ -210,6 +220,7 @@ errs::Result<Measures> measureEntities(Walk& walk, Tables& tables, const Formed&
                                             const MemberIds& ids) {
   Measures m;
   m.row.Active = int64_t(p.names.size());
+  m.monitored.resize(ids.size());
   if (p.names.empty()) return m;
   Population members(ids);
   auto observed = tables.ObservedHosts();
@@ -222,6 +233,7 @@ errs::Result<Measures> measureEntities(Walk& walk, Tables& tables, const Formed&
   auto monitored = tables.MonitoredAssets();
   if (!monitored) return errs::Fail(measureFailed("monitored assets", p.popType, monitored.error()));
   m.row.Monitored = (*monitored)->CountIn(members);
+  m.monitored = flags(**monitored, ids);
   // Members that are addresses count as they are; host names count through
   // the addresses mapped to them.
   MemberIds addressMembers, hostMembers;
@@ -264,7 +276,9 @@ errs::Result<void> measurePopulations(Walk& walk) {
     row.Coverage = getCoverage(walk.risk, measured->observed, walk.ctx.log);
     // A later population with the same identifier replaces the earlier one.
     walk.results.PopulationsOfInterest[p.id] = row;
+    walk.results.CountedMembers[p.id] = Counted{std::move(tables.ids[i]), std::move(measured->monitored)};
   }
+  walk.results.MemberNames = std::move(tables.members);
   return {};
 }
 

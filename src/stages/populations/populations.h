@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -12,14 +13,26 @@
 #include "db/context.h"
 #include "document/document.h"
 #include "errs/errs.h"
+#include "stages/populations/tables.h"
 
 namespace stages::populations {
 
 // A row of the report.
 using document::PopulationOfInterest;
 
+// The members a row counts, each once, and whether each is monitored, as
+// the row's "active" and "monitored" count them.
+struct Counted {
+  MemberIds ids;
+  std::vector<bool> monitored;  // beside `ids`
+};
+
 struct Results {
   std::map<std::string, PopulationOfInterest> PopulationsOfInterest;
+  // Who each row counts, under the row's identifier: the measuring tables'
+  // own members and monitored sets, the names held once in MemberNames.
+  std::map<std::string, Counted> CountedMembers;
+  Members MemberNames;
 };
 
 // The stage: every configured population measured against the use-case
@@ -29,7 +42,10 @@ errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk);
 // The configured populations as the stage takes them, without a query: every
 // one it would skip (no type or display name, a type it cannot look up, no
 // search terms or items where the type needs them) is logged at warning
-// level with the stage's own message. For checking a configuration.
-void CheckPopulations(const settings::Settings& conf, logging::Logger& log);
+// level with the stage's own message. For checking a configuration:
+// `before` is called with each population's place in the list before it is
+// looked at, so that what is logged then can be put down to it.
+void CheckPopulations(const settings::Settings& conf, logging::Logger& log,
+                      const std::function<void(size_t)>& before);
 
 }  // namespace stages::populations

@@ -102,7 +102,7 @@ void MemberSet::Add(MemberId id) {
 
 int64_t MemberSet::CountIn(const Population& p) const {
   int64_t n = 0;
-  for (MemberId id : p.ids()) n += id < in_.size() && in_[id] ? 1 : 0;
+  for (MemberId id : p.ids()) n += Holds(id) ? 1 : 0;
   return n;
 }
 

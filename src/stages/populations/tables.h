@@ -23,9 +23,16 @@ namespace stages::populations {
 using MemberId = uint32_t;
 using MemberIds = std::vector<MemberId>;
 
-// Member names, each stored once.
+// Member names, each stored once. Moved, never copied: the index holds
+// views of the stored names.
 class Members {
  public:
+  Members() = default;
+  Members(Members&&) = default;
+  Members& operator=(Members&&) = default;
+  Members(const Members&) = delete;
+  Members& operator=(const Members&) = delete;
+
   MemberId Intern(std::string_view name);
   std::optional<MemberId> Find(std::string_view name) const;
   const std::string& Name(MemberId id) const { return names_[id]; }
@@ -113,6 +120,7 @@ class ObservedCounts {
 class MemberSet {
  public:
   void Add(MemberId id);
+  bool Holds(MemberId id) const { return id < in_.size() && in_[id]; }
   int64_t CountIn(const Population& p) const;
 
  private:

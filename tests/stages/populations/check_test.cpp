@@ -67,7 +67,9 @@ TEST(CheckPopulations, WarnsForEveryPopulationTheWalkLeavesOut) {
     std::string checked;
     log.SetOutputs({});
     log.CaptureTo(&checked);
-    CheckPopulations(run.conf, log);
+    std::vector<size_t> looked;
+    CheckPopulations(run.conf, log, [&](size_t i) { looked.push_back(i); });
+    EXPECT_EQ(looked.size(), c.populations.size());
     std::vector<std::string> warnings = Warnings(checked);
     EXPECT_EQ(warnings.size(), c.populations.size() - c.rows) << checked;
     for (const std::string& w : warnings) {

@@ -178,7 +178,7 @@ struct FakeRun {
     Lookups lookups = fake.Make();
     Walk walk = newWalk(ctx, risk, lookups);
     auto r = load(walk);
-    stored = walk.results;
+    stored.PopulationsOfInterest = walk.results.PopulationsOfInterest;
     return r;
   }
 

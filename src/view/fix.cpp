@@ -1,0 +1,133 @@
+// The ranked "fix first" list and the groups of members behind it.
+#include "view/fix.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "view/format.h"
+#include "view/view.h"
+
+namespace view {
+
+namespace {
+
+int64_t NotMonitoredIn(const MemberGroup& g) {
+  return std::count_if(g.Members.begin(), g.Members.end(), [](const Member& m) { return !m.Monitored; });
+}
+
+Group MakeGroup(std::string label, const MemberGroup* now, const MemberGroup* earlier, int64_t total,
+                int64_t monitored) {
+  Group g{std::move(label), now, earlier, {}, 0};
+  if (now && earlier) g.Change = Compare(*now, *earlier);
+  g.NotMonitored = now ? NotMonitoredIn(*now) : std::max<int64_t>(0, Difference(total, monitored));
+  return g;
+}
+
+// "2 of 32 monitored (6%), below the 80% threshold: 30 not monitored."
+std::string BelowText(int64_t monitored, int64_t total, double threshold) {
+  return fmt::format("{} of {} monitored ({}), below the {} threshold: {} not monitored.",
+                     Thousands(monitored), Thousands(total), Percent(Share(monitored, total)),
+                     ThresholdText(threshold), Thousands(Difference(total, monitored)));
+}
+
+bool Below(int64_t monitored, int64_t total, double threshold) {
+  return total > 0 && double(monitored) * 100 < threshold * double(total);
+}
+
+}  // namespace
+
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return fmt::format("{} {}", Thousands(n), n == 1 ? one : many);
+}
+
+std::string PopulationLabel(const std::string& name, const std::string& type) {
+  return fmt::format("{} ({})", name.empty() ? "(no name)" : name, type);
+}
+
+std::string EarlierWindow(const Trend& trend) {
+  return fmt::format("{} – {}", trend.EarlierFrom, trend.EarlierTo);
+}
+
+std::vector<Group> Groups(const Report& report, const Trend* trend, const Extras& extras) {
+  const MemberLists* now = extras.Members;
+  const MemberLists* earlier = now && trend ? extras.EarlierMembers : nullptr;
+  const document::Stats& s = report.Stats;
+  std::vector<Group> groups;
+  groups.push_back(MakeGroup("All users", now ? &now->Users : nullptr, earlier ? &earlier->Users : nullptr,
+                             s.TotalUsers, s.MonitoredUsers));
+  groups.push_back(MakeGroup("All entities", now ? &now->Entities : nullptr,
+                             earlier ? &earlier->Entities : nullptr, s.TotalAssets, s.MonitoredAssets));
+  for (size_t i = 0; i < report.PopulationsOfInterest.size(); ++i) {
+    const document::PopulationOfInterest& p = report.PopulationsOfInterest[i];
+    groups.push_back(MakeGroup(PopulationLabel(p.Name, p.Type), now ? &now->Populations[i] : nullptr,
+                               earlier ? earlier->Find(p.Type, p.Name) : nullptr, p.Active, p.Monitored));
+  }
+  return groups;
+}
+
+std::vector<FixItem> FixFirst(const Report& report, const Trend* trend, const Extras& extras) {
+  std::vector<FixItem> items;
+  const std::vector<Group> groups = Groups(report, trend, extras);
+  if (trend) {
+    for (const Group& g : groups) {
+      const auto& silent = g.Change.WentSilent;
+      if (silent.empty()) continue;
+      items.push_back({FixItem::Kind::WentSilent, g.Label,
+                       fmt::format("{} went silent: monitored in {}, not now.",
+                                   Counted(int64_t(silent.size()), "member", "members"), EarlierWindow(*trend)),
+                       int64_t(silent.size()), silent});
+    }
+  }
+  const auto below = [&](const std::string& subject, int64_t monitored, int64_t total) {
+    if (Below(monitored, total, extras.Threshold))
+      items.push_back({FixItem::Kind::BelowThreshold, subject, BelowText(monitored, total, extras.Threshold),
+                       Difference(total, monitored), {}});
+  };
+  below("All users", report.Stats.MonitoredUsers, report.Stats.TotalUsers);
+  below("All entities", report.Stats.MonitoredAssets, report.Stats.TotalAssets);
+  // A deployment with no active user or entity at all sees nothing of them.
+  if (report.Stats.TotalUsers == 0)
+    items.push_back({FixItem::Kind::NoMember, "All users",
+                     "No active user: the directory gives nobody, so no user can be monitored.", 0, {}});
+  if (report.Stats.TotalAssets == 0)
+    items.push_back({FixItem::Kind::NoMember, "All entities",
+                     "No active entity: no known host is in the asset table, so no entity can be monitored.", 0,
+                     {}});
+  for (const document::PopulationOfInterest& p : report.PopulationsOfInterest) {
+    if (p.Active > 0) {
+      below(PopulationLabel(p.Name, p.Type), p.Monitored, p.Active);
+    } else {
+      items.push_back({FixItem::Kind::NoMember, PopulationLabel(p.Name, p.Type),
+                       "No member: a list, group or watchlist that resolves to nobody is usually broken.", 0,
+                       {}});
+    }
+  }
+  for (const document::RiskStat* u : WeakestFirst(report)) {
+    const std::string subject = "Use case " + (u->Display.empty() ? u->ID : u->Display);
+    if (u->Events.empty()) {
+      items.push_back({FixItem::Kind::UseCase, subject,
+                       "No activity is configured for it, so nothing of it can be observed.", 0, {}});
+      continue;
+    }
+    std::vector<std::string> missing;
+    for (const document::RiskStatEvent& e : u->Events)
+      if (!e.Checked) missing.push_back(e.Display.empty() ? e.ID : e.Display);
+    if (missing.empty()) continue;
+    items.push_back({FixItem::Kind::UseCase, subject,
+                     fmt::format("{} of {} observed; not observed: {}.", Observed(*u),
+                                 Counted(int64_t(u->Events.size()), "activity", "activities"),
+                                 fmt::join(missing, ", ")),
+                     int64_t(missing.size()), missing});
+  }
+  // Went silent first; then by how many members or activities each concerns.
+  std::stable_sort(items.begin(), items.end(), [](const FixItem& a, const FixItem& b) {
+    const bool sa = a.What == FixItem::Kind::WentSilent, sb = b.What == FixItem::Kind::WentSilent;
+    if (sa != sb) return sa;
+    if (a.Concerned != b.Concerned) return a.Concerned > b.Concerned;
+    return a.What < b.What;
+  });
+  return items;
+}
+
+}  // namespace view

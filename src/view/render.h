@@ -1,0 +1,14 @@
+// A page from its template: the template engine with the house style
+// (view/style.h) as the partial "house". A template that does not parse or
+// render is a fault of this program: std::logic_error, with WHAT first.
+#pragma once
+
+#include <string>
+
+#include <kainjow/mustache.hpp>
+
+namespace view {
+
+std::string Render(const char* what, const char* tmpl, kainjow::mustache::data& page);
+
+}  // namespace view

@@ -1,0 +1,43 @@
+// The look brevant-view's pages share: the colours, the type, the header
+// band, the sections, the tables and the print layout. Each template takes
+// it as the partial "house" at the top of its style sheet and adds its own
+// rules after it, which win where they differ.
+#pragma once
+
+namespace view {
+
+inline constexpr const char* kHouseStyle = R"CSS(:root { --ink: #0f172a; --muted: #64748b; --line: #e2e8f0; --paper: #ffffff; --ground: #f1f5f9;
+  --high: #15803d; --mid: #d97706; --low: #dc2626; --none: #cbd5e1; --accent: #1d4ed8; --second: #7c3aed; }
+* { box-sizing: border-box; }
+html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+body { margin: 0; background: var(--ground); color: var(--ink);
+  font: 15px/1.45 "DejaVu Sans", "Liberation Sans", "Helvetica Neue", Arial, sans-serif; }
+main { max-width: 1180px; margin: 0 auto; padding: 0 28px 40px; }
+header.top { background: var(--ink); color: #fff; padding: 30px 0 26px; margin-bottom: 26px; }
+header.top .inner { max-width: 1180px; margin: 0 auto; padding: 0 28px; }
+.eyebrow { text-transform: uppercase; letter-spacing: .14em; font-size: 12px; color: #93c5fd; }
+h1 { font-size: 34px; margin: 6px 0 2px; font-weight: 700; overflow-wrap: anywhere; }
+.window { font-size: 18px; color: #cbd5e1; }
+section { background: var(--paper); border-radius: 10px; padding: 22px 26px; margin: 0 0 22px;
+  box-shadow: 0 1px 2px rgba(15,23,42,.08); break-inside: avoid-page; }
+h2 { font-size: 20px; margin: 0 0 4px; }
+p.note { margin: 0 0 14px; color: var(--muted); font-size: 13.5px; }
+table { width: 100%; border-collapse: collapse; font-size: 14px; }
+th { text-align: left; font-size: 12px; text-transform: uppercase; letter-spacing: .05em; color: var(--muted);
+  border-bottom: 2px solid var(--line); padding: 6px 8px; font-weight: 600; }
+td { border-bottom: 1px solid var(--line); padding: 8px; vertical-align: top; overflow-wrap: anywhere; }
+tr { break-inside: avoid; }
+td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.empty { color: var(--muted); font-style: italic; margin: 6px 0 0; }
+footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8px; }
+@media print {
+  body { background: #fff; font-size: 12px; }
+  main { max-width: none; padding: 0; }
+  header.top { margin-bottom: 14px; padding: 18px 0; }
+  section { box-shadow: none; border: 1px solid var(--line); padding: 14px 16px; margin-bottom: 12px; }
+  h2 { break-after: avoid; }
+}
+@page { margin: 12mm; }
+)CSS";
+
+}  // namespace view
