@@ -177,7 +177,7 @@ class Store {
   template <class... A>
   T& emplace_back(A&&... a) {
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-      blocks_.emplace_back().reserve(std::min<size_t>(1024, 16 << blocks_.size()));
+      blocks_.emplace_back().reserve(std::min<size_t>(1024, size_t{16} << std::min<size_t>(blocks_.size(), 7)));
     }
     return blocks_.back().emplace_back(std::forward<A>(a)...);
   }
