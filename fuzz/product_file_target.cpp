@@ -26,9 +26,9 @@
 
 #include "catalogue/coverage.h"
 #include "catalogue/read.h"
+#include "errs/reader.h"
 #include "log_lines.h"
 #include "logging/logger.h"
-#include "settings/reading.h"
 #include "settings/settings.h"
 #include "stages/volume/volume.h"
 
@@ -185,13 +185,10 @@ std::map<std::string, catalogue::ObservedActivity> Observed(const catalogue::Res
 // with its error, or with the reader's reason (which aborts a run).
 std::optional<catalogue::Results> Catalogue(logging::Logger& log) {
   const settings::Files files = settings::Files::At();
-  auto read = settings::Reading([&] {
-    return catalogue::loadCatalogue(hocon::LoadConfig(files.conf), files.conf, files.rules,
-                                       GetModel, log);
-  });
-  CheckFailure(read);
-  if (!read) return std::nullopt;
-  auto& r = *read;
+  auto conf = errs::FromReader(hocon::LoadConfig(files.conf), errs::Kind::Abort);
+  CheckFailure(conf);
+  if (!conf) return std::nullopt;
+  auto r = catalogue::loadCatalogue(*conf, files.conf, files.rules, GetModel, log);
   CheckFailure(r);
   if (!r) return std::nullopt;
   CheckCatalogue(*r);

@@ -2,7 +2,6 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/models.h"
 #include "catalogue/read.h"
-#include "settings/reading.h"
 #include "settings/settings.h"
 
 namespace catalogue {
@@ -13,13 +12,9 @@ errs::Result<Results> Load(db::Context& ctx) {
   // the reader's own reason.
   ModelLookup getModel = [&ctx](const std::string& name) { return catalogue::GetModel(ctx, name); };
   const settings::Files& files = ctx.conf.Files;
-  auto read = settings::Reading([&] {
-    return loadCatalogue(ctx.conf.Document, files.conf, files.rules, getModel, ctx.log);
-  });
-  if (!read) return errs::Fail(errs::Abort(read.error().text));
-  auto& r = *read;
+  auto r = loadCatalogue(ctx.conf.Document, files.conf, files.rules, getModel, ctx.log);
   if (!r) return errs::Fail(errs::Fatal(r.error()));
-  return std::move(*r);
+  return r;
 }
 
 }  // namespace catalogue

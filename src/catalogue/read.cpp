@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "catalogue/labels.h"
+#include "errs/reader.h"
 #include "settings/settings.h"
 
 namespace catalogue {
@@ -11,12 +12,18 @@ namespace {
 
 using hocon::HoconValue;
 
+// A reading the configuration reader refuses ends the run with its reason.
+template <class T>
+errs::Result<T> read(hocon::Result<T> r) {
+  return errs::FromReader(std::move(r), errs::Kind::Abort);
+}
+
 // A section the catalogue needs, or nullptr after the warning that it is
 // missing (the report then has fewer rows, and the log says why).
-const HoconValue* section(const hocon::Config& conf, const std::string& path,
-                          const std::string& file, const char* label, logging::Logger& log) {
-  const HoconValue* node = conf.GetNode(path);
-  if (!node)
+errs::Result<const HoconValue*> section(const hocon::Config& conf, const std::string& path,
+                                        const std::string& file, const char* label, logging::Logger& log) {
+  auto node = read(conf.GetNode(path));
+  if (node && !*node)
     log.Warn(errs::GetWarning(label, fmt::format("{} was not found in {}, so it counts as empty",
                                                  path, file))
                  .text);
@@ -24,7 +31,15 @@ const HoconValue* section(const hocon::Config& conf, const std::string& path,
 }
 
 // A list, as opposed to a text (whose GetArray is an empty list) or an object.
-bool isList(const HoconValue& v) { return !v.IsObject() && !v.IsString() && v.GetArray(); }
+errs::Result<bool> isList(const HoconValue& v) {
+  auto object = read(v.IsObject());
+  if (!object || *object) return object ? errs::Result<bool>(false) : object;
+  auto text = read(v.IsString());
+  if (!text || *text) return text ? errs::Result<bool>(false) : text;
+  auto list = read(v.GetArray());
+  if (!list) return errs::Fail(list.error());
+  return *list != nullptr;
+}
 
 errs::Error wrongKind(const char* label, const std::string& path, const std::string& file,
                       const char* kind) {
@@ -36,13 +51,15 @@ errs::Result<UseCaseMap> readUseCaseLists(const hocon::Config& conf,
                                           const std::string& path, const std::string& file,
                                           const char* label, logging::Logger& log) {
   UseCaseMap out;
-  const HoconValue* node = section(conf, path, file, label, log);
-  if (!node) return out;
-  const hocon::HoconObject* obj = node->GetObject();
-  if (!obj) return errs::Fail(wrongKind(label, path, file, "an object"));
-  for (std::string_view key : obj->GetKeys()) {
-    const HoconValue* value = obj->GetKey(key);
-    out[std::string(key)] = value ? value->GetStringList() : std::vector<std::string>{};
+  auto node = section(conf, path, file, label, log);
+  if (!node || !*node) return node ? errs::Result<UseCaseMap>(out) : errs::Fail(node.error());
+  auto obj = read((*node)->GetObject());
+  if (!obj) return errs::Fail(obj.error());
+  if (!*obj) return errs::Fail(wrongKind(label, path, file, "an object"));
+  for (std::string_view key : (*obj)->GetKeys()) {
+    auto list = read((*obj)->GetKey(key)->GetStringList());
+    if (!list) return errs::Fail(list.error());
+    out[std::string(key)] = std::move(*list);
   }
   return out;
 }
@@ -51,48 +68,77 @@ errs::Result<Activity> readActivity(const HoconValue* element, size_t index,
                                     const std::string& file) {
   constexpr const char* label = labels::kLoadActivities;
   const std::string where = fmt::format("Activities.Map[{}]", index);
-  const hocon::HoconObject* obj = element ? element->GetObject() : nullptr;
-  if (!obj) return errs::Fail(wrongKind(label, where, file, "an object"));
-  const HoconValue* name = obj->GetKey("Name");
-  const HoconValue* events = obj->GetKey("Events");
+  auto obj = read(element->GetObject());
+  if (!obj) return errs::Fail(obj.error());
+  if (!*obj) return errs::Fail(wrongKind(label, where, file, "an object"));
+  const HoconValue* name = (*obj)->GetKey("Name");
+  const HoconValue* events = (*obj)->GetKey("Events");
   for (auto [value, key] : {std::pair{name, "Name"}, std::pair{events, "Events"}})
     if (!value)
       return errs::Fail(errs::GetError(label, fmt::format("{} in {} has no {}", where, file, key)));
-  return Activity{name->GetString(), events->GetStringList()};
+  auto text = read(name->GetString());
+  auto list = text ? read(events->GetStringList()) : errs::Fail(text.error());
+  if (!list) return errs::Fail(list.error());
+  return Activity{*text, *list};
 }
 
 errs::Result<void> readActivities(const hocon::Config& conf, const std::string& file,
                                   Results& r, logging::Logger& log) {
   constexpr const char* label = labels::kLoadActivities;
-  if (const HoconValue* map = section(conf, "Activities.Map", file, label, log)) {
-    if (!isList(*map)) return errs::Fail(wrongKind(label, "Activities.Map", file, "a list"));
-    const auto elements = *map->GetArray();
-    for (size_t i = 0; i < elements.size(); ++i) {
-      auto activity = readActivity(elements[i], i, file);
+  auto map = section(conf, "Activities.Map", file, label, log);
+  if (!map) return errs::Fail(map.error());
+  if (*map) {
+    auto list = isList(**map);
+    if (!list) return errs::Fail(list.error());
+    if (!*list) return errs::Fail(wrongKind(label, "Activities.Map", file, "a list"));
+    auto elements = read((*map)->GetArray());
+    if (!elements) return errs::Fail(elements.error());
+    for (size_t i = 0; i < (*elements)->size(); ++i) {
+      auto activity = readActivity((**elements)[i], i, file);
       if (!activity) return errs::Fail(activity.error());
       r.Activities.push_back(std::move(*activity));
     }
   }
-  if (const HoconValue* filter = section(conf, "Activities.Filter", file, label, log)) {
-    if (!isList(*filter))
-      return errs::Fail(wrongKind(label, "Activities.Filter", file, "a list"));
-    r.FilteredOutActivities = filter->GetStringList();
+  auto filter = section(conf, "Activities.Filter", file, label, log);
+  if (!filter) return errs::Fail(filter.error());
+  if (*filter) {
+    auto list = isList(**filter);
+    if (!list) return errs::Fail(list.error());
+    if (!*list) return errs::Fail(wrongKind(label, "Activities.Filter", file, "a list"));
+    auto texts = read((*filter)->GetStringList());
+    if (!texts) return errs::Fail(texts.error());
+    r.FilteredOutActivities = std::move(*texts);
   }
   return {};
 }
 
-CustomRule readRule(const std::string& name, const HoconValue* value) {
+errs::Result<CustomRule> readRule(const std::string& name, const HoconValue& value) {
   CustomRule rule;
   rule.Name = name;
-  const hocon::HoconObject* obj = value ? value->GetObject() : nullptr;
-  if (!obj) {
+  auto obj = read(value.GetObject());
+  if (!obj || !*obj) {
     rule.Nil = true;
-    return rule;
+    return obj ? errs::Result<CustomRule>(rule) : errs::Fail(obj.error());
   }
-  if (const HoconValue* v = obj->GetKey("RuleCategory")) rule.Category = v->GetString();
-  if (const HoconValue* v = obj->GetKey("Model")) rule.Fields.Model = v->GetString();
-  if (const HoconValue* v = obj->GetKey("RuleEventTypes")) rule.Fields.RuleEventTypes = v->GetStringList();
-  if (const HoconValue* v = obj->GetKey("RuleExpression")) rule.Fields.RuleExpression = v->GetString();
+  // The fields present, in this order; the first the reader refuses ends the run.
+  const hocon::HoconObject& o = **obj;
+  for (auto [key, into] : {std::pair{"RuleCategory", &rule.Category}, std::pair{"Model", &rule.Fields.Model}}) {
+    if (const HoconValue* v = o.GetKey(key)) {
+      auto text = read(v->GetString());
+      if (!text) return errs::Fail(text.error());
+      *into = std::move(*text);
+    }
+  }
+  if (const HoconValue* v = o.GetKey("RuleEventTypes")) {
+    auto list = read(v->GetStringList());
+    if (!list) return errs::Fail(list.error());
+    rule.Fields.RuleEventTypes = std::move(*list);
+  }
+  if (const HoconValue* v = o.GetKey("RuleExpression")) {
+    auto text = read(v->GetString());
+    if (!text) return errs::Fail(text.error());
+    rule.Fields.RuleExpression = std::move(*text);
+  }
   return rule;
 }
 
@@ -124,15 +170,21 @@ errs::Result<std::optional<std::vector<CustomRule>>> readCustomRules(const std::
                  .text);
     return std::nullopt;
   }
-  const HoconValue* node = rulesConf->GetNode("Rules");
-  const hocon::HoconObject* rules = node ? node->GetObject() : nullptr;
-  if (!rules) {
+  auto node = read(rulesConf->GetNode("Rules"));
+  auto rules = node && *node ? read((*node)->GetObject()) : node ? errs::Result<const hocon::HoconObject*>(nullptr)
+                                                                 : errs::Fail(node.error());
+  if (!rules) return errs::Fail(rules.error());
+  if (!*rules) {
     log.Warn(errs::GetWarning(label, "Could not get Rules from the custom rules configuration file").text);
     return std::nullopt;
   }
   std::vector<CustomRule> out;
-  out.reserve(rules->GetKeys().size());
-  for (std::string_view key : rules->GetKeys()) out.push_back(readRule(std::string(key), rules->GetKey(key)));
+  out.reserve((*rules)->GetKeys().size());
+  for (std::string_view key : (*rules)->GetKeys()) {
+    auto rule = readRule(std::string(key), *(*rules)->GetKey(key));
+    if (!rule) return errs::Fail(rule.error());
+    out.push_back(std::move(*rule));
+  }
   return out;
 }
 

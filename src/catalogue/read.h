@@ -16,7 +16,8 @@ namespace catalogue {
 // UseCases, UseCaseRules, Activities and FilteredOutActivities from the run
 // configuration `conf` read from `file`. A missing section is a warning and
 // counts as empty; one of the wrong kind, or an activity without "Name" or
-// "Events", is the returned fatal message.
+// "Events", is the returned fatal message; a value the reader refuses is the
+// error that aborts the run (errs::Abort with the reader's reason).
 errs::Result<Results> readCatalogue(const hocon::Config& conf, const std::string& file,
                                     logging::Logger& log);
 

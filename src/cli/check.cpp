@@ -19,7 +19,6 @@
 #include "db/db.h"
 #include "logging/logger.h"
 #include "scope/scope.h"
-#include "settings/reading.h"
 #include "settings/settings.h"
 #include "stages/populations/populations.h"
 #include "stages/volume/volume.h"
@@ -122,9 +121,9 @@ void CheckDocument(Collector& c, const std::string& text, const hocon::Config& t
   // messages are the catalogue stage's, which the check meets with the database.
   logging::Logger quiet;
   quiet.SetOutputs({});
-  auto configured = settings::Reading([&] { return catalogue::readCatalogue(tree, file, quiet); });
-  if (!configured || !*configured) return;
-  for (Finding& f : UseCaseEventFindings(file, **configured)) c.Add(std::move(f));
+  auto configured = catalogue::readCatalogue(tree, file, quiet);
+  if (!configured) return;
+  for (Finding& f : UseCaseEventFindings(file, *configured)) c.Add(std::move(f));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "cli/labels.h"
 #include "cli/mistakes.h"
 #include "settings/keys.h"
-#include "settings/reading.h"
 
 namespace cli {
 
@@ -58,21 +57,30 @@ struct Section {
 
 // The objects that `keys.section` stands for in the tree: the section, or
 // each element of a list.
-std::vector<Section> Sections(const hocon::Config& tree, std::string_view section) {
+hocon::Result<std::vector<Section>> Sections(const hocon::Config& tree, std::string_view section) {
   std::vector<Section> out;
   const bool each = section.ends_with("[]");
   const std::string path(each ? section.substr(0, section.size() - 2) : section);
-  const hocon::HoconValue* node = path.empty() ? tree.Root() : tree.GetNode(path);
-  if (!node) return out;
+  auto node = path.empty() ? hocon::Result<const hocon::HoconValue*>(tree.Root()) : tree.GetNode(path);
+  if (!node) return node.error();
+  if (!*node) return out;
   if (!each) {
-    if (const hocon::HoconObject* obj = node->GetObject()) out.push_back({path, obj});
+    auto obj = (*node)->GetObject();
+    if (!obj) return obj.error();
+    if (*obj) out.push_back({path, *obj});
     return out;
   }
-  if (node->IsObject() || node->IsString()) return out;
-  const auto elements = node->GetArray().value_or(std::vector<hocon::HoconValue*>{});
+  auto object = (*node)->IsObject();
+  if (!object || *object) return object ? hocon::Result<std::vector<Section>>(out) : object.error();
+  auto text = (*node)->IsString();
+  if (!text || *text) return text ? hocon::Result<std::vector<Section>>(out) : text.error();
+  auto list = (*node)->GetArray();
+  if (!list) return list.error();
+  const hocon::List& elements = *list ? **list : hocon::kNoElements;
   for (size_t i = 0; i < elements.size(); ++i) {
-    const hocon::HoconObject* obj = elements[i] ? elements[i]->GetObject() : nullptr;
-    if (obj) out.push_back({fmt::format("{}[{}]", path, i), obj});
+    auto obj = elements[i] ? elements[i]->GetObject() : hocon::Result<const hocon::HoconObject*>(nullptr);
+    if (!obj) return obj.error();
+    if (*obj) out.push_back({fmt::format("{}[{}]", path, i), *obj});
   }
   return out;
 }
@@ -85,21 +93,29 @@ std::string Advice(std::string_view key, const std::vector<std::string_view>& kn
   return fmt::format("did you mean {}?", near);
 }
 
-std::optional<PopulationName> PopulationOf(const hocon::Config& tree, const Section& s) {
+hocon::Result<std::optional<PopulationName>> PopulationOf(const hocon::Config& tree, const Section& s) {
   const std::string_view list = "Customer.PopulationsOfInterest[";
-  if (!s.path.starts_with(list)) return std::nullopt;
+  if (!s.path.starts_with(list)) return std::optional<PopulationName>();
   PopulationName p;
   p.index = std::stoul(s.path.substr(list.size()));
-  const hocon::HoconValue* all = tree.GetNode("Customer.PopulationsOfInterest");
-  p.count = all->GetArray().value_or(std::vector<hocon::HoconValue*>{}).size();
-  if (const hocon::HoconValue* name = s.object->GetKey("DisplayName")) p.displayName = name->GetString();
-  return p;
+  auto all = tree.GetNode("Customer.PopulationsOfInterest");
+  auto elements = all ? (*all)->GetArray() : all.error();
+  if (!elements) return elements.error();
+  p.count = *elements ? (*elements)->size() : 0;
+  if (const hocon::HoconValue* name = s.object->GetKey("DisplayName")) {
+    auto text = name->GetString();
+    if (!text) return text.error();
+    p.displayName = *text;
+  }
+  return std::optional<PopulationName>(std::move(p));
 }
 
-std::vector<Finding> Unknown(const std::string& file, const hocon::Config& tree) {
+hocon::Result<std::vector<Finding>> Unknown(const std::string& file, const hocon::Config& tree) {
   std::vector<Finding> out;
   for (const settings::SectionKeys& fixed : settings::kSectionKeys) {
-    for (const Section& s : Sections(tree, fixed.section)) {
+    auto sections = Sections(tree, fixed.section);
+    if (!sections) return sections.error();
+    for (const Section& s : *sections) {
       for (std::string_view key : s.object->GetKeys()) {
         if (IsOneOf(key, fixed.keys)) continue;
         if (!s.path.empty() && IsOneOf(key, settings::TopLevelSections())) continue;
@@ -111,7 +127,9 @@ std::vector<Finding> Unknown(const std::string& file, const hocon::Config& tree)
                               s.path, Advice(key, fixed.keys, "keys"));
         Finding f{file, s.path.empty() ? std::string(key) : s.path + "." + std::string(key),
                   errs::GetWarning(labels::kCheckKeys, text).text, Verdict::Warn};
-        if (auto p = PopulationOf(tree, s)) NamePopulation(f, *p);
+        auto p = PopulationOf(tree, s);
+        if (!p) return p.error();
+        if (*p) NamePopulation(f, **p);
         out.push_back(std::move(f));
       }
     }
@@ -139,7 +157,7 @@ std::string Nearest(std::string_view name, const std::vector<std::string_view>& 
 
 std::vector<Finding> UnknownKeys(const std::string& file, const hocon::Config& tree) {
   // A value the reader refuses is the loader's finding already.
-  auto found = settings::Reading([&] { return Unknown(file, tree); });
+  auto found = Unknown(file, tree);
   return found ? *found : std::vector<Finding>{};
 }
 

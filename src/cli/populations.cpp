@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "cli/mistakes.h"
-#include "settings/reading.h"
 
 namespace cli {
 
@@ -19,19 +18,26 @@ struct Element {
   std::string name;
 };
 
-std::vector<Element> Elements(const hocon::Config& tree) {
+hocon::Result<std::vector<Element>> Elements(const hocon::Config& tree) {
   std::vector<Element> out;
-  const hocon::HoconValue* node = tree.GetNode(std::string(kList));
-  if (!node) return out;
-  for (const hocon::HoconValue* v : node->GetArray().value_or(std::vector<hocon::HoconValue*>{})) {
+  auto node = tree.GetNode(std::string(kList));
+  if (!node || !*node) return node ? hocon::Result<std::vector<Element>>(out) : node.error();
+  auto list = (*node)->GetArray();
+  if (!list) return list.error();
+  for (const hocon::HoconValue* v : *list ? **list : hocon::kNoElements) {
     Element e;
-    if (const hocon::HoconObject* obj = v ? v->GetObject() : nullptr) {
+    auto obj = v ? v->GetObject() : hocon::Result<const hocon::HoconObject*>(nullptr);
+    if (!obj) return obj.error();
+    if (*obj) {
       e.object = true;
-      e.type = obj->GetKey("Type") != nullptr;
-      const hocon::HoconValue* name = obj->GetKey("DisplayName");
+      e.type = (*obj)->GetKey("Type") != nullptr;
+      const hocon::HoconValue* name = (*obj)->GetKey("DisplayName");
       e.displayName = name != nullptr;
       // A name the reader refuses is the loader's stop; the place still names it.
-      if (name && name->IsString()) e.name = name->GetString();
+      auto text = name ? name->IsString() : hocon::Result<bool>(false);
+      auto read = text && *text ? name->GetString() : hocon::Result<std::string>(std::string());
+      if (!text || !read) return text ? read.error() : text.error();
+      e.name = *read;
     }
     out.push_back(std::move(e));
   }
@@ -67,7 +73,7 @@ void NamePopulation(Finding& f, const PopulationName& p) {
 }
 
 void NameLoaderPopulations(std::span<Finding> findings, const hocon::Config& tree) {
-  auto elements = settings::Reading([&] { return Elements(tree); });
+  auto elements = Elements(tree);
   if (!elements) return;
   size_t nextWithoutName = 0;
   for (Finding& f : findings) {

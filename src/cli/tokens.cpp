@@ -10,7 +10,7 @@
 
 #include "cli/labels.h"
 #include "cli/mistakes.h"
-#include "hocon/hocon_tokenizer.h"
+#include "hocon/tokenizer.h"
 #include "settings/keys.h"
 
 namespace cli {
@@ -52,6 +52,8 @@ class Walk {
     t_.PullWhitespaceAndComments();
     if (Object("", false)) StrayEnd();
     for (size_t i = frames_.size(); i-- > 1;) Unclosed(frames_[i]);
+    // A text the reader refuses is the loader's finding already.
+    if (refused_) return {};
     return std::move(findings_);
   }
 
@@ -65,6 +67,14 @@ class Walk {
     findings_.push_back({file_, where, errs::GetWarning(label, text).text, Verdict::Warn});
   }
 
+  // The token, or none when the reader refuses the text, which ends the walk.
+  hocon::Token Next(hocon::Result<hocon::Token> token) {
+    if (token) return *token;
+    refused_ = true;
+    return {};
+  }
+  bool More() const { return !refused_ && !t_.Eof(); }
+
   size_t Here() {
     t_.PullWhitespaceAndComments();
     return t_.Index();
@@ -73,9 +83,9 @@ class Walk {
   // The fields of an object up to its "}" (true) or the end of the text;
   // `one`: the single field after a dot of a dotted key.
   bool Object(const std::string& path, bool one) {
-    while (!t_.Eof()) {
+    while (More()) {
       const size_t at = Here();
-      hocon::Token token = t_.PullNext();
+      hocon::Token token = Next(t_.PullNext());
       if (token.tokenType == hocon::TokenTypeObjectEnd) return true;
       if (token.tokenType != hocon::TokenTypeKey) continue;
       const std::string key(token.value);
@@ -91,9 +101,9 @@ class Walk {
 
   // A field's content; whether it is an object.
   bool Content(const std::string& path) {
-    while (!t_.Eof()) {
+    while (More()) {
       const size_t at = Here();
-      switch (t_.PullNext().tokenType) {
+      switch (Next(t_.PullNext()).tokenType) {
         case hocon::TokenTypeAssign:
         case hocon::TokenTypePlusAssign:
           return Value(path);
@@ -127,13 +137,13 @@ class Walk {
   bool Value(const std::string& path) {
     if (t_.Eof()) return false;
     t_.PullWhitespaceAndComments();
-    const bool object = t_.IsObjectStart();
-    while (t_.isValue()) {
+    const bool object = t_.Matches("{");
+    while (!refused_ && t_.isValue()) {
       const size_t at = t_.Index();
-      hocon::Token token = t_.PullValue();
+      hocon::Token token = Next(t_.PullValue());
       switch (token.tokenType) {
         case hocon::TokenTypeLiteralValue:
-          if (text_[at] != '"' && t_.MatchesMore({"//", "://"})) Cut(path, at, std::string(token.value));
+          if (text_[at] != '"' && (t_.Matches("//") || t_.Matches("://"))) Cut(path, at, std::string(token.value));
           break;
         case hocon::TokenTypeObjectStart:
           Braced(path, at);
@@ -146,20 +156,20 @@ class Walk {
       }
       if (t_.IsSpaceOrTab()) t_.PullSpaceOrTab();
     }
-    if (t_.IsComma()) t_.PullComma();
-    if (t_.IsNewline()) t_.PullNewline();
+    if (t_.IsComma()) t_.Pull(hocon::TokenTypeComma, 1);
+    if (t_.IsNewline()) t_.Pull(hocon::TokenTypeNewline, 2);
     return object;
   }
 
   void List(const std::string& path, size_t at) {
-    for (size_t i = 0; !t_.Eof() && !t_.IsArrayEnd(); ++i) {
+    for (size_t i = 0; More() && !t_.IsArrayEnd(); ++i) {
       const size_t before = t_.Index();
       Value(fmt::format("{}[{}]", path, i));
       t_.PullWhitespaceAndComments();
       if (t_.Index() == before) return;  // the reader refuses this text
     }
     if (t_.IsArrayEnd()) {
-      t_.PullArrayEnd();
+      t_.Pull(hocon::TokenTypeArrayEnd, 1);
       return;
     }
     Add(path, fmt::format("The file ends inside the list {}, opened on line {}: close it with ]",
@@ -206,18 +216,13 @@ class Walk {
   hocon::HoconTokenizer t_;
   std::vector<Frame> frames_;
   std::vector<Finding> findings_;
+  bool refused_ = false;
 };
 
 }  // namespace
 
 std::vector<Finding> TextFindings(const std::string& file, std::string_view text) {
-  Walk walk(file, text);
-  try {
-    return walk.Run();
-  } catch (const hocon::Error&) {
-    // A text the reader refuses is the loader's finding already.
-    return {};
-  }
+  return Walk(file, text).Run();
 }
 
 }  // namespace cli

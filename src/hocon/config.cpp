@@ -1,109 +1,164 @@
+// Loading configurations, and addressing their values by path.
 #include "hocon/config.h"
 
-#include "hocon/error.h"
-#include "hocon/path.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "hocon/draft.h"
 
 namespace hocon {
 
-Config::Config(hocon::HoconValue* root, std::vector<hocon::HoconSubstitution*> substitutions,
-               std::shared_ptr<hocon::Arena> arena)
-    : root_(root), substitutions_(std::move(substitutions)), arena_(std::move(arena)) {}
+std::vector<std::string> splitDottedPathHonouringQuotes(std::string_view path) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '"' || path[i] == '.') {
+      if (i > start) out.emplace_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
 
-hocon::HoconValue* Config::GetNode(const std::string& path) const {
+Result<const HoconValue*> Config::GetNode(Path path) const {
   const auto elements = splitDottedPathHonouringQuotes(path);
-  if (!root_) throw hocon::Error("Current node should not be null");
-  hocon::HoconValue* node = root_;
+  if (!root_) return Error{"Current node should not be null"};
+  const HoconValue* node = root_;
   for (const std::string& element : elements) {
-    node = node->GetChildObject(element);
-    if (!node) return fallback_ ? fallback_->GetNode(path) : nullptr;
+    auto next = node->GetChildObject(element);
+    if (!next) return next.error();
+    if (!(node = *next)) return fallback_ ? fallback_->GetNode(path) : nullptr;
   }
   return node;
 }
 
-bool Config::IsObject(const std::string& path) const {
-  const hocon::HoconValue* node = GetNode(path);
-  return node && node->IsObject();
+Result<std::string> ReadFile(const std::string& filename) {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(filename.c_str(), "rb"), &std::fclose);
+  if (!f) return Error{"open " + filename + ": " + std::strerror(errno)};
+  std::string text;
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) text.append(buf, n);
+  if (std::ferror(f.get())) return Error{"read " + filename + ": " + std::strerror(errno)};
+  return text;
 }
 
-bool Config::IsArray(const std::string& path) const {
-  const hocon::HoconValue* node = GetNode(path);
-  return node && node->IsArray();
+Result<std::string> defaultIncludeCallback(const std::string& filename) { return ReadFile(filename); }
+
+Result<Config> ParseString(const std::string& text, IncludeHandler handler) {
+  return ParseConfig(text, handler ? handler : defaultIncludeCallback);
 }
 
-namespace {
-
-// Reads the node at path with read, or the default (else a zero value) when
-// the path is not found; a present node never falls back to the default.
-template <class T, class Read>
-T readOr(const Config& c, const std::string& path, const std::optional<T>& defaultVal, Read read) {
-  const hocon::HoconValue* node = c.GetNode(path);
-  if (!node) return defaultVal.value_or(T{});
-  return read(*node);
+Result<Config> LoadConfig(const std::string& filename) {
+  auto text = ReadFile(filename);
+  if (!text) return text.error();
+  return ParseString(*text);
 }
 
-template <class T>
-std::vector<T> listOr(const Config& c, const std::string& path,
-                      std::vector<T> (hocon::HoconValue::*read)() const) {
-  const hocon::HoconValue* node = c.GetNode(path);
-  return node ? (node->*read)() : std::vector<T>{};
+// Merges two objects into a new one, changing neither: mine win, objects in
+// both are merged.
+class Merging {
+ public:
+  explicit Merging(Document& doc) : doc_(doc) {}
+
+  Result<HoconObject*> Merge(const HoconObject& mine, const HoconObject& other) {
+    // An object that holds itself comes round again, named by its first key.
+    if (auto ok = walk_.Enter(&mine, mine.GetKeys().empty() ? "" : mine.GetKeys()[0]); !ok) return ok.error();
+    HoconObject& merged = doc_.objects.emplace_back(mine);
+    for (size_t i = 0; i < other.fields_.size(); ++i) {
+      const HoconValue* theirs = other.fields_.ValueAt(i);
+      HoconValue** at = merged.fields_.Find(other.fields_.KeyAt(i));
+      if (!at) {
+        // A copy of their value, without the definition it replaced.
+        merged.fields_.Add(other.fields_.KeyAt(i), &doc_.values.emplace_back(theirs->detached_ ? *theirs->detached_ : *theirs));
+        continue;
+      }
+      // As in any merge: their value only when this one holds an object.
+      auto present = objectOf(**at);
+      auto their = present && *present ? objectOf(*theirs) : Result<HoconObject*>(nullptr);
+      auto joined = their && *their ? Merge(**present, **their) : Result<HoconObject*>(nullptr);
+      if (!present || !their || !joined) {
+        walk_.Leave(&mine);
+        return !present ? present.error() : !their ? their.error() : joined.error();
+      }
+      if (*joined) *merged.fields_.Find(other.fields_.KeyAt(i)) = Holding(*joined);
+    }
+    walk_.Leave(&mine);
+    return &merged;
+  }
+
+  // A new value holding one piece, obj: not text, an empty list, obj.
+  HoconValue* Holding(HoconObject* obj) {
+    HoconValue& v = doc_.values.emplace_back();
+    v.pieces_.push_back(Piece{Piece::Object, {}, obj});
+    v.list_.value = &kNoElements;
+    v.object_.value = obj;
+    return &v;
+  }
+
+ private:
+  Result<HoconObject*> objectOf(const HoconValue& v) {
+    if (auto ok = walk_.Check(v.object_, false); !ok) return ok.error();
+    if (walk_.steps > kMaxSteps) return StepsError(Walk::PathOf(v));
+    return v.object_.value;
+  }
+
+  Document& doc_;
+  Walk walk_;
+};
+
+Config Config::Copy(const std::optional<Config>& fallback) const {
+  Config out(root_, tree_);
+  if (fallback_ || fallback) out.fallback_ = std::make_shared<const Config>(fallback_ ? fallback_->Copy() : *fallback);
+  return out;
 }
 
-}  // namespace
-
-std::string Config::GetString(const std::string& path, std::optional<std::string> defaultVal) const {
-  return readOr<std::string>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetString(); });
-}
-bool Config::GetBoolean(const std::string& path, std::optional<bool> defaultVal) const {
-  return readOr<bool>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetBoolean(); });
-}
-int32_t Config::GetInt32(const std::string& path, std::optional<int32_t> defaultVal) const {
-  return readOr<int32_t>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetInt32(); });
-}
-int64_t Config::GetInt64(const std::string& path, std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetInt64(); });
-}
-float Config::GetFloat32(const std::string& path, std::optional<float> defaultVal) const {
-  return readOr<float>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetFloat32(); });
-}
-double Config::GetFloat64(const std::string& path, std::optional<double> defaultVal) const {
-  return readOr<double>(*this, path, defaultVal, [](const hocon::HoconValue& v) { return v.GetFloat64(); });
-}
-int64_t Config::GetTimeDuration(const std::string& path, std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal,
-                         [](const hocon::HoconValue& v) { return v.GetTimeDuration(true); });
-}
-int64_t Config::GetTimeDurationInfiniteNotAllowed(const std::string& path,
-                                                  std::optional<int64_t> defaultVal) const {
-  return readOr<int64_t>(*this, path, defaultVal,
-                         [](const hocon::HoconValue& v) { return v.GetTimeDuration(false); });
-}
-hocon::ByteSize Config::GetByteSize(const std::string& path) const {
-  const hocon::HoconValue* node = GetNode(path);
-  return node ? node->GetByteSize() : hocon::ByteSize(-1);
+Result<Config> Config::WithFallback(const std::optional<Config>& fallback) const {
+  return fallback ? WithFallback(*fallback) : Result<Config>(*this);
 }
 
-std::vector<std::string> Config::GetStringList(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetStringList);
-}
-std::vector<bool> Config::GetBooleanList(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetBooleanList);
-}
-std::vector<int32_t> Config::GetInt32List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetInt32List);
-}
-std::vector<int64_t> Config::GetInt64List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetInt64List);
-}
-std::vector<uint8_t> Config::GetByteList(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetByteList);
-}
-std::vector<float> Config::GetFloat32List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetFloat32List);
-}
-std::vector<double> Config::GetFloat64List(const std::string& path) const {
-  return listOr(*this, path, &hocon::HoconValue::GetFloat64List);
+Result<Config> Config::WithFallback(const Config& fallback) const {
+  if (&fallback == this) return Error{"Config can not have itself as fallback"};
+  Config out = Copy(fallback);
+  auto mine = root_ ? root_->GetObject() : nullptr;
+  auto theirs = !mine ? mine : fallback.root_ ? fallback.root_->GetObject() : nullptr;
+  if (!theirs) return theirs.error();
+  // Without an object on both sides the root stays; the fallback is asked by path.
+  if (!*mine || !*theirs) return out;
+  auto doc = std::make_shared<Document>();
+  doc->kept = {tree_, fallback.tree_};
+  Merging merging(*doc);
+  auto merged = merging.Merge(**mine, **theirs);
+  if (!merged) return merged.error();
+  out.root_ = merging.Holding(*merged);
+  out.tree_ = std::move(doc);
+  return out;
 }
 
-std::string Config::String() const { return root_ ? root_->ToString(0) : std::string(); }
+Result<std::optional<Config>> Config::GetConfig(Path path) const {
+  auto node = GetNode(path);
+  if (!node) return node.error();
+  if (!fallback_) return *node ? std::optional<Config>(Config(*node, tree_)) : std::nullopt;
+  auto theirs = fallback_->GetConfig(path);
+  if (!theirs || !*node) return theirs;
+  // The node may come from a fallback's tree: keep every tree of the chain.
+  auto doc = std::make_shared<Document>();
+  for (const Config* c = this; c; c = c->fallback_.get()) doc->kept.push_back(c->tree_);
+  Config mine(*node, std::move(doc));
+  if (!*theirs) return std::optional<Config>(mine);
+  auto merged = mine.WithFallback(**theirs);
+  if (!merged) return merged.error();
+  return std::optional<Config>(*merged);
+}
+
+Result<Config> Config::AddConfig(const std::string& textConfig, const Config& fallbackConfig) const {
+  auto config = ParseConfig(textConfig, {});
+  return config ? config->WithFallback(fallbackConfig) : config;
+}
+
+Result<Config> Config::AddConfigWithTextFallback(const Config& config, const std::string& textFallback) const {
+  auto fallback = ParseConfig(textFallback, {});
+  return fallback ? config.WithFallback(*fallback) : fallback;
+}
 
 }  // namespace hocon

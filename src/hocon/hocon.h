@@ -6,8 +6,5 @@
 #pragma once
 
 #include "hocon/config.h"
-#include "hocon/error.h"
-#include "hocon/object.h"
-#include "hocon/parser.h"
-#include "hocon/root.h"
-#include "hocon/value.h"
+#include "hocon/result.h"
+#include "hocon/tree.h"

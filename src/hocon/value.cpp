@@ -1,152 +1,133 @@
-#include "hocon/value.h"
+// What a value answers: what its readings gave when the tree was made, and
+// its rendering back to text.
+#include <algorithm>
+#include <string>
 
-#include "hocon/guard.h"
-#include "hocon/object.h"
-#include "hocon/root.h"
-#include "hocon/text.h"
+#include "hocon/draft.h"
 
 namespace hocon {
 
-namespace {
-
-// The piece read in place of a substitution: the earlier definition of the
-// value it resolved to, or (when unresolved) the earlier definition of the
-// value holding it; otherwise the piece itself.
-const HoconElement* topValueOfSub(const HoconElement* piece, const HoconValue* holder) {
-  if (piece->Kind() != ElementKind::Substitution) return piece;
-  const auto* s = static_cast<const HoconSubstitution*>(piece);
-  if (s->ResolvedValue && s->ResolvedValue->oldValue) return s->ResolvedValue->oldValue;
-  if (!s->ResolvedValue && holder->oldValue) return holder->oldValue;
-  return piece;
+Result<void> Walk::Enter(const void* node, std::string_view path) {
+  if (path_.size() >= kMaxNesting) return NestingError();
+  const auto shallow = path_.begin() + static_cast<long>(std::min(path_.size(), kShallow));
+  if (std::find(path_.begin(), shallow, node) != shallow || deep_.count(node) > 0) return CycleError(path);
+  if (path_.size() >= kShallow) deep_.insert(node);
+  path_.push_back(node);
+  return {};
 }
 
-// Reads one piece through f, guarding the substitution it stands for so that
-// a read coming back to it is reported as a cycle.
-template <class F>
-auto readPiece(const HoconElement* piece, const HoconValue* holder, ReadOp op, F&& f) {
-  if (piece->Kind() != ElementKind::Substitution) return f(piece);
-  const auto* s = static_cast<const HoconSubstitution*>(piece);
-  ActiveGuard guard(s, op, s->Path);
-  return f(topValueOfSub(piece, holder));
+std::string_view Walk::PathOf(const HoconValue& v) {
+  for (const Piece& p : v.pieces_) {
+    if (p.kind == Piece::Sub) return p.sub()->path;
+  }
+  return {};
 }
 
-}  // namespace
-
-HoconObject* HoconValue::GetObject() const {
-  if (values.empty()) return nullptr;
-  const HoconElement* first = values.front();
-  if (first->Kind() == ElementKind::Object) {
-    return const_cast<HoconObject*>(static_cast<const HoconObject*>(first));
-  }
-  return readPiece(first, this, ReadOp::Object, [](const HoconElement* e) -> HoconObject* {
-    if (e->Kind() == ElementKind::Value) return static_cast<const HoconValue*>(e)->GetObject();
-    if (e->Kind() == ElementKind::Substitution) return static_cast<const HoconSubstitution*>(e)->GetObject();
-    return nullptr;
-  });
+const HoconValue* HoconObject::GetKey(std::string_view key) const {
+  HoconValue* const* v = fields_.Find(key);
+  return v ? *v : nullptr;
 }
 
-std::optional<std::vector<HoconValue*>> HoconValue::GetArray() const {
-  if (values.empty()) return std::nullopt;
-  if (const auto* known = MemoArray(this)) return *known;
-  std::vector<HoconValue*> out;
-  for (const HoconElement* piece : values) {
-    readPiece(piece, this, ReadOp::Array, [&](const HoconElement* e) {
-      if (!e->IsArray()) return;
-      auto elements = e->GetArray();
-      if (!elements) return;
-      CheckListSize(out.size() + elements->size());
-      out.insert(out.end(), elements->begin(), elements->end());
-    });
-  }
-  RememberArray(this, out);
-  return out;
+template <class T, class U>
+static Result<T> answer(const Known<U>& k, T value) {
+  if (k.error) return Error{*k.error};
+  return value;
 }
 
-bool HoconValue::IsString() const {
-  if (const bool* known = MemoIsString(this)) return *known;
-  // Every piece is asked, as each may fail on its own (a cycle).
-  bool all = !values.empty();
-  for (const HoconElement* piece : values) {
-    if (!readPiece(piece, this, ReadOp::IsString, [](const HoconElement* e) { return e->IsString(); })) {
-      all = false;
-    }
-  }
-  RememberIsString(this, all);
-  return all;
+static void appendQuotedIfNeeded(std::string& out, std::string_view s) {
+  const bool quoted = s.find_first_of(" \t") != std::string_view::npos;
+  out.append(quoted ? "\"" : "").append(s).append(quoted ? "\"" : "");
 }
 
-bool HoconValue::textOf(std::string& out) const {
-  if (MemoTooLong(this)) ThrowTextTooLong(this);
-  if (const auto* known = MemoText(this)) {
-    if (!*known) return false;
-    out += **known;
-    return true;
-  }
-  // Pieces append straight to out, so a chain of substitutions builds its
-  // text in one buffer instead of a copy per level.
-  const size_t start = out.size();
-  bool all = !values.empty();
-  for (const HoconElement* piece : values) {
-    const bool isText = readPiece(piece, this, ReadOp::GetString, [&](const HoconElement* e) {
-      return all ? e->AppendText(out) : e->IsString();
-    });
-    if (!isText) {
-      all = false;
-      out.resize(start);
-    }
-    if (out.size() - start > kMaxTextBytes) ThrowTextTooLong(this);
-  }
-  if (!all) {
-    RememberText(this, std::nullopt);
-    return false;
-  }
-  const std::string_view own = std::string_view(out).substr(start);
-  if (own == "null") {
-    out.resize(start);
-  } else {
-    const std::string_view trimmed = TrimWhiteSpace(own);
-    if (trimmed.size() != own.size()) {
-      const size_t lead = static_cast<size_t>(trimmed.data() - own.data());
-      out.resize(start + lead + trimmed.size());
-      out.erase(start, lead);
-    }
-  }
-  RememberText(this, std::string_view(out).substr(start));
-  return true;
-}
+static Error tooLong() { return Error{"rendered text longer than 134217728 bytes"}; }
 
-std::string HoconValue::GetString() const {
-  std::string out;
-  if (!textOf(out)) return {};
-  return out;
-}
+Result<const HoconObject*> HoconValue::GetObject() const { return answer<const HoconObject*>(object_, object_.value); }
+Result<bool> HoconValue::IsObject() const { return answer(object_, object_.value != nullptr); }
+Result<const List*> HoconValue::GetArray() const { return answer(list_, list_.value); }
+Result<bool> HoconValue::IsString() const { return answer(isString_, isString_.value); }
+Result<std::string> HoconValue::GetString() const { return answer(text_, std::string(text_.value.value_or(""))); }
 
-bool HoconValue::AppendText(std::string& out) const { return textOf(out); }
-
-HoconValue* HoconValue::GetChildObject(std::string_view key) const {
-  const HoconObject* obj = GetObject();
-  return obj ? obj->GetKey(key) : nullptr;
+Result<const HoconValue*> HoconValue::GetChildObject(std::string_view key) const {
+  return answer<const HoconValue*>(object_, object_.value ? object_.value->GetKey(key) : nullptr);
 }
 
 bool HoconValue::IsEmpty() const {
-  if (values.empty()) return true;
-  const HoconElement* first = values.front();
-  return first->Kind() == ElementKind::Object && static_cast<const HoconObject*>(first)->items.empty();
+  return pieces_.empty() || (pieces_.front().kind == Piece::Object && pieces_.front().object()->GetKeys().empty());
 }
 
-HoconRoot HoconValue::AtKey(std::string_view key, std::shared_ptr<Arena> owner) {
-  auto arena = std::make_shared<Arena>();
-  if (owner) arena->Keep(std::move(owner));
-  HoconObject* obj = arena->NewHoconObject();
-  obj->AddField(key, this);
-  HoconValue* value = arena->NewHoconValue();
-  value->AppendValue(obj);
-  return NewHoconRoot(value, {}, std::move(arena));
+// Rendering values and objects back to text.
+class Rendering {
+ public:
+  Result<void> Value(const HoconValue& v, int indent) {
+    // A cycle met here is named by the substitution that led back.
+    const std::string_view path = Walk::PathOf(v);
+    if (auto ok = walk_.Enter(&v, path); !ok) return ok;
+    auto ok = inside(v, indent, path);
+    walk_.Leave(&v);
+    return ok;
+  }
+
+  Result<void> Fields(const HoconObject& o, int indent) {
+    for (size_t i = 0; i < o.fields_.size(); ++i) {
+      out.append(2 * static_cast<size_t>(indent), ' ');
+      appendQuotedIfNeeded(out, o.fields_.KeyAt(i));
+      out += " : ";
+      if (auto ok = Value(*o.fields_.ValueAt(i), indent); !ok) return ok;
+      out += "\r\n";
+      if (out.size() > kMaxRenderBytes) return tooLong();
+    }
+    return {};
+  }
+
+  std::string out;
+
+ private:
+  Result<void> inside(const HoconValue& v, int indent, std::string_view path) {
+    if (auto ok = walk_.Check(v.text_); !ok) return ok;
+    if (const auto& text = v.text_.value) {
+      if (text->empty()) out += "\"\"";
+      else appendQuotedIfNeeded(out, *text);
+      return {};
+    }
+    if (auto ok = walk_.Check(v.object_, false); !ok) return ok;
+    if (const HoconObject* obj = v.object_.value) {
+      if (auto ok = walk_.Enter(obj, path); !ok) return ok;
+      out += "{\r\n";
+      auto ok = Fields(*obj, indent + 1);
+      out.append(2 * static_cast<size_t>(indent), ' ');
+      out += '}';
+      walk_.Leave(obj);
+      return ok;
+    }
+    if (auto ok = walk_.Check(v.list_); !ok) return ok;
+    const List* list = v.list_.value;
+    if (!list) {
+      out += "<<unknown value>>";
+      return {};
+    }
+    out += '[';
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (i > 0) out += ',';
+      if (auto ok = Value(*(*list)[i], indent + 1); !ok) return ok;
+      if (out.size() > kMaxRenderBytes) return tooLong();
+    }
+    out += ']';
+    return {};
+  }
+
+  Walk walk_;
+};
+
+Result<std::string> HoconValue::ToString(int indent) const {
+  Rendering r;
+  if (auto ok = r.Value(*this, indent); !ok) return ok.error();
+  return std::move(r.out);
 }
 
-HoconRoot NewHoconRoot(HoconValue* value, std::vector<HoconSubstitution*> substitutions,
-                       std::shared_ptr<Arena> arena) {
-  return HoconRoot{value, std::move(substitutions), std::move(arena)};
+Result<std::string> HoconObject::ToString(int indent) const {
+  Rendering r;
+  if (auto ok = r.Fields(*this, indent); !ok) return ok.error();
+  return std::move(r.out);
 }
 
 }  // namespace hocon

@@ -12,7 +12,7 @@ using Step = errs::Result<void>;
 template <class T, class Convert, class Absent>
 Step Field(const Source& src, const hocon::HoconObject& obj, const std::string& path,
            const std::string& key, T& into, Convert convert, Absent absent) {
-  hocon::HoconValue* v = obj.GetKey(key);
+  const hocon::HoconValue* v = obj.GetKey(key);
   if (!v) {
     absent();
     return {};
@@ -29,7 +29,7 @@ const auto kBool = [](const hocon::HoconValue& v) { return v.GetBoolean(); };
 const auto kText = [](const hocon::HoconValue& v) { return v.GetString(); };
 
 Step loadLog(const Source& src, const hocon::HoconObject& env, LogSection& log) {
-  hocon::HoconValue* node = env.GetKey("Log");
+  const hocon::HoconValue* node = env.GetKey("Log");
   if (!node) {
     src.Warn(labels::kLoadConfig, "Environment missing a Log section. Defaulting to logging to brevant.log.");
     return {};
@@ -81,7 +81,9 @@ Step loadSettings(const Source& src, const hocon::HoconObject& env, EnvironmentS
 }  // namespace
 
 Step loadEnvironment(const Source& src, const hocon::Config& file, Settings& conf) {
-  hocon::HoconValue* node = file.GetNode("Environment");
+  auto found = src.Node(file, "Environment");
+  if (!found) return errs::Fail(found.error());
+  const hocon::HoconValue* node = *found;
   if (!node) {
     src.Warn(labels::kLoadConfig,
              "Environment missing from the configuration file. Defaulting to logging to "

@@ -1,15 +1,15 @@
 // The product's files: their text without the include lines, then parsed.
 #include <re2/re2.h>
 
+#include "errs/reader.h"
 #include "hocon/hocon.h"
 #include "settings/labels.h"
-#include "settings/reading.h"
 #include "settings/settings.h"
 
 namespace settings {
 
 errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
-  auto read = Reading([&] { return hocon::ReadFile(path); });
+  auto read = errs::FromReader(hocon::ReadFile(path));
   if (!read) {
     return errs::Fail(
         errs::GetError(labels::kRemoveIncludesFromConfig, "Could not open file " + path, read.error()));
@@ -25,9 +25,7 @@ errs::Result<std::string> RemoveIncludesFromConfig(const std::string& path) {
 errs::Result<hocon::Config> ReadProductFile(const std::string& path) {
   auto text = RemoveIncludesFromConfig(path);
   if (!text) return errs::Fail(text.error());
-  auto parsed = Reading([&] { return hocon::ParseString(*text); });
-  if (!parsed) return errs::Fail(errs::Abort(parsed.error().text));
-  return parsed;
+  return errs::FromReader(hocon::ParseString(*text), errs::Kind::Abort);
 }
 
 }  // namespace settings

@@ -27,7 +27,9 @@ errs::Result<const hocon::HoconObject*> SectionObject(const Source& src,
 }
 
 Step loadCustomer(const Source& src, const hocon::Config& file, Settings& conf) {
-  hocon::HoconValue* node = file.GetNode("Customer");
+  auto found = src.Node(file, "Customer");
+  if (!found) return errs::Fail(found.error());
+  const hocon::HoconValue* node = *found;
   if (!node) {
     src.Warn(labels::kLoadConfig,
              "Customer section missing from config file. Customer name and populations of "
@@ -36,7 +38,7 @@ Step loadCustomer(const Source& src, const hocon::Config& file, Settings& conf) 
   }
   auto customer = SectionObject(src, "Customer", *node);
   if (!customer) return errs::Fail(customer.error());
-  if (hocon::HoconValue* name = (*customer)->GetKey("CustomerName")) {
+  if (const hocon::HoconValue* name = (*customer)->GetKey("CustomerName")) {
     auto text = Read(src, "Customer.CustomerName", [&] { return name->GetString(); });
     if (!text) return errs::Fail(text.error());
     conf.Customer.Name = *text;
@@ -51,7 +53,7 @@ errs::Result<std::optional<std::string>> TextField(const Source& src,
                                                         const hocon::HoconObject& obj,
                                                         const std::string& section,
                                                         const std::string& key) {
-  hocon::HoconValue* v = obj.GetKey(key);
+  const hocon::HoconValue* v = obj.GetKey(key);
   if (!v) return std::nullopt;
   auto text = Read(src, section + "." + key, [&] { return v->GetString(); });
   if (!text) return errs::Fail(text.error());
@@ -59,7 +61,9 @@ errs::Result<std::optional<std::string>> TextField(const Source& src,
 }
 
 Step loadScope(const Source& src, const hocon::Config& file, Settings& conf) {
-  hocon::HoconValue* node = file.GetNode("Scope");
+  auto found = src.Node(file, "Scope");
+  if (!found) return errs::Fail(found.error());
+  const hocon::HoconValue* node = *found;
   if (!node) {
     src.Warn(labels::kLoadConfig,
              "Scope missing from the config file. Defaulting to 30 days prior to the current date.");
@@ -101,9 +105,9 @@ std::string WithLine(const std::string& reason, const std::string& text) {
 }  // namespace
 
 errs::Result<ConfDocument> ReadDocument(const std::string& path) {
-  auto text = Reading([&] { return hocon::ReadFile(path); });
+  auto text = errs::FromReader(hocon::ReadFile(path));
   if (!text) return errs::Fail(text.error());
-  auto tree = Reading([&] { return hocon::ParseString(*text); });
+  auto tree = errs::FromReader(hocon::ParseString(*text));
   if (!tree) return errs::Fail(errs::Plain(WithLine(tree.error().text, *text)));
   return ConfDocument{std::move(*text), std::move(*tree)};
 }
@@ -134,19 +138,9 @@ errs::Result<Settings> FromDocument(ConfDocument document, const Files& files,
                                     logging::Logger& log) {
   Source src{files.conf, log};
   Settings conf;
-  const hocon::Config& file = document.tree;
-  auto read = Reading([&]() -> Step {
-    for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
-      if (auto ok = step(src, file, conf); !ok) return ok;
-    }
-    return {};
-  });
-  // A failure outside the steps' own reads (a section's path itself).
-  if (!read) {
-    return errs::Fail(
-        errs::Fatal(errs::GetError(labels::kLoadConfig, "Could not read " + files.conf, read.error())));
+  for (auto step : {loadCustomer, loadScope, loadEnvironment}) {
+    if (auto ok = step(src, document.tree, conf); !ok) return errs::Fail(ok.error());
   }
-  if (!*read) return errs::Fail(read->error());
   conf.Files = files;
   conf.Environment.Log.LogFile = files.log;
   conf.Environment.CorvaneHomeDir = "/opt/corvane";

@@ -8,9 +8,32 @@ namespace settings {
 namespace {
 
 // "SearchTerm": one text gives a list of it, anything else is read as a list.
-std::vector<std::string> SearchTerms(const hocon::HoconValue& v) {
-  if (v.IsString()) return {v.GetString()};
-  return v.GetStringList();
+hocon::Result<std::vector<std::string>> SearchTerms(const hocon::HoconValue& v) {
+  auto isText = v.IsString();
+  if (!isText) return isText.error();
+  if (!*isText) return v.GetStringList();
+  auto text = v.GetString();
+  if (!text) return text.error();
+  return std::vector<std::string>{*text};
+}
+
+// The fields a population has, read in turn; the first the reader refuses
+// fails them all.
+hocon::Result<PopulationOfInterest> populationFields(const hocon::HoconObject& o) {
+  PopulationOfInterest p;
+  for (auto [key, into] : {std::pair{"SearchTerm", &p.SearchTerms}, std::pair{"Items", &p.Items}}) {
+    const hocon::HoconValue* v = o.GetKey(key);
+    auto list = v ? (into == &p.SearchTerms ? SearchTerms(*v) : v->GetStringList()) : std::vector<std::string>{};
+    if (!list) return list.error();
+    *into = std::move(*list);
+  }
+  for (auto [key, into] : {std::pair{"Type", &p.Type}, std::pair{"DisplayName", &p.DisplayName}}) {
+    const hocon::HoconValue* v = o.GetKey(key);
+    auto text = v ? v->GetString() : std::string();
+    if (!text) return text.error();
+    *into = std::move(*text);
+  }
+  return p;
 }
 
 errs::Result<PopulationOfInterest> readPopulation(const Source& src,
@@ -24,14 +47,7 @@ errs::Result<PopulationOfInterest> readPopulation(const Source& src,
         src.Fatal(labels::kLoadPopulationsOfInterest, "PopulationsOfInterest value was missing a Type and DisplayName."));
   }
   const hocon::HoconObject& o = **obj;
-  auto read = Read(src, key, [&] {
-    PopulationOfInterest p;
-    if (auto* v = o.GetKey("SearchTerm")) p.SearchTerms = SearchTerms(*v);
-    if (auto* v = o.GetKey("Items")) p.Items = v->GetStringList();
-    if (auto* v = o.GetKey("Type")) p.Type = v->GetString();
-    if (auto* v = o.GetKey("DisplayName")) p.DisplayName = v->GetString();
-    return p;
-  });
+  auto read = Read(src, key, [&] { return populationFields(o); });
   if (!read) return read;
   if (!o.GetKey("Type")) {
     return errs::Fail(src.Fatal(labels::kLoadConfig, "Population of interest was missing a Type field"));
@@ -47,7 +63,7 @@ errs::Result<PopulationOfInterest> readPopulation(const Source& src,
 errs::Result<void> loadPopulationsOfInterest(Settings& conf,
                                                   const hocon::HoconObject& hCustomer,
                                                   const Source& src) {
-  hocon::HoconValue* node = hCustomer.GetKey("PopulationsOfInterest");
+  const hocon::HoconValue* node = hCustomer.GetKey("PopulationsOfInterest");
   if (!node) {
     src.Warn(labels::kLoadPopulationsOfInterest, "PopulationsOfInterest section was missing.");
     return {};
@@ -56,7 +72,7 @@ errs::Result<void> loadPopulationsOfInterest(Settings& conf,
   auto elements = Read(src, "Customer.PopulationsOfInterest", [&] { return node->GetArray(); });
   if (!elements) return errs::Fail(elements.error());
   std::vector<PopulationOfInterest> populations;
-  const auto& list = elements->value_or(std::vector<hocon::HoconValue*>{});
+  const hocon::List& list = *elements ? **elements : hocon::List();
   for (size_t i = 0; i < list.size(); ++i) {
     auto p = readPopulation(src, *list[i], i);
     if (!p) return errs::Fail(p.error());

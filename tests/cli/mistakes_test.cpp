@@ -147,7 +147,7 @@ TEST(CheckConfig, TheLoadersPopulationMessagesNameThePopulation) {
 }
 
 TEST(UnknownKeys, FixedSectionsOnlyAndEveryElementOfTheirLists) {
-  const hocon::Config tree = hocon::ParseString(R"(
+  const hocon::Config tree = *hocon::ParseString(R"(
 UseCases {
   Events { "Any name" = ["a"], Scope = ["b"] }
   Rules { Whatever = [] }
@@ -204,8 +204,18 @@ TEST(TextFindings, WhereSectionsCloseAndValuesThatCommentsCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ASSERT_NO_THROW(hocon::ParseString(c.text));  // the reader takes every one of them
+    ASSERT_TRUE(hocon::ParseString(c.text));  // the reader takes every one of them
     ExpectFindings(TextFindings("/c", c.text), c.findings);
+  }
+}
+
+// A text the reader refuses is the loader's finding: the walk of its tokens
+// stops there and says nothing of the braces around it.
+TEST(TextFindings, NoneForATextTheReaderRefuses) {
+  for (const std::string text : {"Scope {\n  From = \"\\q\"\n", "Scope {\n  From = 30\n  , = 1\n"}) {
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(hocon::ParseString(text));
+    EXPECT_TRUE(TextFindings("/c", text).empty());
   }
 }
 

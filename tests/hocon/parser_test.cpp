@@ -1,5 +1,3 @@
-#include "hocon/parser.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,22 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "hocon/error.h"
-#include "hocon/path.h"
-#include "keys_of.h"
+#include "reading.h"
 
 namespace hocon {
 namespace {
 
-HoconValue* at(const HoconRoot& r, const std::string& path) { return getNode(r.Value(), path); }
-
-std::string errorOf(const std::string& text, IncludeCallback cb = {}) {
-  try {
-    Parse(text, std::move(cb));
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
+std::string errorOf(const std::string& text, IncludeHandler handler = {}) {
+  return failure(ParseString(text, std::move(handler)));
 }
 
 // Every worked reading of the value tree: text, path, and the text read there.
@@ -58,19 +47,19 @@ TEST(Parse, ReadsFieldsAsText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    HoconRoot r = Parse(c.text, {});
-    HoconValue* v = at(r, c.path);
+    Config r = parse(c.text);
+    const HoconValue* v = at(r, c.path);
     if (c.want.empty() && !v) continue;
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->GetString(), c.want);
+    EXPECT_EQ(ok(v->GetString()), c.want);
   }
 }
 
 TEST(Parse, EmptyTextGivesAnEmptyObject) {
-  HoconRoot r = Parse("", {});
-  ASSERT_TRUE(r.Value()->IsObject());
-  EXPECT_TRUE(r.Value()->GetObject()->GetKeys().empty());
-  EXPECT_TRUE(r.Value()->IsEmpty());
+  Config r = parse("");
+  ASSERT_TRUE(ok(r.Root()->IsObject()));
+  EXPECT_TRUE(ok(r.Root()->GetObject())->GetKeys().empty());
+  EXPECT_TRUE(r.Root()->IsEmpty());
 }
 
 TEST(Parse, KeysKeepTheOrderOfFirstDefinition) {
@@ -89,10 +78,10 @@ TEST(Parse, KeysKeepTheOrderOfFirstDefinition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    HoconRoot r = Parse(c.text, {});
-    HoconObject* obj = at(r, c.path)->GetObject();
+    Config r = parse(c.text);
+    const HoconObject* obj = ok(at(r, c.path)->GetObject());
     ASSERT_NE(obj, nullptr);
-    EXPECT_EQ(hocon::keysOf(obj), c.keys);
+    EXPECT_EQ(keysOf(obj), c.keys);
   }
 }
 
@@ -105,25 +94,25 @@ TEST(Parse, ObjectsWithManyFields) {
   text += "big { a = 1 }\nbig { " + std::string("\"\" = empty, ");
   for (int i = 0; i < 40; ++i) text += "m" + std::to_string(i) + " = " + std::to_string(i) + ", ";
   text += "}\n";
-  HoconRoot r = Parse(text, {});
-  const HoconObject* root = r.Value()->GetObject();
+  Config r = parse(text);
+  const HoconObject* root = ok(r.Root()->GetObject());
   ASSERT_NE(root, nullptr);
   ASSERT_EQ(root->GetKeys().size(), 301u);
   for (int i = 0; i < 300; ++i) {
     const std::string key = "k" + std::to_string(i);
     EXPECT_EQ(root->GetKeys()[static_cast<size_t>(i)], key);
     ASSERT_NE(root->GetKey(key), nullptr) << key;
-    EXPECT_EQ(root->GetKey(key)->GetString(), (i % 7 == 0 ? "again" : "") + std::to_string(i)) << key;
+    EXPECT_EQ(ok(root->GetKey(key)->GetString()), (i % 7 == 0 ? "again" : "") + std::to_string(i)) << key;
   }
   EXPECT_EQ(root->GetKey("k300"), nullptr);
   EXPECT_EQ(root->GetKey("k"), nullptr);
-  const HoconObject* big = at(r, "big")->GetObject();
+  const HoconObject* big = ok(at(r, "big")->GetObject());
   ASSERT_NE(big, nullptr);
   ASSERT_EQ(big->GetKeys().size(), 42u);
   EXPECT_EQ(big->GetKeys()[0], "a");
-  EXPECT_EQ(big->GetKey("")->GetString(), "empty");
-  EXPECT_EQ(big->GetKey("a")->GetString(), "1");
-  EXPECT_EQ(big->GetKey("m39")->GetString(), "39");
+  EXPECT_EQ(ok(big->GetKey("")->GetString()), "empty");
+  EXPECT_EQ(ok(big->GetKey("a")->GetString()), "1");
+  EXPECT_EQ(ok(big->GetKey("m39")->GetString()), "39");
 }
 
 TEST(Parse, Arrays) {
@@ -147,12 +136,12 @@ TEST(Parse, Arrays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    HoconRoot r = Parse(c.text, {});
-    auto elements = at(r, "a")->GetArray();
-    ASSERT_TRUE(elements.has_value());
+    Config r = parse(c.text);
+    const List* elements = ok(at(r, "a")->GetArray());
+    ASSERT_NE(elements, nullptr);
     EXPECT_TRUE(at(r, "a")->IsArray());
     std::vector<std::string> got;
-    for (HoconValue* e : *elements) got.push_back(e->values.empty() ? "<none>" : e->GetString());
+    for (const HoconValue* e : *elements) got.push_back(e->IsArray() ? ok(e->GetString()) : "<none>");
     EXPECT_EQ(got, c.elements);
   }
 }
@@ -164,20 +153,14 @@ TEST(Parse, Failures) {
       {"a += [1]", "cycle reference in path of a"},
       {"a = [ } ]", "unexpected character '}' in array, offset: 6"},
       {"a = [ = ]", "unexpected character '=' in array, offset: 6"},
-      {"include \"x.conf\"", "include \"x.conf\": no include handler for this text"},
+      {"include \"x.conf\"", "open x.conf: No such file or directory"},
       {",", "unknown token, offset: 0"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
-    std::string got;
-    try {
-      HoconRoot r = Parse(text, {});
-      // Some faults show when the value is read.
-      at(r, "a")->GetArray();
-      got = "(no error)";
-    } catch (const Error& e) {
-      got = e.what();
-    }
+    auto r = ParseString(text, IncludeHandler());
+    // Some faults show when the value is read.
+    const std::string got = r ? failure(at(*r, "a")->GetArray()) : r.error().message;
     EXPECT_EQ(got, message);
   }
 }
@@ -194,38 +177,33 @@ TEST(Parse, DeepNestingFailsClearly) {
     EXPECT_NE(got.find("nesting deeper than 1000 levels"), std::string::npos) << text.substr(0, 8) << ": " << got;
   }
   // A "{" where a key belongs is passed over, so a run of them nests nothing.
-  HoconRoot r = Parse("a = " + std::string(100000, '{'), {});
-  EXPECT_TRUE(at(r, "a")->IsEmpty());
+  EXPECT_TRUE(at(parse("a = " + std::string(100000, '{')), "a")->IsEmpty());
 }
 
 TEST(Parse, ModeratelyDeepNestingReads) {
   std::string text = "a = " + std::string(500, '[') + "x" + std::string(500, ']');
-  HoconRoot r = Parse(text, {});
-  EXPECT_EQ(at(r, "a")->ToString(0), std::string(500, '[') + "x" + std::string(500, ']'));
+  EXPECT_EQ(ok(at(parse(text), "a")->ToString(0)), std::string(500, '[') + "x" + std::string(500, ']'));
 }
 
 TEST(Substitutions, EnvironmentFallback) {
   ::setenv("BREVANT_HOCON_TEST_Y", "v", 1);
-  HoconRoot r = Parse("x = ${BREVANT_HOCON_TEST_Y}\nz = ${?BREVANT_HOCON_TEST_NONE}", {});
-  EXPECT_EQ(at(r, "x")->GetString(), "v");
-  HoconValue* z = at(r, "z");
-  EXPECT_EQ(z->GetString(), "");
-  EXPECT_FALSE(z->IsString());
-  EXPECT_EQ(z->GetObject(), nullptr);
-  ASSERT_TRUE(z->GetArray().has_value());
-  EXPECT_TRUE(z->GetArray()->empty());
+  Config r = parse("x = ${BREVANT_HOCON_TEST_Y}\nz = ${?BREVANT_HOCON_TEST_NONE}");
+  EXPECT_EQ(ok(at(r, "x")->GetString()), "v");
+  const HoconValue* z = at(r, "z");
+  EXPECT_EQ(ok(z->GetString()), "");
+  EXPECT_FALSE(ok(z->IsString()));
+  EXPECT_EQ(ok(z->GetObject()), nullptr);
+  ASSERT_NE(ok(z->GetArray()), nullptr);
+  EXPECT_TRUE(ok(z->GetArray())->empty());
+  // The variable is named by the path as written, also in an included file
+  // whose substitutions are looked up again under the including object.
+  auto handler = [](const std::string&) { return Result<std::string>("y = ${BREVANT_HOCON_TEST_Y}"); };
+  EXPECT_EQ(ok(at(parse("sub { include \"f\" }", handler), "sub.y")->GetString()), "v");
   ::unsetenv("BREVANT_HOCON_TEST_Y");
   // A field wins over the variable of the same name.
   ::setenv("BREVANT_HOCON_TEST_F", "env", 1);
-  EXPECT_EQ(at(Parse("BREVANT_HOCON_TEST_F = file\nx = ${BREVANT_HOCON_TEST_F}", {}), "x")->GetString(), "file");
+  EXPECT_EQ(ok(at(parse("BREVANT_HOCON_TEST_F = file\nx = ${BREVANT_HOCON_TEST_F}"), "x")->GetString()), "file");
   ::unsetenv("BREVANT_HOCON_TEST_F");
-}
-
-TEST(Substitutions, RecordedInOrderWithPaths) {
-  HoconRoot r = Parse("a { b = ${x} }\nc = [${?y}]\nd += 1\nx = 1", {});
-  std::vector<std::string> paths;
-  for (auto* s : r.Substitutions()) paths.push_back(std::string(s->Path) + (s->IsOptional ? "?" : ""));
-  EXPECT_EQ(paths, (std::vector<std::string>{"x", "y?", "d"}));
 }
 
 // Every cycle ends in the failure, whichever way it is read.
@@ -246,31 +224,42 @@ TEST(Substitutions, CyclesFailWhenRead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string got = "(no error)";
-    try {
-      HoconRoot r = Parse(c.text, {});
-      HoconValue* v = at(r, c.path);
-      v->GetString();
-      v->GetArray();
-      v->GetObject();
-      r.Value()->ToString(0);
-    } catch (const Error& e) {
-      got = e.what();
+    Config r = parse(c.text);
+    const HoconValue* v = at(r, c.path);
+    std::string got = failure(v->GetString());
+    for (const std::string& then : {failure(v->GetArray()), failure(v->GetObject()), failure(r.String())}) {
+      if (got == "(no error)") got = then;
     }
     EXPECT_EQ(got.rfind("cycle reference in path of ", 0), 0u) << got;
   }
 }
 
+// A cycle is named by the first substitution met again on the read's own way
+// round, whichever value the read starts from, and whatever was read before.
+TEST(Substitutions, EachReadNamesItsOwnCycle) {
+  struct Case {
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> paths;  // path, the substitution named
+  };
+  const std::vector<Case> cases = {
+      {"a = ${b}\nb = ${a}", {{"a", "b"}, {"b", "a"}}},
+      {"a = ${b}\nb = ${a}\na = 2", {{"b", "a"}}},
+      {"a = ${b}\nb = ${c}\nc = ${a} x", {{"c", "a"}, {"b", "c"}, {"a", "b"}}},
+      {"x = ${y}\ny = [${x}]", {{"y", "x"}, {"x", "x"}}},
+  };
+  for (const auto& c : cases) {
+    Config r = parse(c.text);
+    for (const auto& [path, named] : c.paths) {
+      EXPECT_EQ(failure(at(r, path)->ToString(0)), "cycle reference in path of " + named) << c.text << " " << path;
+    }
+  }
+}
+
 TEST(Substitutions, ReadingAValueThatHoldsItself) {
   // The object is readable; only walking it for ever would not end.
-  HoconRoot r = Parse("a { b = ${a}, c = 1 }", {});
-  EXPECT_EQ(at(r, "a.b.b.b.c")->GetString(), "1");
-  try {
-    r.Value()->ToString(0);
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "cycle reference in path of a");
-  }
+  Config r = parse("a { b = ${a}, c = 1 }");
+  EXPECT_EQ(ok(at(r, "a.b.b.b.c")->GetString()), "1");
+  EXPECT_EQ(failure(r.String()), "cycle reference in path of a");
 }
 
 TEST(Substitutions, LongChainsStayBounded) {
@@ -280,13 +269,12 @@ TEST(Substitutions, LongChainsStayBounded) {
     for (int i = 0; i < n; ++i) text += "k" + std::to_string(i) + " = ${k" + std::to_string(i + 1) + "}\n";
     return text + "k" + std::to_string(n) + " = end\n";
   };
-  EXPECT_EQ(at(Parse(chain(200), {}), "k0")->GetString(), "end");
-  try {
-    at(Parse(chain(5000), {}), "k0")->GetString();
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("nesting deeper than"), std::string::npos) << e.what();
+  EXPECT_EQ(ok(at(parse(chain(200)), "k0")->GetString()), "end");
+  Config longer = parse(chain(5000));
+  for (const char* key : {"k0", "k3999"}) {
+    EXPECT_NE(failure(at(longer, key)->GetString()).find("nesting deeper than"), std::string::npos) << key;
   }
+  for (const char* key : {"k4000", "k4500"}) EXPECT_EQ(ok(at(longer, key)->GetString()), "end") << key;
 }
 
 TEST(Substitutions, RepeatedExpansionIsBounded) {
@@ -295,38 +283,34 @@ TEST(Substitutions, RepeatedExpansionIsBounded) {
   for (int i = 1; i <= 40; ++i) {
     text += "a" + std::to_string(i) + " = ${a" + std::to_string(i - 1) + "}${a" + std::to_string(i - 1) + "}\n";
   }
-  HoconRoot r = Parse(text, {});
-  EXPECT_EQ(at(r, "a3")->GetString().size(), 8000u);
-  EXPECT_TRUE(at(r, "a40")->IsString());  // asking is cheap; the text is not
-  try {
-    at(r, "a40")->GetString();
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("value text longer than"), std::string::npos) << e.what();
-  }
-  EXPECT_THROW(r.Value()->ToString(0), Error);
+  Config r = parse(text);
+  EXPECT_EQ(ok(at(r, "a3")->GetString()).size(), 8000u);
+  EXPECT_TRUE(ok(at(r, "a40")->IsString()));
+  EXPECT_EQ(failure(at(r, "a40")->GetString()), "value text longer than 1048576 bytes");
+  EXPECT_EQ(failure(r.String()), "value text longer than 1048576 bytes");
   // Asked again, each fails the same way.
-  for (const char* key : {"a40", "a12", "a40"}) EXPECT_THROW(at(r, key)->GetString(), Error) << key;
-  EXPECT_EQ(at(r, "a3")->GetString().size(), 8000u);
+  for (const char* key : {"a40", "a12", "a40"}) {
+    EXPECT_EQ(failure(at(r, key)->GetString()), "value text longer than 1048576 bytes") << key;
+  }
+  EXPECT_EQ(ok(at(r, "a3")->GetString()).size(), 8000u);
 }
 
-// What one read learns about values is reused by later reads only while no
-// tree has changed: trees parsed one after another, each freed before the
-// next, may reuse the same addresses.
-TEST(Substitutions, LaterParsesAreReadAfresh) {
+// Trees parsed one after another, each freed before the next, may reuse the
+// same addresses; each reads as its own text.
+TEST(Substitutions, LaterParsesReadTheirOwnValues) {
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i);
-    HoconRoot r = Parse("b = v" + n + "\na = ${b}${b}\nl = [${b}]", {});
-    EXPECT_EQ(at(r, "a")->GetString(), "v" + n + "v" + n);
-    ASSERT_EQ(at(r, "l")->GetArray()->size(), 1u);
-    EXPECT_EQ(at(r, "l")->GetStringList(), std::vector<std::string>{"v" + n});
-    EXPECT_TRUE(at(r, "a")->IsString());
+    Config r = parse("b = v" + n + "\na = ${b}${b}\nl = [${b}]");
+    EXPECT_EQ(ok(at(r, "a")->GetString()), "v" + n + "v" + n);
+    ASSERT_EQ(ok(at(r, "l")->GetArray())->size(), 1u);
+    EXPECT_EQ(ok(at(r, "l")->GetStringList()), std::vector<std::string>{"v" + n});
+    EXPECT_TRUE(ok(at(r, "a")->IsString()));
   }
-  HoconRoot text = Parse("a = x", {});
-  EXPECT_TRUE(at(text, "a")->IsString());
-  HoconRoot list = Parse("a = [x]", {});
-  EXPECT_FALSE(at(list, "a")->IsString());
-  EXPECT_EQ(at(text, "a")->GetString(), "x");
+  Config text = parse("a = x");
+  EXPECT_TRUE(ok(at(text, "a")->IsString()));
+  Config list = parse("a = [x]");
+  EXPECT_FALSE(ok(at(list, "a")->IsString()));
+  EXPECT_EQ(ok(at(text, "a")->GetString()), "x");
 }
 
 TEST(Include, MergesIntoTheObjectHoldingTheDirective) {
@@ -336,15 +320,15 @@ TEST(Include, MergesIntoTheObjectHoldingTheDirective) {
       {"ping", "include \"pong\""},
       {"pong", "include \"ping\""},
   };
-  IncludeCallback cb = [&](const std::string& name) -> HoconRoot { return Parse(files.at(name), cb); };
-  HoconRoot r = Parse("x = 0\ny { q = 2 }\nsub { include \"inc\" }\ninclude \"inc\"\nz = ${sub.s}", cb);
-  EXPECT_EQ(at(r, "x")->GetString(), "0");  // fields already there win
-  EXPECT_EQ(hocon::keysOf(at(r, "y")->GetObject()), (std::vector<std::string>{"q", "p"}));
-  EXPECT_EQ(at(r, "sub.x")->GetString(), "1");
-  EXPECT_EQ(at(r, "sub.s")->GetString(), "1");
-  EXPECT_EQ(at(r, "z")->GetString(), "1");
+  IncludeHandler cb = [&](const std::string& name) { return Result<std::string>(files.at(name)); };
+  Config r = parse("x = 0\ny { q = 2 }\nsub { include \"inc\" }\ninclude \"inc\"\nz = ${sub.s}", cb);
+  EXPECT_EQ(ok(at(r, "x")->GetString()), "0");  // fields already there win
+  EXPECT_EQ(keysOf(ok(at(r, "y")->GetObject())), (std::vector<std::string>{"q", "p"}));
+  EXPECT_EQ(ok(at(r, "sub.x")->GetString()), "1");
+  EXPECT_EQ(ok(at(r, "sub.s")->GetString()), "1");
+  EXPECT_EQ(ok(at(r, "z")->GetString()), "1");
   // Fields after the directive replace the included ones.
-  EXPECT_EQ(at(Parse("include \"inc\"\nx = 9", cb), "x")->GetString(), "9");
+  EXPECT_EQ(ok(at(parse("include \"inc\"\nx = 9", cb), "x")->GetString()), "9");
   for (std::string name : {"self", "ping"}) {
     std::string got = errorOf("include \"" + name + "\"", cb);
     EXPECT_NE(got.find("include loop: \"" + name + "\""), std::string::npos) << got;
@@ -361,7 +345,7 @@ TEST(Include, MergesReadThroughTheIncludedSubstitutions) {
       {"self", "a = ${a}"},                // a refers to itself
       {"deep", "a { x { z += [1] } }"},    // z refers to itself
   };
-  IncludeCallback cb = [&](const std::string& name) -> HoconRoot { return Parse(files.at(name), cb); };
+  IncludeHandler cb = [&](const std::string& name) { return Result<std::string>(files.at(name)); };
   struct Case {
     const char* text;
     const char* error;  // nullptr: the parse ends well
@@ -381,22 +365,22 @@ TEST(Include, MergesReadThroughTheIncludedSubstitutions) {
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf(c.text, cb), c.error ? c.error : "(no error)") << c.text;
   }
-  EXPECT_EQ(at(Parse("a = 1\ninclude \"self\"", cb), "a")->GetString(), "1");
-  EXPECT_THROW(at(Parse("a { x { z += [1] } }\na { }\na { }", cb), "a.x.z")->GetString(), Error);
+  EXPECT_EQ(ok(at(parse("a = 1\ninclude \"self\"", cb), "a")->GetString()), "1");
+  EXPECT_EQ(failure(at(parse("a { x { z += [1] } }\na { }\na { }", cb), "a.x.z")->GetString()),
+            "cycle reference in path of a.x.z");
 }
 
 TEST(Include, SameSelfReferringFileTwiceEnds) {
-  IncludeCallback cb = [&](const std::string&) -> HoconRoot { return Parse("a { b = ${a}, c = 1 }", cb); };
-  HoconRoot r = Parse("include \"f\"\ninclude \"f\"", cb);
-  EXPECT_EQ(at(r, "a.c")->GetString(), "1");
-  EXPECT_THROW(r.Value()->ToString(0), Error);
+  IncludeHandler cb = [](const std::string&) { return Result<std::string>("a { b = ${a}, c = 1 }"); };
+  Config r = parse("include \"f\"\ninclude \"f\"", cb);
+  EXPECT_EQ(ok(at(r, "a.c")->GetString()), "1");
+  EXPECT_EQ(failure(r.String()), "cycle reference in path of .a");
 }
 
 TEST(Paths, SplitIgnoresQuotesAndEmptyElements) {
   EXPECT_EQ(splitDottedPathHonouringQuotes("a.\"b.c\""), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(splitDottedPathHonouringQuotes(".x..y."), (std::vector<std::string>{"x", "y"}));
   EXPECT_TRUE(splitDottedPathHonouringQuotes("").empty());
-  EXPECT_THROW(getNode(nullptr, "a"), Error);
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hocon/error.h"
-#include "hocon/parser.h"
-#include "hocon/path.h"
+#include "reading.h"
 
 namespace hocon {
 namespace {
@@ -26,40 +24,38 @@ TEST(Render, Values) {
       {"v = ${?none}", "[]"},  // one piece, so a list (an empty one)
       {"v { \"k k\" = 1, \"\" = 2 }", "{\r\n  \"k k\" : 1\r\n   : 2\r\n}"},
       {"v = [{ a = 1 }]", "[{\r\n    a : 1\r\n  }]"},
+      {"w = [1, 2]\nv = ${w} ${w}", "[1,2,1,2]"},  // the same elements twice
   };
   for (const auto& c : cases) {
-    HoconRoot r = Parse(c.text, {});
-    EXPECT_EQ(getNode(r.Value(), "v")->ToString(0), c.want) << c.text;
+    EXPECT_EQ(ok(at(parse(c.text), "v")->ToString(0)), c.want) << c.text;
   }
 }
 
 TEST(Render, RootObject) {
-  HoconRoot r = Parse("a { b = 1 }\nc = [x, \"y z\"]", {});
-  EXPECT_EQ(r.Value()->ToString(0), "{\r\n  a : {\r\n    b : 1\r\n  }\r\n  c : [x,\"y z\"]\r\n}");
-  EXPECT_EQ(r.Value()->String(), r.Value()->ToString(0));
-  EXPECT_EQ(r.Value()->GetObject()->ToString(0), "a : {\r\n  b : 1\r\n}\r\nc : [x,\"y z\"]\r\n");
-  EXPECT_EQ(getNode(r.Value(), "a")->ToString(2), "{\r\n      b : 1\r\n    }");
+  Config c = parse("a { b = 1 }\nc = [x, \"y z\"]");
+  EXPECT_EQ(ok(c.Root()->ToString(0)), "{\r\n  a : {\r\n    b : 1\r\n  }\r\n  c : [x,\"y z\"]\r\n}");
+  EXPECT_EQ(ok(ok(c.Root()->GetObject())->ToString(0)), "a : {\r\n  b : 1\r\n}\r\nc : [x,\"y z\"]\r\n");
+  EXPECT_EQ(ok(at(c, "a")->ToString(2)), "{\r\n      b : 1\r\n    }");
 }
 
 TEST(Render, CyclesFailWithTheSubstitutionsPath) {
   for (auto [text, path] : std::vector<std::pair<std::string, std::string>>{
            {"a { b = ${a} }", "a"}, {"a = [${a}]", "a"}, {"x = ${}", ""}, {"q { r = [${q}] }", "q"}}) {
-    HoconRoot r = Parse(text, {});
-    try {
-      r.Value()->ToString(0);
-      ADD_FAILURE() << text;
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "cycle reference in path of " + path) << text;
-    }
+    EXPECT_EQ(failure(parse(text).Root()->ToString(0)), "cycle reference in path of " + path) << text;
   }
 }
 
-TEST(Render, ArrayAndLiteral) {
-  HoconRoot r = Parse("v = [a, \"b c\"]", {});
-  auto* array = static_cast<HoconArray*>(getNode(r.Value(), "v")->values.front());
-  EXPECT_EQ(array->String(), "[a,\"b c\"]");
-  HoconLiteral lit("a b");
-  EXPECT_EQ(lit.String(), "a b");
+// Rendering goes as deep as the text, object and list readings it makes: a
+// level per value, per object, and per substitution those readings go through.
+TEST(Render, NestingCountsTheReadingsLevels) {
+  auto nested = [](int arrays, int chain) {
+    std::string text = "v = " + std::string(arrays, '[') + "${k0}" + std::string(arrays, ']') + "\n";
+    for (int i = 0; i < chain; ++i) text += "k" + std::to_string(i) + " = ${k" + std::to_string(i + 1) + "}\n";
+    return text + "k" + std::to_string(chain) + " = end\n";
+  };
+  EXPECT_EQ(failure(at(parse(nested(500, 498)), "v")->ToString(0)), "(no error)");
+  EXPECT_EQ(failure(at(parse(nested(500, 499)), "v")->ToString(0)),
+            "nesting deeper than 1000 levels (objects, arrays, substitutions or includes)");
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "hocon/hocon_tokenizer.h"
+#include "hocon/tokenizer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hocon/error.h"
+#include "reading.h"
 
 namespace hocon {
 namespace {
@@ -15,14 +15,16 @@ struct Tok {
   std::string value;
 };
 
-// Key-position tokens of a text, as PullNext gives them, up to the end.
-std::vector<Tok> keyTokens(const std::string& text) {
+// Key-position tokens of a text, as PullNext gives them, up to the end or
+// the first failure.
+Result<std::vector<Tok>> keyTokens(const std::string& text) {
   HoconTokenizer t(text);
   std::vector<Tok> out;
   for (;;) {
-    Token tok = t.PullNext();
-    if (tok.tokenType == TokenTypeEoF) return out;
-    out.push_back({tok.tokenType, std::string(tok.value)});
+    auto tok = t.PullNext();
+    if (!tok) return tok.error();
+    if (tok->tokenType == TokenTypeEoF) return out;
+    out.push_back({tok->tokenType, std::string(tok->value)});
   }
 }
 
@@ -50,14 +52,13 @@ TEST(PullNext, KeyPositionTokens) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::vector<Tok> got;
-    try {
-      got = keyTokens(c.text);
-    } catch (const Error& e) {
+    auto tokens = keyTokens(c.text);
+    if (!tokens) {
       // Only the last case reaches the quoted key with its bad escape.
-      EXPECT_EQ(std::string(e.what()), "Unknown escape code: 113");
+      EXPECT_EQ(tokens.error().message, "Unknown escape code: 113");
       continue;
     }
+    const std::vector<Tok>& got = *tokens;
     ASSERT_EQ(got.size(), c.want.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].type, c.want[i].type) << i;
@@ -68,15 +69,7 @@ TEST(PullNext, KeyPositionTokens) {
 
 TEST(PullNext, StrayCharacterNamesItsOffset) {
   for (auto [text, offset] : std::vector<std::pair<std::string, int>>{{"  ,", 2}, {"a = 1\n$", 6}, {"?", 0}}) {
-    HoconTokenizer t(text);
-    try {
-      for (;;) {
-        if (t.PullNext().tokenType == TokenTypeEoF) break;
-      }
-      ADD_FAILURE() << text;
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "unknown token, offset: " + std::to_string(offset)) << text;
-    }
+    EXPECT_EQ(failure(keyTokens(text)), "unknown token, offset: " + std::to_string(offset)) << text;
   }
 }
 
@@ -108,7 +101,7 @@ TEST(PullValue, ValueTokens) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     HoconTokenizer t(c.text);
-    Token tok = t.PullValue();
+    Token tok = ok(t.PullValue());
     EXPECT_EQ(tok.tokenType, c.type);
     EXPECT_EQ(tok.value, c.value);
     EXPECT_EQ(tok.isOptional, c.optional);
@@ -126,21 +119,11 @@ TEST(PullValue, FailuresCarryTheirMessages) {
   };
   for (const auto& [text, message] : cases) {
     HoconTokenizer t(text);
-    try {
-      t.PullValue();
-      ADD_FAILURE() << text;
-    } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), message) << text;
-    }
+    EXPECT_EQ(failure(t.PullValue()), message) << text;
   }
   for (std::string text : {"\"\\u12\"", "\"\\u12G4\"", "\"\\u"}) {
     HoconTokenizer t(text);
-    try {
-      t.PullValue();
-      ADD_FAILURE() << text;
-    } catch (const Error& e) {
-      EXPECT_NE(std::string(e.what()).find("four hexadecimal digits"), std::string::npos) << text;
-    }
+    EXPECT_NE(failure(t.PullValue()).find("four hexadecimal digits"), std::string::npos) << text;
   }
 }
 
@@ -170,41 +153,16 @@ TEST(Whitespace, DecodesWholeCharacters) {
 }
 
 TEST(Tokenizer, CharacterReaders) {
-  Tokenizer t("abc");
+  HoconTokenizer t("abc");
   EXPECT_TRUE(t.Matches("ab"));
   EXPECT_FALSE(t.Matches("abcd"));
-  EXPECT_TRUE(t.MatchesMore({"x", "abc"}));
   EXPECT_EQ(t.Take(4), "");
   EXPECT_EQ(t.Index(), 0u);
-  t.Push();
   EXPECT_EQ(t.Take(2), "ab");
   EXPECT_EQ(t.TakeOne(), 'c');
   EXPECT_EQ(t.TakeOne(), '\0');
   EXPECT_TRUE(t.Eof());
   EXPECT_EQ(t.Peek(), '\0');
-  t.Pop();
-  EXPECT_EQ(t.Index(), 0u);
-  try {
-    t.Pop();
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Empty Stack");
-  }
-}
-
-TEST(HoconTokenizer, RestOfLineAndSimpleValues) {
-  HoconTokenizer t("  text \r here \r\nnext");
-  EXPECT_EQ(t.PullRestOfLine(), "text  here");
-  EXPECT_EQ(t.PullRestOfLine(), "next");
-  HoconTokenizer s(" \t x");
-  EXPECT_EQ(s.PullSimpleValue().value, " \t ");
-  EXPECT_EQ(s.PullSimpleValue().value, "x");
-  try {
-    s.PullSimpleValue();
-    ADD_FAILURE();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "No simple value found");
-  }
   EXPECT_TRUE(HoconTokenizer("\\n").IsNewline());
   EXPECT_FALSE(HoconTokenizer("\n").IsNewline());
 }

@@ -3,7 +3,6 @@
 // with no final line feed. Exit 0; 1 when PATH is not found; 2 on a reader
 // failure, an unreadable file or wrong arguments.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -40,16 +39,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 2 || argc > 3) return fail(kUsage, 2);
-  try {
-    const hocon::Config config = hocon::LoadConfig(argv[1]);
-    const hocon::HoconValue* node = config.GetNode(argc == 3 ? argv[2] : "");
-    if (!node) return fail("path not found", 1);
-    const std::string text = node->ToString(0);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : fail("write standard output failed", 2);
-  } catch (const hocon::Error& e) {
-    return fail(e.what(), 2);
-  } catch (const std::exception& e) {
-    return fail(e.what(), 2);
-  }
+  const auto config = hocon::LoadConfig(argv[1]);
+  if (!config) return fail(config.error().message, 2);
+  const auto node = config->GetNode(argc == 3 ? argv[2] : "");
+  if (!node) return fail(node.error().message, 2);
+  if (!*node) return fail("path not found", 1);
+  const auto text = (*node)->ToString(0);
+  if (!text) return fail(text.error().message, 2);
+  std::fwrite(text->data(), 1, text->size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : fail("write standard output failed", 2);
 }

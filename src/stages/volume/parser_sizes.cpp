@@ -1,24 +1,22 @@
 // The table of average raw message sizes per parser.
 #include <fmt/format.h>
 
+#include "errs/reader.h"
 #include "hocon/hocon.h"
-#include "settings/reading.h"
 #include "stages/volume/labels.h"
 #include "stages/volume/steps.h"
 
 namespace stages::volume {
 namespace {
 
-
 errs::Error sizeError(const std::string& text, std::optional<errs::Error> cause = std::nullopt) {
   return errs::GetError(labels::kLoad, text, cause);
 }
 
 // One parser's size: a whole number of bytes that fits 32 bits, never below 0.
-errs::Result<int32_t> readSize(hocon::HoconValue* value, const std::string& parser,
+errs::Result<int32_t> readSize(const hocon::HoconValue* value, const std::string& parser,
                                const std::string& path) {
-  auto read = value ? settings::Reading([&] { return value->GetInt32(); })
-                    : errs::Fail(errs::Plain("no value"));
+  auto read = value ? errs::FromReader(value->GetInt32()) : errs::Fail(errs::Plain("no value"));
   if (!read) {
     return errs::Fail(sizeError(
         fmt::format("The size of parser {} in {} is not a 32-bit integer", parser, path), read.error()));
@@ -34,14 +32,13 @@ errs::Result<int32_t> readSize(hocon::HoconValue* value, const std::string& pars
 }  // namespace
 
 errs::Result<ParserSizes> loadParserSizes(const std::string& path) {
-  hocon::HoconObject* table = nullptr;
   // The tree lives as long as the configuration that holds it.
-  std::optional<hocon::Config> conf;
-  auto read = settings::Reading([&] {
-    conf.emplace(hocon::LoadConfig(path));
-    hocon::HoconValue* node = conf->GetNode("ParserSize");
-    table = node ? node->GetObject() : nullptr;
-  });
+  auto conf = errs::FromReader(hocon::LoadConfig(path));
+  auto node = conf ? errs::FromReader(conf->GetNode("ParserSize")) : errs::Fail(conf.error());
+  auto read = node && *node ? errs::FromReader((*node)->GetObject())
+              : node      ? errs::Result<const hocon::HoconObject*>(nullptr)
+                          : errs::Fail(node.error());
+  const hocon::HoconObject* table = read ? *read : nullptr;
   if (!read) {
     return errs::Fail(
         sizeError(fmt::format("Could not load the parser size file {}", path), read.error()));

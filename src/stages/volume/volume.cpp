@@ -5,7 +5,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "settings/reading.h"
 #include "settings/settings.h"
 #include "stages/volume/labels.h"
 #include "stages/volume/steps.h"
@@ -91,9 +90,7 @@ double totalVolume(const std::map<std::string, catalogue::ObservedActivity>& obs
 errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
                                 const std::map<std::string, catalogue::ObservedActivity>& observed) {
   // An event-builder file the reader refuses aborts the run with its reason.
-  auto read = settings::Reading([&] { return loadEventTable(conf.Files, log); });
-  if (!read) return errs::Fail(errs::Abort(read.error().text));
-  auto& events = *read;
+  auto events = loadEventTable(conf.Files, log);
   if (!events) return errs::Fail(errs::Fatal(events.error()));
   auto sizes = loadParserSizes(conf.Files.parserSizes);
   if (!sizes) return errs::Fail(errs::Fatal(sizes.error()));
