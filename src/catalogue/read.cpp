@@ -46,6 +46,19 @@ errs::Error wrongKind(const char* label, const std::string& path, const std::str
   return errs::GetError(label, fmt::format("{} in {} is not {}", path, file, kind));
 }
 
+// A section that must be a list when it is there: as section(), and an error
+// when it is something else.
+errs::Result<const HoconValue*> listSection(const hocon::Config& conf, const std::string& path,
+                                            const std::string& file, const char* label,
+                                            logging::Logger& log) {
+  auto node = section(conf, path, file, label, log);
+  if (!node || !*node) return node;
+  auto list = isList(**node);
+  if (!list) return errs::Fail(list.error());
+  if (!*list) return errs::Fail(wrongKind(label, path, file, "a list"));
+  return node;
+}
+
 // "UseCases.Events" or "UseCases.Rules": use case name to its list of texts.
 errs::Result<UseCaseMap> readUseCaseLists(const hocon::Config& conf,
                                           const std::string& path, const std::string& file,
@@ -85,12 +98,9 @@ errs::Result<Activity> readActivity(const HoconValue* element, size_t index,
 errs::Result<void> readActivities(const hocon::Config& conf, const std::string& file,
                                   Results& r, logging::Logger& log) {
   constexpr const char* label = labels::kLoadActivities;
-  auto map = section(conf, "Activities.Map", file, label, log);
+  auto map = listSection(conf, "Activities.Map", file, label, log);
   if (!map) return errs::Fail(map.error());
   if (*map) {
-    auto list = isList(**map);
-    if (!list) return errs::Fail(list.error());
-    if (!*list) return errs::Fail(wrongKind(label, "Activities.Map", file, "a list"));
     auto elements = read((*map)->GetArray());
     if (!elements) return errs::Fail(elements.error());
     for (size_t i = 0; i < (*elements)->size(); ++i) {
@@ -99,12 +109,9 @@ errs::Result<void> readActivities(const hocon::Config& conf, const std::string& 
       r.Activities.push_back(std::move(*activity));
     }
   }
-  auto filter = section(conf, "Activities.Filter", file, label, log);
+  auto filter = listSection(conf, "Activities.Filter", file, label, log);
   if (!filter) return errs::Fail(filter.error());
   if (*filter) {
-    auto list = isList(**filter);
-    if (!list) return errs::Fail(list.error());
-    if (!*list) return errs::Fail(wrongKind(label, "Activities.Filter", file, "a list"));
     auto texts = read((*filter)->GetStringList());
     if (!texts) return errs::Fail(texts.error());
     r.FilteredOutActivities = std::move(*texts);
