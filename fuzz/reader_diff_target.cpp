@@ -217,38 +217,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // are compared on documents of a few hundred fields at most.
   if (root && root->GetKeys().size() > 300) return 0;
 
+  // A configuration both readers make: whether they do, and, when both do,
+  // every reading of it (and of its tree, with TREE).
+  auto made = [&](const std::string& what, const std::string& where,
+                  const std::function<hocon_old::Config()>& old, const hocon::Result<hocon::Config>& now,
+                  bool tree) {
+    std::optional<hocon_old::Config> o2;
+    const std::string oldAnswer = ask([&] {
+      o2.emplace(old());
+      return std::string();
+    });
+    expect(what, oldAnswer, now ? "ok " : "failed " + message(now.error()));
+    if (!o2 || !now) return;
+    compareConfigs(*o2, *now, where);
+    if (tree) compareTree(*o2->Root(), *now->Root(), Budget{40, 8, 8});
+  };
   // The configuration merged with a second parse of itself.
-  std::optional<hocon_old::Config> om;
-  const std::string oldMerge = ask([&] {
-    om.emplace(o->WithFallback(hocon_old::ParseString(text_, oldInclude)));
-    return std::string();
-  });
   auto again = hocon::ParseString(text_, newInclude);
-  auto nm = again ? n->WithFallback(*again) : hocon::Result<hocon::Config>(again.error());
-  expect("WithFallback", oldMerge, nm ? "ok " : "failed " + message(nm.error()));
-  if (om && nm) {
-    compareConfigs(*om, *nm, "merged");
-    compareTree(*om->Root(), *nm->Root(), Budget{40, 8, 8});
-  }
+  made("WithFallback", "merged", [&] { return o->WithFallback(hocon_old::ParseString(text_, oldInclude)); },
+       again ? n->WithFallback(*again) : hocon::Result<hocon::Config>(again.error()), true);
   // Every field copied in from a fallback.
-  std::optional<hocon_old::Config> oc;
-  const std::string oldCopy = ask([&] {
-    oc.emplace(hocon_old::ParseString("").WithFallback(*o));
-    return std::string();
-  });
-  auto nc = hocon::ParseString("")->WithFallback(*n);
-  expect("copied", oldCopy, nc ? "ok " : "failed " + message(nc.error()));
-  if (oc && nc) {
-    compareConfigs(*oc, *nc, "copied");
-    compareTree(*oc->Root(), *nc->Root(), Budget{40, 8, 8});
-  }
-  std::optional<hocon_old::Config> oa;
-  const std::string oldAdd = ask([&] {
-    oa.emplace(o->AddConfig("z = 1\n" + text_, *o));
-    return std::string();
-  });
-  auto na = n->AddConfig("z = 1\n" + text_, *n);
-  expect("AddConfig", oldAdd, na ? "ok " : "failed " + message(na.error()));
-  if (oa && na) compareConfigs(*oa, *na, "added");
+  made("copied", "copied", [&] { return hocon_old::ParseString("").WithFallback(*o); },
+       hocon::ParseString("")->WithFallback(*n), true);
+  made("AddConfig", "added", [&] { return o->AddConfig("z = 1\n" + text_, *o); },
+       n->AddConfig("z = 1\n" + text_, *n), false);
   return 0;
 }
