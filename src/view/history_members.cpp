@@ -1,5 +1,4 @@
 // The members files beside a series' reports, as the history's rosters.
-#include <filesystem>
 #include <utility>
 
 #include "view/history.h"
@@ -22,23 +21,17 @@ std::vector<Rosters> ReadRosters(const Series& series, std::vector<std::string>&
   std::vector<Rosters> rosters;
   rosters.reserve(series.Reports.size());
   for (const Dated& d : series.Reports) {
-    const std::string path = MembersPathFor(d.Path);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-      rosters.emplace_back();
-      continue;
-    }
-    auto lists = ReadMembers(path, d.Doc);
-    if (!lists) {
-      unread.push_back(lists.error());
+    auto lists = ReadMembersBeside(d.Path, d.Doc);
+    if (!lists || !*lists) {
+      if (!lists) unread.push_back(lists.error());
       rosters.emplace_back();
       continue;
     }
     std::vector<Roster> groups;
-    groups.reserve(lists->Populations.size() + 2);
-    groups.push_back(RosterOf(std::move(lists->Users)));
-    groups.push_back(RosterOf(std::move(lists->Entities)));
-    for (MemberGroup& g : lists->Populations) groups.push_back(RosterOf(std::move(g)));
+    groups.reserve((*lists)->Populations.size() + 2);
+    groups.push_back(RosterOf(std::move((*lists)->Users)));
+    groups.push_back(RosterOf(std::move((*lists)->Entities)));
+    for (MemberGroup& g : (*lists)->Populations) groups.push_back(RosterOf(std::move(g)));
     rosters.emplace_back(std::move(groups));
   }
   return rosters;

@@ -2,6 +2,7 @@
 #include "view/members.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include <fmt/core.h>
@@ -159,6 +160,16 @@ std::string MembersPathFor(const std::string& reportPath) {
   std::string_view stem = reportPath;
   if (stem.ends_with(kJson)) stem.remove_suffix(kJson.size());
   return std::string(stem) + ".members.csv";
+}
+
+errs::Expected<std::optional<MemberLists>, std::string> ReadMembersBeside(const std::string& reportPath,
+                                                                          const Report& report) {
+  const std::string path = MembersPathFor(reportPath);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::optional<MemberLists>{};
+  auto lists = ReadMembers(path, report);
+  if (!lists) return errs::Fail(lists.error());
+  return std::optional<MemberLists>(std::move(*lists));
 }
 
 Silence Compare(const MemberGroup& now, const MemberGroup& earlier) {

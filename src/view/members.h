@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,11 @@ errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, co
 
 // "<stem>.members.csv" for the report at `reportPath` (".json" dropped).
 std::string MembersPathFor(const std::string& reportPath);
+
+// The members file beside the report at `reportPath` (MembersPathFor), read
+// for `report`; none when there is no such file, which is no error.
+errs::Expected<std::optional<MemberLists>, std::string> ReadMembersBeside(const std::string& reportPath,
+                                                                          const Report& report);
 
 // What changed for one group between an earlier members file and this one.
 struct Silence {

@@ -138,10 +138,8 @@ std::filesystem::file_time_type Written(const std::string& path) {
 // there (none is no error).
 errs::Expected<std::optional<view::MemberLists>, std::string> MembersOf(
     const std::string& reportPath, const view::Report& report, const std::optional<std::string>& named) {
-  const std::string path = named ? *named : view::MembersPathFor(reportPath);
-  std::error_code ec;
-  if (!named && !std::filesystem::exists(path, ec)) return std::optional<view::MemberLists>{};
-  auto lists = view::ReadMembers(path, report);
+  if (!named) return view::ReadMembersBeside(reportPath, report);
+  auto lists = view::ReadMembers(*named, report);
   if (!lists) return errs::Fail(lists.error());
   return std::optional<view::MemberLists>(std::move(*lists));
 }
