@@ -247,9 +247,13 @@ TEST(ViewPage, MembersNotMonitoredAndWentSilent) {
                       "<b>All users</b>: 19 went silent<div class=\"names\"><span class=\"tag silent\">ada.novak</span>",
                       "<summary>30 came back</summary>",
                       "<b>contractors (users)</b>: 2 went silent", "<span class=\"tag silent\">jonas.fischer</span>",
-                      "<ol class=\"fix\">", "<li class=\"silent\"><b>All users</b>",
-                      "19 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.",
-                      "data center (entities)</b><span class=\"kind\">not monitored"});
+                      "<ol class=\"fix\">", "<li class=\"silent\"><b>contractors (users)</b>",
+                      "2 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.",
+                      "data center (entities)</b><span class=\"kind\">not monitored",
+                      // More came back than went silent: a change, below the faults.
+                      "<li class=\"change\"><b>All users</b><span class=\"kind\">change</span><div>A change, "
+                      "not a fault: 19 members went silent and 30 came back since Oct 16, 2026 – Nov 15, 2026; "
+                      "monitored 93% now, 89% then."});
   ExpectInOrder(Section(page, "populations"),
                 {"contractors", "<summary>3 not monitored, 2 went silent since Oct 16, 2026 – Nov 15, 2026</summary>",
                  "<span class=\"tag silent\">jonas.fischer <small>went silent</small></span>"
