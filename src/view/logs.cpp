@@ -107,6 +107,11 @@ std::vector<SourceRow> SourceRows(const sources::Assessment& assessed) {
   return rows;
 }
 
+std::string StateText(const SourceRow& row) {
+  const std::string key = sources::StateKey(row.What), said = sources::Describe(row.What, *row.Figures);
+  return said == key || said.empty() ? key : key + ": " + said;
+}
+
 std::string SourceLabel(const SourceRow& row) {
   return fmt::format("{} {}", row.IsParser ? "Parser" : "Event type", row.Name);
 }
@@ -158,8 +163,7 @@ std::string LogSourcesText(const LogSources* logs) {
       continue;
     }
     any = true;
-    out += fmt::format("  {}: {}: {}\n", Clean(SourceLabel(row)), sources::StateKey(row.What),
-                       Clean(sources::Describe(row.What, *row.Figures)));
+    out += fmt::format("  {}: {}\n", Clean(SourceLabel(row)), Clean(StateText(row)));
     std::string days = "    days " + TextStrip(*row.Strip);
     if (row.Figures->LastSeen) days += "  last seen " + Clean(*row.Figures->LastSeen);
     out += days + "\n";

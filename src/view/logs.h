@@ -66,6 +66,10 @@ bool Blinding(const SourceRow& row);
 // before healthy, by name. The rows point into `assessed`.
 std::vector<SourceRow> SourceRows(const sources::Assessment& assessed);
 
+// The state in words and numbers: "silent: no events since Dec 07, about
+// 1,240 a day before", "never seen".
+std::string StateText(const SourceRow& row);
+
 // "Parser proxy-a", "Event type web-activity".
 std::string SourceLabel(const SourceRow& row);
 

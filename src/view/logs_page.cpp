@@ -62,7 +62,8 @@ data RowData(const SourceRow& row) {
   d.set("what", row.IsParser ? "parser" : "event type, parsers unknown");
   d.set("level", Level(row.What));
   d.set("state", sources::StateKey(row.What));
-  d.set("describe", sources::Describe(row.What, *row.Figures));
+  const std::string said = sources::Describe(row.What, *row.Figures);
+  d.set("describe", said == sources::StateKey(row.What) ? std::string() : said);
   d.set("lastSeen", row.Figures->LastSeen ? data(*row.Figures->LastSeen) : data(false));
   d.set("strip", StripData(row));
   d.set("faulty", Faulty(row.What));

@@ -10,7 +10,7 @@ namespace view {
 // days as bars (a <title> per bar), what it blinds and what it is made of.
 inline constexpr const char* kSourceRowPartial =
     R"(<tr class="src"><td class="name">{{name}}<div class="sub">{{what}}</div></td>)"
-    R"(<td><span class="state {{level}}">{{state}}</span><div class="desc">{{describe}}</div>)"
+    R"(<td><span class="state {{level}}">{{state}}</span>{{#describe}}<div class="desc">{{describe}}</div>{{/describe}})"
     R"({{#lastSeen}}<div class="sub">last seen {{lastSeen}}</div>{{/lastSeen}}</td>)"
     R"(<td class="stripcell">{{#strip}}<svg class="strip" viewBox="0 0 {{width}} {{height}}" preserveAspectRatio="none" role="img" aria-label="{{label}}">)"
     R"({{#bars}}<rect class="{{class}}" x="{{x}}" y="{{y}}" width="{{barWidth}}" height="{{barHeight}}"><title>{{title}}</title></rect>{{/bars}}</svg>)"

@@ -71,8 +71,7 @@ std::string TextStrip(const std::vector<sources::StripDay>& days) {
     } else if (*n == 0) {
       out += "·";
     } else {
-      const double level = std::ceil(8 * double(*n) / double(most)) - 1;
-      out += kLevels[size_t(std::clamp(level, 0.0, 7.0))];
+      out += kLevels[size_t(std::clamp(std::round(7 * double(*n) / double(most)), 0.0, 7.0))];
     }
   }
   return out;
