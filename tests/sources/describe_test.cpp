@@ -14,7 +14,7 @@ struct Sentence {
   const char* Text;
 };
 
-TEST(Describe, Sentences) {
+TEST(SourceDescribe, Sentences) {
   const Sentence cases[] = {
       {State::Silent, {"2024-12-07", "2024-12-06", 1240, 0}, "no events since Dec 07, about 1,240 a day before"},
       {State::Silent, {"2024-03-01", "2024-02-27", 0, 0}, "no events since Mar 01, and none on most days before"},

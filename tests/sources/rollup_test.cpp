@@ -60,7 +60,7 @@ struct Expected {
   std::string Blinded;
 };
 
-TEST(Rollup, EventTypesInOrderWithWhatTheyBlind) {
+TEST(SourceRollup, EventTypesInOrderWithWhatTheyBlind) {
   const document::RunRecord r = Deployment();
   const sources::Assessment a = sources::Assess({&r});
   // Worst first; among the silent, those that leave a use case with no
@@ -91,7 +91,7 @@ TEST(Rollup, EventTypesInOrderWithWhatTheyBlind) {
   EXPECT_EQ(a.EventTypes[4].Activity, std::nullopt);
 }
 
-TEST(Rollup, Parsers) {
+TEST(SourceRollup, Parsers) {
   const document::RunRecord r = Deployment();
   const sources::Assessment a = sources::Assess({&r});
   struct Parser {
@@ -122,7 +122,7 @@ TEST(Rollup, Parsers) {
   }
 }
 
-TEST(Rollup, ParserFigures) {
+TEST(SourceRollup, ParserFigures) {
   const document::RunRecord r = Deployment();
   const sources::Assessment a = sources::Assess({&r});
   auto parser = [&a](const std::string& name) {
@@ -145,7 +145,7 @@ TEST(Rollup, ParserFigures) {
 }
 
 // The newest record's mapping of event types to parsers wins.
-TEST(Rollup, NewestMappingWins) {
+TEST(SourceRollup, NewestMappingWins) {
   const document::RunRecord older = Record("2024-01-01").Counts("t", Repeat({5}, 7)).Activity("t", "A").Parsers("t", {"old"}).Build();
   const document::RunRecord newer = Record("2024-01-08").Counts("t", Repeat({5}, 7)).Activity("t", "A").Parsers("t", {"new"}).Build();
   const sources::Assessment a = sources::Assess({&older, &newer});

@@ -82,9 +82,9 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
-class States : public ::testing::TestWithParam<Case> {};
+class SourceStates : public ::testing::TestWithParam<Case> {};
 
-TEST_P(States, OfOneEventType) {
+TEST_P(SourceStates, OfOneEventType) {
   const Case& c = GetParam();
   Record builder;
   builder.Counts("t", c.Counts).Activity("t", "A");
@@ -101,7 +101,7 @@ TEST_P(States, OfOneEventType) {
   EXPECT_EQ(t.Strip.back().Complete, !c.PartialLast);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, States, ::testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Days, SourceStates, ::testing::ValuesIn(kCases), [](const auto& info) {
   std::string name = info.param.Name;
   for (char& ch : name) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Sources, States, ::testing::ValuesIn(kCases), [](const 
   return name;
 });
 
-TEST(States, LastSeenIsTheLastDayWithAnEventEvenPartial) {
+TEST(SourceStates, LastSeenIsTheLastDayWithAnEventEvenPartial) {
   const document::RunRecord r = Record().Counts("t", Cat({kFourWeeks, {0, 0, 30}})).Activity("t", "A").Partial(30).Build();
   EXPECT_EQ(sources::Assess({&r}).EventTypes[0].Figures.LastSeen, "2024-01-31");
 }
 
 // The strip: every day, oldest first, a missing day without a count.
-TEST(States, StripHoldsEveryDay) {
+TEST(SourceStates, StripHoldsEveryDay) {
   const document::RunRecord r = Record().Counts("t", {3, M, 0, 5}).Activity("t", "A").Partial(3).Build();
   const sources::Assessment a = sources::Assess({&r});
   ASSERT_EQ(a.Days, (std::vector<std::string>{"2024-01-01", "2024-01-02", "2024-01-03", "2024-01-04"}));
@@ -129,7 +129,7 @@ TEST(States, StripHoldsEveryDay) {
 }
 
 // Records, oldest first, merge into one series.
-TEST(Records, SilenceThatBeganInAnEarlierRecord) {
+TEST(SourceRecords, SilenceThatBeganInAnEarlierRecord) {
   const document::RunRecord older = Record("2024-01-01").Counts("t", Cat({Repeat({1000}, 12), {0, 0}})).Activity("t", "A").Build();
   // The later record knows one more event type, ahead of "t" by name: its
   // days count by the record's own index.
@@ -148,7 +148,7 @@ TEST(Records, SilenceThatBeganInAnEarlierRecord) {
   EXPECT_EQ(t->Strip[20].Count, 0);
 }
 
-TEST(Records, TheLaterRecordsDayIsTakenUnlessPartial) {
+TEST(SourceRecords, TheLaterRecordsDayIsTakenUnlessPartial) {
   // The older record's end-day event collection (Jan 15, partial, 3 events)
   // gives way to the newer record's complete Jan 15.
   const document::RunRecord older = Record("2024-01-01").Counts("t", Cat({Repeat({1000}, 14), {3}})).Activity("t", "A").Partial(14).Build();
@@ -167,14 +167,14 @@ TEST(Records, TheLaterRecordsDayIsTakenUnlessPartial) {
   EXPECT_EQ(a.EventTypes[0].Figures.Since, "2024-01-15");
 }
 
-TEST(Records, NoneGiveNothing) {
+TEST(SourceRecords, NoneGiveNothing) {
   const sources::Assessment a = sources::Assess({});
   EXPECT_TRUE(a.Days.empty());
   EXPECT_TRUE(a.EventTypes.empty());
 }
 
 // Needed: of an activity, or watched by a rule whose event types are known.
-TEST(Listed, NeverSeenOnlyWhenNeeded) {
+TEST(SourceListed, NeverSeenOnlyWhenNeeded) {
   const std::vector<int64_t> none = Repeat({0}, 9);
   const document::RunRecord r = Record()
                                     .Counts("mapped", none).Activity("mapped", "A")
@@ -191,7 +191,7 @@ TEST(Listed, NeverSeenOnlyWhenNeeded) {
 }
 
 // A source with no collection on a day is missing then; one not read is not.
-TEST(Listed, MissingSources) {
+TEST(SourceListed, MissingSources) {
   const document::RunRecord r = Record()
                                     .Counts("t", {5, 5, M, 5})
                                     .Activity("t", "A")
