@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -126,42 +127,60 @@ std::string Text(const document::RunRecord& r) {
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double MiB(long long bytes) { return double(bytes) / (1 << 20); }
 
-void Report(benchmark::State& state, double parseMs, double assessMs, long long peak, long long records,
-            long long assessment, long long text) {
-  using C = benchmark::Counter;
-  state.counters["parse_ms"] = C(parseMs, C::kAvgIterations);
-  state.counters["assess_ms"] = C(assessMs, C::kAvgIterations);
-  state.counters["peak_MiB"] = MiB(peak);
-  state.counters["records_MiB"] = MiB(records);
-  state.counters["assessment_MiB"] = MiB(assessment);
-  state.counters["text_MiB"] = MiB(text);
-}
+using Records = errs::Expected<std::vector<document::RunRecord>, std::string>;
 
-void BM_YearRecord(benchmark::State& state) {
-  static const std::string text = Text(MakeRecord(0, 365, 364));
+// Times `read` (the records from their texts) and one assessment of all it
+// reads, and counts the heap of both: each step's peak above what was live
+// before it, the whole's peak, and what the records and the assessment hold.
+template <class Read>
+void Measure(benchmark::State& state, const Read& read, long long textBytes) {
+  namespace heap = bench::heap;
   double parseMs = 0, assessMs = 0;
-  long long peak = 0, held = 0, assessed = 0;
+  long long peak = 0, parsePeak = 0, assessPeak = 0, held = 0, assessed = 0;
   for (auto _ : state) {
-    namespace heap = bench::heap;
     heap::ResetPeak();
     const long long before = heap::Live();
     const auto t0 = std::chrono::steady_clock::now();
-    auto record = document::ParseRunRecord(text);
+    const Records records = read();
     const auto t1 = std::chrono::steady_clock::now();
-    if (!record) {
-      state.SkipWithError(record.error().c_str());
+    if (!records) {
+      state.SkipWithError(records.error().c_str());
       return;
     }
     held = heap::Live() - before;
-    const sources::Assessment a = sources::Assess({&*record});
+    parsePeak = heap::Peak() - before;
+    heap::ResetPeak();
+    std::vector<const document::RunRecord*> all;
+    for (const document::RunRecord& r : *records) all.push_back(&r);
+    const sources::Assessment a = sources::Assess(all);
     const auto t2 = std::chrono::steady_clock::now();
     assessed = heap::Live() - before - held;
-    peak = heap::Peak() - before;
+    assessPeak = heap::Peak() - before - held;
+    peak = std::max(parsePeak, held + assessPeak);
     parseMs += Ms(t1 - t0);
     assessMs += Ms(t2 - t1);
     benchmark::DoNotOptimize(a.EventTypes.data());
   }
-  Report(state, parseMs, assessMs, peak, held, assessed, (long long)text.size());
+  using C = benchmark::Counter;
+  state.counters["parse_ms"] = C(parseMs, C::kAvgIterations);
+  state.counters["assess_ms"] = C(assessMs, C::kAvgIterations);
+  state.counters["peak_MiB"] = MiB(peak);
+  state.counters["parse_peak_MiB"] = MiB(parsePeak);
+  state.counters["assess_peak_MiB"] = MiB(assessPeak);
+  state.counters["records_MiB"] = MiB(held);
+  state.counters["assessment_MiB"] = MiB(assessed);
+  state.counters["text_MiB"] = MiB(textBytes);
+}
+
+void BM_YearRecord(benchmark::State& state) {
+  static const std::string text = Text(MakeRecord(0, 365, 364));
+  Measure(state, [] {
+    auto record = document::ParseRunRecord(text);
+    if (!record) return Records(errs::Fail(record.error()));
+    std::vector<document::RunRecord> one;
+    one.push_back(std::move(*record));
+    return Records(std::move(one));
+  }, (long long)text.size());
 }
 BENCHMARK(BM_YearRecord)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -188,36 +207,16 @@ struct Folder {
 
 void BM_WeeklyFolder(benchmark::State& state) {
   static const Folder folder;
-  double parseMs = 0, assessMs = 0;
-  long long peak = 0, held = 0, assessed = 0;
-  for (auto _ : state) {
-    namespace heap = bench::heap;
-    heap::ResetPeak();
-    const long long before = heap::Live();
-    const auto t0 = std::chrono::steady_clock::now();
+  Measure(state, [] {
     std::vector<document::RunRecord> records;
     records.reserve(folder.Files.size());
     for (const std::string& file : folder.Files) {
       auto record = document::ReadRunRecord(file);
-      if (!record) {
-        state.SkipWithError(record.error().c_str());
-        return;
-      }
+      if (!record) return Records(errs::Fail(record.error()));
       records.push_back(std::move(*record));
     }
-    const auto t1 = std::chrono::steady_clock::now();
-    held = heap::Live() - before;
-    std::vector<const document::RunRecord*> all;
-    for (const document::RunRecord& r : records) all.push_back(&r);
-    const sources::Assessment a = sources::Assess(all);
-    const auto t2 = std::chrono::steady_clock::now();
-    assessed = heap::Live() - before - held;
-    peak = heap::Peak() - before;
-    parseMs += Ms(t1 - t0);
-    assessMs += Ms(t2 - t1);
-    benchmark::DoNotOptimize(a.EventTypes.data());
-  }
-  Report(state, parseMs, assessMs, peak, held, assessed, folder.Bytes);
+    return Records(std::move(records));
+  }, folder.Bytes);
 }
 BENCHMARK(BM_WeeklyFolder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
