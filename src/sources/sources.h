@@ -27,6 +27,8 @@
 //   a day the later record covers only in part. A day on which every source
 //   the record reads had no collection is missing for every event type
 //   (neither zero nor an event); a source that was not read is not missing.
+// - An event type's mappings (parsers, activity, use cases) are those of the
+//   newest record that lists it; the rules are the newest record's.
 // - An event type is needed when it has an activity or a rule whose event
 //   types are known watches it. One that is not needed and never has an
 //   event is not listed at all.
@@ -42,11 +44,11 @@
 //   three (each day once), and Usual is their median. Below 10 % of Usual is
 //   critical, below 50 % dropped; a Usual of 0 is never dropped from.
 //   Silent and never seen come first.
-// - A parser rolls up the listed event types it builds (the newest record's
-//   mapping of event type to parsers wins); one whose parsers are unknown is
-//   under no parser and stands as a source of its own. Silent when every one
-//   is silent or never seen (never seen when all are never seen), partly
-//   silent when some are, else the worst state of its event types.
+// - A parser rolls up the listed event types it builds; one whose parsers
+//   are unknown is under no parser and stands as a source of its own.
+//   Silent when every one is silent or never seen (never seen when all are
+//   never seen), partly silent when some are, else the worst state of its
+//   event types.
 // - Blinds, for a source that is not healthy, count only its silent and
 //   never-seen event types as lost: an activity is lost when every event
 //   type of it is silent or never seen; a use case loses an activity with
@@ -54,8 +56,7 @@
 //   activity it serves, and is left with no input when every activity it
 //   serves is lost; a rule cannot fire when every one of its (known) event
 //   types is silent or never seen, and is counted against the source when it
-//   watches one of the source's event types. The rules are the newest
-//   record's.
+//   watches one of the source's event types.
 // - Order: worst state first, then those that leave a use case with no
 //   input, then by name.
 #pragma once
