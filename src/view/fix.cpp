@@ -86,7 +86,8 @@ void SourceItems(const LogSources* logs, std::vector<FixItem>& items) {
     if (row.IsParser && !row.Silent.empty() && row.Silent.size() != row.Related->size())
       why += fmt::format("; silent: {}", fmt::join(row.Silent, ", "));
     FixItem item{SourceKind(row.What), SourceLabel(row),
-                 fmt::format("{}. Blinds: {}.", why, BlindsText(*row.Blinded)),
+                 fmt::format("{}. {}{}.", why, Blinding(row) || row.What >= sources::State::PartlySilent ? "Blinds: " : "",
+                             BlindsText(row)),
                  int64_t(row.Blinded->UseCasesNoInput.size()) + RulesCannotFire(*row.Blinded), row.Silent,
                  {}, row, nullptr};
     items.push_back(std::move(item));

@@ -93,7 +93,7 @@ const char* KindKey(FixItem::Kind kind);
 // "kind", "subject", "why" and its numbers: a source's "state", "since"
 // ("YYYY-MM-DD", when silent), "lastSeen", "usualPerDay", "nowPerDay",
 // "eventTypes" or "parsers", "useCases", "useCasesNoInput",
-// "rulesCannotFire", "ruleCategories"; a member item's figures and names.
+// "rulesCannotFire", "ruleCategories", "rulesUnknown"; a member item's figures and names.
 std::string FixJson(const std::vector<FixItem>& items);
 
 // "3 names" and "1 name".

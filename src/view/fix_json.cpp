@@ -36,6 +36,7 @@ void AddSource(json& o, const SourceRow& row) {
   o["useCases"] = b.UseCases;
   o["useCasesNoInput"] = b.UseCasesNoInput;
   if (b.ActivityUnknown) o["useCasesUnknown"] = true;
+  if (b.UnknownRules > 0) o["rulesUnknown"] = b.UnknownRules;
   o["rulesCannotFire"] = RulesCannotFire(b);
   json categories = json::array();
   for (const sources::RuleCategory& c : b.Rules)

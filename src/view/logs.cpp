@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "view/fix.h"
 #include "view/format.h"
 #include "view/strip.h"
 
@@ -109,7 +110,13 @@ std::vector<SourceRow> SourceRows(const sources::Assessment& assessed) {
 
 std::string StateText(const SourceRow& row) {
   const std::string key = sources::StateKey(row.What), said = sources::Describe(row.What, *row.Figures);
-  return said == key || said.empty() ? key : key + ": " + said;
+  return said.starts_with(key) ? said : key + ": " + said;
+}
+
+std::string BlindsText(const SourceRow& row) {
+  if (row.What == State::Dropped || row.What == State::DroppedCritical)
+    return "nothing lost yet: its events still come, fewer than usual";
+  return BlindsText(*row.Blinded);
 }
 
 std::string SourceLabel(const SourceRow& row) {
@@ -133,6 +140,9 @@ std::string BlindsText(const sources::Blinds& b) {
     parts.push_back(part);
   }
   if (b.ActivityUnknown) parts.push_back("use cases unknown (an event type of no activity)");
+  if (b.UnknownRules > 0)
+    parts.push_back(fmt::format("{} of unknown event types may watch it too",
+                                Counted(b.UnknownRules, "rule", "rules")));
   if (parts.empty()) return "no use case or rule known to need it";
   return fmt::format("{}", fmt::join(parts, "; "));
 }
@@ -175,7 +185,7 @@ std::string LogSourcesText(const LogSources* logs) {
     } else {
       out += fmt::format("    parsers: {}\n", row.Related && !row.Related->empty() ? Clean(Some(*row.Related)) : "unknown");
     }
-    out += fmt::format("    blinds: {}\n", Clean(BlindsText(*row.Blinded)));
+    out += fmt::format("    blinds: {}\n", Clean(BlindsText(row)));
   }
   if (!any) out += "  every source sent events as usual\n";
   if (!healthy.empty()) out += fmt::format("  healthy: {}\n", Some(healthy));

@@ -76,9 +76,12 @@ std::string SourceLabel(const SourceRow& row);
 // What a source blinds, one clause a part: "Web Threats left with no
 // input; Insider Threat loses an activity; 3 of 5 rules of category Data
 // Exfiltration cannot fire". "unknown" where a mapping is unknown, never
-// "none": "use cases unknown (an event type of no activity)", "no use case
-// or rule known to need it".
+// "none": "use cases unknown (an event type of no activity)", "2 rules of
+// unknown event types may watch it too", "no use case or rule known to need
+// it".
 std::string BlindsText(const sources::Blinds& blinded);
+// The same for a row; a drop loses nothing yet and says so.
+std::string BlindsText(const SourceRow& row);
 
 // The rules that cannot fire, over every category.
 int64_t RulesCannotFire(const sources::Blinds& blinded);

@@ -67,7 +67,7 @@ data RowData(const SourceRow& row) {
   d.set("lastSeen", row.Figures->LastSeen ? data(*row.Figures->LastSeen) : data(false));
   d.set("strip", StripData(row));
   d.set("faulty", Faulty(row.What));
-  d.set("blinds", BlindsText(*row.Blinded));
+  d.set("blinds", BlindsText(row));
   const bool some = row.Related && !row.Related->empty();
   d.set("relatedLabel", row.IsParser ? "Event types" : "Parsers");
   d.set("related", some ? fmt::format("{}", fmt::join(*row.Related, ", ")) : std::string("unknown"));

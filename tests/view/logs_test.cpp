@@ -76,7 +76,6 @@ sources::Assessment Sample() {
                                      Blinding({}, {{"Data Exfiltration", 1, 5, 2}}));
   mail.SilentEventTypes = {"mail-out"};
   sources::ParserState dns = Parser("dns-b", State::DroppedCritical, {"dns-query"});
-  dns.Blinded.UseCases = {"Malware"};
   dns.Figures.Now = 80;
   a.Parsers = {proxy, mail, dns, Parser("vpn-d", State::Healthy, {"vpn-login"}),
                Parser("edr-e", State::NotEvaluated, {"process-start"})};
@@ -205,6 +204,7 @@ TEST(LogSources, WhatASourceBlindsNeverSaysNone) {
        "1 of 5 rules of category Data Exfiltration cannot fire (2 more of unknown event types)"},
       {sources::Blinds{{"Insider Threat", "Malware"}, {}, {}, false}, "Insider Threat and Malware lose an activity"},
       {sources::Blinds{{}, {}, {}, true}, "use cases unknown (an event type of no activity)"},
+      {sources::Blinds{{}, {}, {}, false, 2}, "2 rules of unknown event types may watch it too"},
       {sources::Blinds{}, "no use case or rule known to need it"},
   };
   for (const auto& [blinds, text] : cases) EXPECT_EQ(view::BlindsText(blinds), text);
@@ -237,7 +237,8 @@ TEST(LogSources, PageSectionAfterWhatToFixFirst) {
                     "mail-c", "<span class=\"state silent\">partly silent</span>", "Silent: mail-out",
                     "badge-swipe<div class=\"sub\">event type, parsers unknown</div>", "never seen",
                     "use cases unknown (an event type of no activity)", "Parsers: unknown",
-                    "dns-b", "<span class=\"state dropped\">dropped (critical)</span>", "Malware loses an activity",
+                    "dns-b", "<span class=\"state dropped\">dropped (critical)</span>",
+                    "nothing lost yet: its events still come, fewer than usual",
                     "</table>",
                     "<b>No collection of sessions</b> on 2 days: 2026-12-03, 2026-12-04.",
                     "<details class=\"sources\"><summary>1 healthy, 1 not evaluated",
@@ -309,7 +310,7 @@ TEST(LogSources, TextSectionAfterWhatToFixFirstWithin100Columns) {
                        "    event types: mail-in and mail-out; silent: mail-out\n"
                        "    blinds: 1 of 5 rules of category Data Exfiltration cannot fire (2 more of unknown event "
                        "types)\n",
-                       "  Event type badge-swipe: never seen\n    days ··········\n"
+                       "  Event type badge-swipe: never seen in these days\n    days ··········\n"
                        "    parsers: unknown\n    blinds: use cases unknown (an event type of no activity)\n",
                        "  Parser dns-b: dropped (critical): ",
                        "  healthy: vpn-d\n  not evaluated (too few earlier days): edr-e\n"
