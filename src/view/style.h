@@ -33,7 +33,7 @@ td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-sp
   padding: 12px 16px; margin: 0 0 16px; overflow-wrap: anywhere; }
 .warning b { display: block; font-size: 17px; margin-bottom: 2px; }
 table.sources td .sub { color: var(--muted); font-size: 12.5px; margin-top: 2px; }
-table.sources td.name { font-weight: 600; }
+table.sources td.name { font-weight: 600; width: 170px; overflow-wrap: break-word; }
 table.sources td.name .sub { font-weight: 400; }
 table.sources .desc { font-size: 13.5px; margin-top: 3px; }
 table.sources .blinds { font-weight: 600; color: #991b1b; }
