@@ -93,20 +93,8 @@ sources::Assessment Sample() {
   return a;
 }
 
-std::string Section(const std::string& page, const std::string& id) {
-  const size_t start = page.find("<section id=\"" + id + "\"");
-  if (start == std::string::npos) return "";
-  return page.substr(start, page.find("</section>", start) - start);
-}
-
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
-  size_t at = 0;
-  for (const auto& p : parts) {
-    const size_t found = text.find(p, at);
-    ASSERT_NE(found, std::string::npos) << p << " missing or out of order in\n" << text;
-    at = found + p.size();
-  }
-}
+using viewtest::ExpectInOrder;
+using viewtest::Section;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;

@@ -22,23 +22,8 @@ std::string PageOf(const std::string& name, const std::string& earlier = "") {
   return view::Page(r, &t);
 }
 
-// The part of the page from the section's start to the next section's.
-std::string Section(const std::string& page, const std::string& id) {
-  const size_t start = page.find("<section id=\"" + id + "\"");
-  if (start == std::string::npos) return "";
-  return page.substr(start, page.find("</section>", start) - start);
-}
-
-// Where each text first appears in `text`, in the order given: all found
-// and in increasing order means they appear in that order.
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
-  size_t at = 0;
-  for (const auto& p : parts) {
-    const size_t found = text.find(p, at);
-    ASSERT_NE(found, std::string::npos) << p << " missing or out of order";
-    at = found + p.size();
-  }
-}
+using viewtest::ExpectInOrder;
+using viewtest::Section;
 
 // Every page stands alone: nothing fetched, no script, printable, every
 // section there whatever the lists hold.
