@@ -34,7 +34,9 @@ const char* Level(sources::State what) {
 }
 
 data StripData(const SourceRow& row) {
-  const Strip s = PageStrip(*row.Strip);
+  const Strip s = PageStrip(*row.Strip, row.What == sources::State::Silent || row.What == sources::State::PartlySilent
+                                            ? row.Figures->Since
+                                            : std::nullopt);
   if (s.Bars.empty()) return data(false);
   data d;
   d.set("width", Num(s.Width));
@@ -51,6 +53,13 @@ data StripData(const SourceRow& row) {
     bars.push_back(bar);
   }
   d.set("bars", List(bars));
+  if (s.SinceX < 0) {
+    d.set("since", false);
+  } else {
+    data since("x", Num(s.SinceX));
+    since.set("title", fmt::format("silent since {}", *row.Figures->Since));
+    d.set("since", since);
+  }
   d.set("first", s.First);
   d.set("last", s.Last);
   d.set("left", s.Left > 0 ? data(fmt::format("the last {} days", s.Bars.size())) : data(false));

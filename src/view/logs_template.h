@@ -13,7 +13,7 @@ inline constexpr const char* kSourceRowPartial =
     R"(<td><span class="state {{level}}">{{state}}</span>{{#describe}}<div class="desc">{{describe}}</div>{{/describe}})"
     R"({{#lastSeen}}<div class="sub">last seen {{lastSeen}}</div>{{/lastSeen}}</td>)"
     R"(<td class="stripcell">{{#strip}}<svg class="strip" viewBox="0 0 {{width}} {{height}}" preserveAspectRatio="none" role="img" aria-label="{{label}}">)"
-    R"({{#bars}}<rect class="{{class}}" x="{{x}}" y="{{y}}" width="{{barWidth}}" height="{{barHeight}}"><title>{{title}}</title></rect>{{/bars}}</svg>)"
+    R"({{#bars}}<rect class="{{class}}" x="{{x}}" y="{{y}}" width="{{barWidth}}" height="{{barHeight}}"><title>{{title}}</title></rect>{{/bars}}{{#since}}<line class="since" x1="{{x}}" x2="{{x}}" y1="0" y2="{{height}}"><title>{{title}}</title></line>{{/since}}</svg>)"
     R"(<div class="axis"><span>{{first}}</span>{{#left}}<span>{{left}}</span>{{/left}}<span>{{last}}</span></div>{{/strip}}</td>)"
     R"(<td>{{#faulty}}<div class="blinds">{{blinds}}</div>{{/faulty}}<div class="sub">{{relatedLabel}}: {{related}}</div>)"
     R"({{#silentTypes}}<div class="sub">Silent: {{silentTypes}}</div>{{/silentTypes}}</td></tr>
@@ -29,7 +29,7 @@ inline constexpr const char* kLogSourcesPartial = R"(<section id="sources">
 <tbody>
 {{#faults}}{{> sourceRow}}{{/faults}}</tbody>
 </table>{{/hasFaults}}
-{{^hasFaults}}<div class="callout ok"><b>No source is silent or dropped</b>Every parser and event type with a judgement sent events as usual.</div>{{/hasFaults}}
+{{^hasFaults}}<div class="sources-ok"><b>No source is silent or dropped</b>Every parser and event type with a judgement sent events as usual.</div>{{/hasFaults}}
 {{#missing}}<p class="missing-coll"><b>No collection of {{name}}</b> on {{count}}: {{days}}.</p>
 {{/missing}}{{#others}}<details class="sources"><summary>{{summary}}</summary>
 <table class="sources">

@@ -22,7 +22,7 @@ int64_t Largest(const std::vector<sources::StripDay>& days, size_t from) {
 
 }  // namespace
 
-Strip PageStrip(const std::vector<sources::StripDay>& days) {
+Strip PageStrip(const std::vector<sources::StripDay>& days, const std::optional<std::string>& since) {
   Strip s;
   s.Left = days.size() > kPageStripDays ? days.size() - kPageStripDays : 0;
   const int64_t most = Largest(days, s.Left);
@@ -49,6 +49,7 @@ Strip PageStrip(const std::vector<sources::StripDay>& days) {
     bar.Y = kHeight - bar.Height;
     if (!d.Complete) bar.Class += " part";
     bar.Title = fmt::format("{}: {}{}", d.Day, what, d.Complete ? "" : " (incomplete day)");
+    if (since && d.Day == *since) s.SinceX = bar.X - (kStep - kBar) / 2;
     s.Bars.push_back(std::move(bar));
   }
   s.Width = s.Bars.empty() ? kStep : double(s.Bars.size()) * kStep - (kStep - kBar);

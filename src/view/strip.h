@@ -3,6 +3,7 @@
 // in the terminal.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,14 @@ struct Strip {
   std::vector<StripBar> Bars;    // oldest first
   std::string First, Last;       // the days at either end
   size_t Left = 0;               // earlier days not shown
+  double SinceX = -1;            // where a silence begins, between two bars; -1: none shown
 };
 
 // Bars scaled to the strip's largest count; a day without events and a
 // missing day get a mark of their own at full height or on the base line,
-// so neither reads as a small count.
-Strip PageStrip(const std::vector<sources::StripDay>& days);
+// so neither reads as a small count. `since`, the first silent day, is
+// marked by a line before its bar when the strip shows it.
+Strip PageStrip(const std::vector<sources::StripDay>& days, const std::optional<std::string>& since = {});
 
 // One character per day, the last kTextStripDays: "▁".."█" for counts
 // (scaled to the largest), "·" for a complete day without events, "×" for a

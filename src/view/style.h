@@ -43,6 +43,7 @@ svg.strip rect.count { fill: #475569; }
 svg.strip rect.zero { fill: var(--low); }
 svg.strip rect.missing { fill: #cbd5e1; }
 svg.strip rect.part { opacity: .4; }
+svg.strip line.since { stroke: var(--low); stroke-width: 1.5; stroke-dasharray: 3 2; vector-effect: non-scaling-stroke; }
 .axis { display: flex; justify-content: space-between; font-size: 11px; color: var(--muted); font-variant-numeric: tabular-nums; }
 span.state { display: inline-block; font-size: 11px; font-weight: 700; text-transform: uppercase; letter-spacing: .05em;
   padding: 1px 6px; border-radius: 3px; color: #fff; background: var(--muted); white-space: nowrap; }
@@ -52,6 +53,8 @@ span.key { display: inline-block; width: 9px; height: 9px; vertical-align: -1px;
 span.key.zero { background: var(--low); height: 3px; vertical-align: 1px; } span.key.missing { background: #cbd5e1; }
 p.missing-coll { margin: 10px 0 0; padding: 8px 12px; border-left: 5px solid var(--mid); background: #fffbeb;
   border-radius: 0 6px 6px 0; overflow-wrap: anywhere; }
+.sources-ok { border-left: 5px solid var(--high); background: #f0fdf4; padding: 10px 14px; border-radius: 0 6px 6px 0; }
+.sources-ok b { display: block; margin-bottom: 4px; }
 details.sources { margin-top: 12px; }
 details.sources summary { cursor: pointer; color: var(--muted); font-weight: 600; }
 footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8px; }

@@ -219,6 +219,8 @@ TEST(LogSources, PageSectionAfterWhatToFixFirst) {
                     "<rect class=\"zero\" x=\"30\" y=\"29\" width=\"4.5\" height=\"3\"><title>2026-12-06: no "
                     "events</title>",
                     "<rect class=\"zero part\" x=\"54\"", "<title>2026-12-10: no events (incomplete day)</title>",
+                    "<line class=\"since\" x1=\"29.25\" x2=\"29.25\" y1=\"0\" y2=\"32\"><title>silent since "
+                    "2026-12-06</title></line></svg>",
                     "<div class=\"blinds\">Web Threats left with no input; Insider Threat loses an activity; 3 of 5 "
                     "rules of category Data Exfiltration cannot fire</div>",
                     "Event types: web-activity, web-upload",
@@ -327,6 +329,9 @@ TEST(LogSources, StripsMarkMissingZeroAndIncompleteDays) {
   EXPECT_EQ(s.Bars[4].Title, "2026-12-05: 20 events (incomplete day)");
   EXPECT_EQ(s.First, "2026-12-01");
   EXPECT_EQ(s.Last, "2026-12-05");
+  EXPECT_EQ(s.SinceX, -1);
+  EXPECT_EQ(view::PageStrip(days, Day(4)).SinceX, 17.25);  // between the third bar and the fourth
+  EXPECT_EQ(view::PageStrip(days, "2026-11-30").SinceX, -1);  // before the strip
   EXPECT_EQ(view::TextStrip(days), "▅▃×·█");
   // A tiny count still shows; a long history shows its last days.
   EXPECT_GT(view::PageStrip(Days({100000, 1})).Bars[1].Height, 1);
