@@ -108,7 +108,7 @@ std::vector<std::string> Subjects(const std::vector<view::FixItem>& items) {
   return out;
 }
 
-TEST(LogSources, FixFirstRanksSourcesByWhatTheyBlindBeforeMembers) {
+TEST(ViewLogSources, FixFirstRanksSourcesByWhatTheyBlindBeforeMembers) {
   const view::LogSources logs{Sample(), {}};
   view::Extras x;
   x.Logs = &logs;
@@ -135,7 +135,7 @@ TEST(LogSources, FixFirstRanksSourcesByWhatTheyBlindBeforeMembers) {
   EXPECT_EQ(view::FixFirst(viewtest::Load("demo"), nullptr, x).front().Subject, "data center (entities)");
 }
 
-TEST(LogSources, RankWithinTheSources) {
+TEST(ViewLogSources, RankWithinTheSources) {
   struct Case {
     const char* what;
     std::vector<sources::ParserState> parsers;
@@ -181,7 +181,7 @@ TEST(LogSources, RankWithinTheSources) {
   }
 }
 
-TEST(LogSources, WhatASourceBlindsNeverSaysNone) {
+TEST(ViewLogSources, WhatASourceBlindsNeverSaysNone) {
   const std::vector<std::pair<sources::Blinds, std::string>> cases = {
       {Blinding({"Web Threats"}, {}), "Web Threats left with no input"},
       {Blinding({"Web Threats", "Malware", "Phishing"}, {}), "Web Threats, Malware and Phishing left with no input"},
@@ -198,7 +198,7 @@ TEST(LogSources, WhatASourceBlindsNeverSaysNone) {
   for (const auto& [blinds, text] : cases) EXPECT_EQ(view::BlindsText(blinds), text);
 }
 
-TEST(LogSources, PageSectionAfterWhatToFixFirst) {
+TEST(ViewLogSources, PageSectionAfterWhatToFixFirst) {
   const view::LogSources logs{Sample(), {}};
   view::Extras x;
   x.Logs = &logs;
@@ -242,7 +242,7 @@ TEST(LogSources, PageSectionAfterWhatToFixFirst) {
   EXPECT_EQ(s.find("<div class=\"blinds\">none"), std::string::npos);
 }
 
-TEST(LogSources, NamesAreTextAndEveryStateHasItsWords) {
+TEST(ViewLogSources, NamesAreTextAndEveryStateHasItsWords) {
   sources::Assessment a;
   a.Days = {Day(1)};
   a.Parsers = {Parser("<script>alert(1)</script>", State::Silent, {"<b>t</b>"},
@@ -257,7 +257,7 @@ TEST(LogSources, NamesAreTextAndEveryStateHasItsWords) {
   EXPECT_EQ(s.find("<b>t"), std::string::npos);
 }
 
-TEST(LogSources, NotEvaluatedAndRecordsNotRead) {
+TEST(ViewLogSources, NotEvaluatedAndRecordsNotRead) {
   const view::Report demo = viewtest::Load("demo");
   const view::LogSources unread{std::nullopt, {"/r/brevant-1.run.jsonl: line 1: not a run record"}};
   struct Case {
@@ -286,7 +286,7 @@ TEST(LogSources, NotEvaluatedAndRecordsNotRead) {
   }
 }
 
-TEST(LogSources, TextSectionAfterWhatToFixFirstWithin100Columns) {
+TEST(ViewLogSources, TextSectionAfterWhatToFixFirstWithin100Columns) {
   sources::Assessment a = Sample();
   a.Parsers[0].Parser = std::string(120, 'p');  // a name no line holds
   const view::LogSources logs{a, {}};
@@ -316,7 +316,7 @@ TEST(LogSources, TextSectionAfterWhatToFixFirstWithin100Columns) {
   }
 }
 
-TEST(LogSources, StripsMarkMissingZeroAndIncompleteDays) {
+TEST(ViewLogSources, StripsMarkMissingZeroAndIncompleteDays) {
   std::vector<sources::StripDay> days = Days({10, 5, -1, 0, 20});
   const view::Strip s = view::PageStrip(days);
   ASSERT_EQ(s.Bars.size(), 5u);
@@ -354,7 +354,7 @@ struct Members {
   view::Trend trend = view::Compare(now, before);
 };
 
-TEST(LogSources, JsonLinesInTheFixFirstOrder) {
+TEST(ViewLogSources, JsonLinesInTheFixFirstOrder) {
   const view::LogSources logs{Sample(), {}};
   Members m;
   view::Extras x;
@@ -422,7 +422,7 @@ TEST(LogSources, JsonLinesInTheFixFirstOrder) {
 }
 
 // Run records beside reports, read for one report or for several.
-class Beside : public ::testing::Test {
+class ViewRunRecords : public ::testing::Test {
  protected:
   std::filesystem::path dir;
   void SetUp() override {
@@ -456,7 +456,7 @@ class Beside : public ::testing::Test {
   }
 };
 
-TEST_F(Beside, NoneBrokenNewerAndJudged) {
+TEST_F(ViewRunRecords, NoneBrokenNewerAndJudged) {
   EXPECT_FALSE(*view::ReadRunRecordBeside(Report("none")));
   Record("good", Valid());
   const auto good = view::ReadRunRecordBeside(Report("good"));
