@@ -245,6 +245,7 @@ void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vecto
   page.set("hasFix", !items.empty());
   page.set("fix", List(items));
   page.set("threshold", ThresholdText(x.Threshold));
+  page.set("judged", x.Logs && x.Logs->Assessed);
   // The box names only who went silent and who came back; the rest of
   // each group's members not monitored are under its row.
   std::vector<data> silent;

@@ -128,7 +128,7 @@ tr.who td { border-bottom: 1px solid var(--line); padding-top: 0; }
 {{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
 {{#groups}}<div class="silent-group"><b>{{label}}</b>: {{count}} went silent<div class="names">{{#names}}<span class="tag silent">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{#cameBack}}<details class="who"><summary>{{summary}}</summary><div class="names">{{#names}}<span class="tag back">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div></details>{{/cameBack}}</div>
 {{/groups}}</div>{{/silent}}
-{{#hasFix}}<p class="note">Log sources first, those that blind a use case or a rule on top; then {{#silent}}members who went silent, then {{/silent}}by the members or activities each concerns{{#silent}}; changes last{{/silent}}. Monitored below {{threshold}} is to fix.</p>
+{{#hasFix}}<p class="note">{{#judged}}Log sources first, those that blind a use case or a rule on top; then {{/judged}}{{^judged}}Ranked {{/judged}}{{#silent}}members who went silent, then {{/silent}}by the members or activities each concerns{{#silent}}; changes last{{/silent}}. Monitored below {{threshold}} is to fix.</p>
 <ol class="fix">
 {{#fix}}<li class="{{kind}}"><b>{{subject}}</b><span class="kind">{{kindText}}</span><div>{{why}}</div></li>
 {{/fix}}</ol>{{/hasFix}}
