@@ -2,6 +2,7 @@
 
 #include "db/db.h"
 #include "db/paginate.h"
+#include "scope/calendar.h"
 #include "stages/activities/labels.h"
 
 namespace stages::activities {
@@ -85,11 +86,35 @@ std::vector<db::Doc> sourcePipeline(const db::Context& ctx, Source source,
   return pipeline;
 }
 
-errs::Result<void> gather(db::Context& ctx, Source source, const std::vector<db::Doc>& extraStages,
-                          Tally& tally) {
+errs::Result<std::vector<std::string>> gather(db::Context& ctx, Source source,
+                                              const std::vector<db::Doc>& extraStages, Tally& tally) {
   auto names = collections(ctx, source);
   if (!names) return errs::Fail(names.error());
-  return gatherRows(ctx, source, *names, extraStages, nullptr, rowDecoder(source, tally));
+  const db::DecodeFunc<Counted> decode = rowDecoder(source, tally);
+  if (const char* field = DayField(source)) {
+    tally.CountDaysBy(field);
+    if (auto ok = gatherRows(ctx, source, *names, extraStages, field, decode); !ok) return errs::Fail(ok.error());
+    return names;
+  }
+  // An event outside sequences counts on its collection's date.
+  for (const std::string& name : *names) {
+    if (auto midnight = db::EventCollectionMidnight(name)) {
+      tally.CountOnDay(*midnight / scope::kMsPerDay);
+    } else {
+      tally.CountDaysBy("");  // no date: on no day (the window's names all have one)
+    }
+    if (auto ok = gatherRows(ctx, source, {name}, extraStages, nullptr, decode); !ok) return errs::Fail(ok.error());
+  }
+  return names;
+}
+
+const char* DayField(Source source) {
+  switch (source) {
+    case Source::Session: return "login_time";
+    case Source::Asset: return "day";
+    case Source::NoSequence: break;
+  }
+  return nullptr;
 }
 
 errs::Result<void> gatherRows(db::Context& ctx, Source source, const std::vector<std::string>& collectionNames,
