@@ -71,6 +71,8 @@ struct SourceDay {
   Status State = Status::Read;
   // Indexed like RunRecord::Types; empty when not Read (reads as zeros).
   std::vector<int64_t> Counts;
+
+  friend bool operator==(const SourceDay&, const SourceDay&) = default;
 };
 
 struct RunDay {
@@ -84,6 +86,8 @@ struct RunDay {
   SourceDay& Of(Source source);
   // Whether every source the run reads had no collection that day.
   bool AllMissing() const;
+
+  friend bool operator==(const RunDay&, const RunDay&) = default;
 };
 
 struct EventTypeInfo {
@@ -92,12 +96,16 @@ struct EventTypeInfo {
   std::optional<std::string> Activity;              // nullopt: none holds it
   std::vector<std::string> UseCases;
   std::vector<std::string> Rules;
+
+  friend bool operator==(const EventTypeInfo&, const EventTypeInfo&) = default;
 };
 
 struct RuleInfo {
   std::string Name;
   std::string Category;
   std::optional<std::vector<std::string>> EventTypes;  // nullopt: "unknown"
+
+  friend bool operator==(const RuleInfo&, const RuleInfo&) = default;
 };
 
 struct RunRecord {
@@ -112,6 +120,8 @@ struct RunRecord {
 
   // The index of `eventType` in Types, or -1.
   int IndexOf(std::string_view eventType) const;
+
+  friend bool operator==(const RunRecord&, const RunRecord&) = default;
 };
 
 // The record's text, handed to `out` a line at a time (each ending in "\n").
