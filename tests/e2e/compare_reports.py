@@ -130,6 +130,7 @@ def main():
     os.umask(harness.UMASK)
 
     runner = harness.Runner()
+    runner.every_report_has_a_run_record = False
     differing = 0
     demo_reports = {}
     for name, fixture, files in [demo_deployment(args.keep)] + e2e_deployments():
