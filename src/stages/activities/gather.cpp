@@ -52,13 +52,19 @@ errs::Result<std::vector<std::string>> collections(db::Context& ctx, Source sour
   return names;
 }
 
-const char* database(Source source) {
+// Where a source's rows are and the field that gives their day.
+struct Place {
+  const char* database;
+  const char* dayField;
+};
+
+Place place(Source source) {
   switch (source) {
-    case Source::Session: return "container_db";
-    case Source::Asset: return "entity_sequence_db";
+    case Source::Session: return {"container_db", "login_time"};
+    case Source::Asset: return {"entity_sequence_db", "day"};
     case Source::NoSequence: break;
   }
-  return "event_db";
+  return {"event_db", nullptr};
 }
 
 }  // namespace
@@ -108,21 +114,14 @@ errs::Result<std::vector<std::string>> gather(db::Context& ctx, Source source,
   return names;
 }
 
-const char* DayField(Source source) {
-  switch (source) {
-    case Source::Session: return "login_time";
-    case Source::Asset: return "day";
-    case Source::NoSequence: break;
-  }
-  return nullptr;
-}
+const char* DayField(Source source) { return place(source).dayField; }
 
 errs::Result<void> gatherRows(db::Context& ctx, Source source, const std::vector<std::string>& collectionNames,
                               const std::vector<db::Doc>& extraStages, const char* keepField,
                               const db::DecodeFunc<Counted>& decode) {
   const std::vector<db::Doc> pipeline = sourcePipeline(ctx, source, extraStages, keepField);
   for (const std::string& name : collectionNames) {
-    auto rows = db::Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
+    auto rows = db::Paginate<Counted>(ctx, ctx.client.collection(place(source).database, name), pipeline,
                                   std::nullopt, decode);
     if (!rows) return errs::Fail(errs::GetPaginateError(labels::kGetObserved, rows.error()));
   }
