@@ -8,51 +8,20 @@
 // counted by the allocator, and the time of both.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "heap.h"
 #include "ratio_reporter.h"
 #include "report/report.h"
 
 namespace {
 
-std::atomic<long long> live{0}, peak{0};
-
-void Count(void* p) {
-  if (!p) return;
-  const long long now = live += (long long)malloc_usable_size(p);
-  long long seen = peak.load();
-  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-  }
-}
-
-void ResetPeak() { peak = live.load(); }
-
-}  // namespace
-
-// Every allocation counted by its usable size. (g++ takes the replaced pair
-// for a mismatched one once it inlines them.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  Count(p);
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (p) live -= (long long)malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-
-namespace {
-
+using bench::heap::live;
+using bench::heap::peak;
+using bench::heap::ResetPeak;
 using Names = std::vector<std::string>;
 
 std::string User(size_t i) { return fmt::format("user{:07}", i); }

@@ -8,12 +8,16 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 namespace document {
 
 namespace {
 
+// Lines are written in the documented key order; they are read into the
+// map-based type, whose objects take many keys without a linear search each.
 using Json = nlohmann::ordered_json;
+using Read = nlohmann::json;
 
 constexpr const char* kFileKey = "file";
 constexpr const char* kFileName = "brevant run record";
@@ -38,25 +42,34 @@ constexpr const char* kUnknown = "unknown";
 constexpr const char* kRule = "rule";
 constexpr const char* kCategory = "category";
 
-std::string Line(const Json& j) {
-  // Ill-formed UTF-8 in a name is written as U+FFFD rather than refused.
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+// Ill-formed UTF-8 in a name is written as U+FFFD rather than refused.
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Line(const Json& j) { return Dump(j) + "\n"; }
+
+// A day's counts, written directly: a day may name hundreds of event types.
+std::string Counts(const std::vector<std::string>& types, const std::vector<int64_t>& counts) {
+  std::string out = "{";
+  for (size_t i = 0; i < counts.size() && i < types.size(); ++i) {
+    if (counts[i] == 0) continue;
+    if (out.size() > 1) out += ',';
+    out += Dump(types[i]);
+    out += ':';
+    out += std::to_string(counts[i]);
+  }
+  return out + "}";
 }
 
-Json Counts(const std::vector<std::string>& types, const std::vector<int64_t>& counts) {
-  Json out = Json::object();
-  for (size_t i = 0; i < counts.size() && i < types.size(); ++i)
-    if (counts[i] != 0) out[types[i]] = counts[i];
-  return out;
-}
-
-Json SourceValue(const std::vector<std::string>& types, const SourceDay& day) {
+std::string SourceValue(const std::vector<std::string>& types, const SourceDay& day) {
   switch (day.State) {
-    case SourceDay::Status::Missing: return kMissing;
-    case SourceDay::Status::NotRead: return kNotRead;
+    case SourceDay::Status::Missing: return Dump(kMissing);
+    case SourceDay::Status::NotRead: return Dump(kNotRead);
     case SourceDay::Status::Read: break;
   }
   return Counts(types, day.Counts);
+}
+
+std::string Field(const char* key, const std::string& value, bool first = false) {
+  return (first ? "{" : ",") + Dump(key) + ":" + value;
 }
 
 Json Texts(const std::vector<std::string>& texts) {
@@ -76,42 +89,42 @@ struct Bad {
 
 std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
 
-const Json& Member(const Json& j, const char* key) {
-  static const Json kNull;
+const Read& Member(const Read& j, const char* key) {
+  static const Read kNull;
   auto it = j.find(key);
   return it == j.end() ? kNull : *it;
 }
 
-std::string Text(const Json& j, const char* key) {
-  const Json& v = Member(j, key);
+std::string Text(const Read& j, const char* key) {
+  const Read& v = Member(j, key);
   if (!v.is_string()) throw Bad{Quoted(key) + " is not a text"};
   return v.get<std::string>();
 }
 
-std::vector<std::string> TextList(const Json& v, const char* key) {
+std::vector<std::string> TextList(const Read& v, const char* key) {
   if (!v.is_array()) throw Bad{Quoted(key) + " is not a list of texts"};
   std::vector<std::string> out;
   out.reserve(v.size());
-  for (const Json& e : v) {
+  for (const Read& e : v) {
     if (!e.is_string()) throw Bad{Quoted(key) + " is not a list of texts"};
     out.push_back(e.get<std::string>());
   }
   return out;
 }
 
-std::optional<std::vector<std::string>> TextListOrUnknown(const Json& j, const char* key) {
-  const Json& v = Member(j, key);
+std::optional<std::vector<std::string>> TextListOrUnknown(const Read& j, const char* key) {
+  const Read& v = Member(j, key);
   if (v.is_string() && v.get<std::string>() == kUnknown) return std::nullopt;
   return TextList(v, key);
 }
 
-bool Flag(const Json& j, const char* key) {
-  const Json& v = Member(j, key);
+bool Flag(const Read& j, const char* key) {
+  const Read& v = Member(j, key);
   if (!v.is_boolean()) throw Bad{Quoted(key) + " is not true or false"};
   return v.get<bool>();
 }
 
-int64_t Count(const Json& v, const std::string& type) {
+int64_t Count(const Read& v, const std::string& type) {
   if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max()))
     return v.get<int64_t>();
   if (v.is_number_integer() && v.get<int64_t>() >= 0) return v.get<int64_t>();
@@ -126,37 +139,54 @@ bool IsDay(const std::string& d) {
   return true;
 }
 
-// A day's counts as read, by name, before the record's types are known.
-using Named = std::map<std::string, int64_t, std::less<>>;
-struct ReadDay {
-  RunDay day;
-  Named total;
-  Named sources[3];
+// Event types numbered as they first appear; put in byte order at the end.
+class Names {
+ public:
+  uint32_t Id(const std::string& name) {
+    auto [it, fresh] = ids_.try_emplace(name, uint32_t(names_.size()));
+    if (fresh) names_.push_back(name);
+    return it->second;
+  }
+  bool Has(const std::string& name) const { return ids_.contains(name); }
+  const std::vector<std::string>& All() const { return names_; }
+
+ private:
+  std::unordered_map<std::string, uint32_t> ids_;
+  std::vector<std::string> names_;
 };
 
-Named NamedCounts(const Json& v, const char* key) {
+// A day's counts as read, by number, before the record's order is known.
+using Numbered = std::vector<std::pair<uint32_t, int64_t>>;
+struct ReadDay {
+  RunDay day;
+  Numbered total;
+  Numbered sources[3];
+};
+
+Numbered NumberedCounts(const Read& v, const char* key, Names& names) {
   if (!v.is_object()) throw Bad{Quoted(key) + " is not an object of counts"};
-  Named out;
-  for (const auto& [type, n] : v.items()) out.emplace(type, Count(n, type));
+  Numbered out;
+  out.reserve(v.size());
+  for (const auto& [type, n] : v.items()) out.emplace_back(names.Id(type), Count(n, type));
   return out;
 }
 
-ReadDay ReadDayLine(const Json& j) {
+ReadDay ReadDayLine(const Read& j, Names& names) {
   ReadDay r;
   r.day.Day = Text(j, kDay);
   if (!IsDay(r.day.Day)) throw Bad{"\"day\" is not a day of the form YYYY-MM-DD"};
   r.day.Complete = Flag(j, kComplete);
-  r.total = NamedCounts(Member(j, kEventTypes), kEventTypes);
+  r.total = NumberedCounts(Member(j, kEventTypes), kEventTypes, names);
   for (Source source : kSources) {
     const char* key = SourceKey(source);
-    const Json& v = Member(j, key);
+    const Read& v = Member(j, key);
     SourceDay& into = r.day.Of(source);
     if (v.is_string() && v.get<std::string>() == kMissing) {
       into.State = SourceDay::Status::Missing;
     } else if (v.is_string() && v.get<std::string>() == kNotRead) {
       into.State = SourceDay::Status::NotRead;
     } else if (v.is_object()) {
-      r.sources[int(source)] = NamedCounts(v, key);
+      r.sources[int(source)] = NumberedCounts(v, key, names);
     } else {
       throw Bad{Quoted(key) + " is not an object of counts, \"missing\" or \"not read\""};
     }
@@ -164,11 +194,11 @@ ReadDay ReadDayLine(const Json& j) {
   return r;
 }
 
-EventTypeInfo ReadEventTypeLine(const Json& j) {
+EventTypeInfo ReadEventTypeLine(const Read& j) {
   EventTypeInfo e;
   e.EventType = Text(j, kEventType);
   e.Parsers = TextListOrUnknown(j, kParsers);
-  const Json& activity = Member(j, kActivity);
+  const Read& activity = Member(j, kActivity);
   if (activity.is_string()) e.Activity = activity.get<std::string>();
   else if (!activity.is_null()) throw Bad{"\"activity\" is not a text or null"};
   e.UseCases = TextList(Member(j, kUseCases), kUseCases);
@@ -176,7 +206,7 @@ EventTypeInfo ReadEventTypeLine(const Json& j) {
   return e;
 }
 
-RuleInfo ReadRuleLine(const Json& j) {
+RuleInfo ReadRuleLine(const Read& j) {
   RuleInfo r;
   r.Name = Text(j, kRule);
   r.Category = Text(j, kCategory);
@@ -184,9 +214,10 @@ RuleInfo ReadRuleLine(const Json& j) {
   return r;
 }
 
-std::vector<int64_t> Indexed(const Named& counts, const RunRecord& record) {
-  std::vector<int64_t> out(record.Types.size(), 0);
-  for (const auto& [type, n] : counts) out[size_t(record.IndexOf(type))] = n;
+// Counts by number into the record's order (`at` maps a number to its index).
+std::vector<int64_t> Indexed(const Numbered& counts, const std::vector<uint32_t>& at) {
+  std::vector<int64_t> out(at.size(), 0);
+  for (const auto& [id, n] : counts) out[at[id]] = n;
   return out;
 }
 
@@ -245,12 +276,11 @@ void WriteRunRecord(const RunRecord& record, const std::function<void(std::strin
   head[kEndsNow] = record.EndsNow;
   out(Line(head));
   for (const RunDay& day : record.Days) {
-    Json j;
-    j[kDay] = day.Day;
-    j[kComplete] = day.Complete;
-    j[kEventTypes] = Counts(record.Types, day.Counts);
-    for (Source source : kSources) j[SourceKey(source)] = SourceValue(record.Types, day.Of(source));
-    out(Line(j));
+    std::string line = Field(kDay, Dump(day.Day), true);
+    line += Field(kComplete, day.Complete ? "true" : "false");
+    line += Field(kEventTypes, Counts(record.Types, day.Counts));
+    for (Source source : kSources) line += Field(SourceKey(source), SourceValue(record.Types, day.Of(source)));
+    out(line + "}\n");
   }
   for (const EventTypeInfo& e : record.EventTypes) {
     Json j;
@@ -273,7 +303,8 @@ void WriteRunRecord(const RunRecord& record, const std::function<void(std::strin
 errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text) {
   RunRecord record;
   std::vector<ReadDay> days;
-  std::map<std::string, EventTypeInfo, std::less<>> infos;
+  Names names;
+  std::vector<std::optional<EventTypeInfo>> infos;  // by number
   size_t lineNo = 0;
   bool headRead = false;
   try {
@@ -284,7 +315,7 @@ errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text) {
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (line.empty()) continue;
-      const Json j = Json::parse(line, nullptr, false);
+      const Read j = Read::parse(line, nullptr, false);
       if (j.is_discarded() || !j.is_object()) throw Bad{"not a JSON object"};
       if (!headRead) {
         const Json& file = Member(j, kFileKey);
@@ -302,11 +333,13 @@ errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text) {
         record.EndsNow = Flag(j, kEndsNow);
         headRead = true;
       } else if (j.contains(kDay)) {
-        days.push_back(ReadDayLine(j));
+        days.push_back(ReadDayLine(j, names));
       } else if (j.contains(kEventType)) {
         EventTypeInfo e = ReadEventTypeLine(j);
-        std::string name = e.EventType;
-        if (!infos.emplace(std::move(name), std::move(e)).second) throw Bad{"an event type listed twice"};
+        const uint32_t id = names.Id(e.EventType);
+        if (infos.size() <= id) infos.resize(id + 1);
+        if (infos[id]) throw Bad{"an event type listed twice"};
+        infos[id] = std::move(e);
       } else if (j.contains(kRule)) {
         record.Rules.push_back(ReadRuleLine(j));
       }
@@ -319,28 +352,30 @@ errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text) {
   }
   if (!headRead) return errs::Fail(std::string("empty: not a brevant run record"));
 
-  // Every name a day counts has its type, listed or not.
-  for (const ReadDay& d : days) {
-    for (const Named* counts : {&d.total, &d.sources[0], &d.sources[1], &d.sources[2]})
-      for (const auto& entry : *counts)
-        if (!infos.contains(entry.first))
-          infos.emplace(entry.first, EventTypeInfo{entry.first, std::nullopt, std::nullopt, {}, {}});
-  }
-  record.Types.reserve(infos.size());
-  record.EventTypes.reserve(infos.size());
-  for (auto& entry : infos) {
-    record.Types.push_back(entry.first);
-    record.EventTypes.push_back(std::move(entry.second));
+  // Every name a day counts has its type, listed or not (then unknown).
+  const std::vector<std::string>& all = names.All();
+  infos.resize(all.size());
+  std::vector<uint32_t> order(all.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&all](uint32_t a, uint32_t b) { return all[a] < all[b]; });
+  std::vector<uint32_t> at(all.size());
+  record.Types.reserve(all.size());
+  record.EventTypes.reserve(all.size());
+  for (uint32_t id : order) {
+    at[id] = uint32_t(record.Types.size());
+    record.Types.push_back(all[id]);
+    record.EventTypes.push_back(infos[id] ? std::move(*infos[id])
+                                          : EventTypeInfo{all[id], std::nullopt, std::nullopt, {}, {}});
   }
   std::sort(days.begin(), days.end(), [](const ReadDay& a, const ReadDay& b) { return a.day.Day < b.day.Day; });
   for (size_t i = 1; i < days.size(); ++i)
     if (days[i].day.Day == days[i - 1].day.Day) return errs::Fail("the day " + days[i].day.Day + " is listed twice");
   record.Days.reserve(days.size());
   for (ReadDay& d : days) {
-    d.day.Counts = Indexed(d.total, record);
+    d.day.Counts = Indexed(d.total, at);
     for (Source source : kSources) {
       SourceDay& s = d.day.Of(source);
-      if (s.State == SourceDay::Status::Read) s.Counts = Indexed(d.sources[int(source)], record);
+      if (s.State == SourceDay::Status::Read) s.Counts = Indexed(d.sources[int(source)], at);
     }
     record.Days.push_back(std::move(d.day));
   }
