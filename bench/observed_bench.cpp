@@ -3,8 +3,11 @@
 // the counters, attributing each event type to its activity and filling the
 // per-activity maps, against a bare libbson walk of the same rows that only
 // sums the counters, and against the same processing with the row loop's
-// corruption check before each row. Rows are what the cursor hands over after
-// the pipeline's projection: {"event_types_with_counters": {five counters}}.
+// corruption check before each row, and against the same processing without
+// the counts by day that the run record lists. Rows are what the cursor hands
+// over after the pipeline's projection: {"login_time": ms, "event_types_with_
+// counters": {five counters}}, their logins spread over 30 days in runs of a
+// day, as a window's collections give them.
 #include <benchmark/benchmark.h>
 #include <bson/bson.h>
 
@@ -49,6 +52,8 @@ const bench::Rows& rows() {
     out.offsets.reserve(kRows);
     for (size_t i = 0; i < kRows; ++i) {
       bson_t row = BSON_INITIALIZER, counters;
+      const int64_t day = int64_t(i * 30 / kRows) + 19700;
+      bson_append_int64(&row, "login_time", -1, day * 86400000 + int64_t(next() % 86400000));
       bson_append_document_begin(&row, "event_types_with_counters", -1, &counters);
       size_t first = next() % types.size();
       for (int c = 0; c < kCountersPerRow; ++c) {
@@ -72,14 +77,38 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4) / 1048576.0; }
 
+// The stage's work per row: counters decoded, attributed and counted by day.
 void BM_ObservedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
   const catalogue::Catalogue risk = catalogue();
   resetPeak();
   for (auto _ : state) {
     stages::activities::Tally tally(risk);
+    tally.CountDaysBy("login_time");
     const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
     std::vector<stages::activities::Counted> kept;  // what Paginate keeps per row
+    bench::EachRow(r, [&](const bson_t* row) {
+      auto value = decode(db::View(row));
+      if (value) kept.push_back(*value);
+    });
+    auto observed = tally.Observed();
+    auto byDay = tally.ByDay();
+    benchmark::DoNotOptimize(observed);
+    benchmark::DoNotOptimize(byDay);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations() * kRows));
+  state.counters["peak_MiB_above_rows"] = double(bench::StatusKiB("VmHWM:")) / 1024.0 - rowsMiB();
+}
+
+// The same without the counts by day (what the stage did before the run
+// record).
+void BM_WithoutDays(benchmark::State& state) {
+  const bench::Rows& r = rows();
+  const catalogue::Catalogue risk = catalogue();
+  for (auto _ : state) {
+    stages::activities::Tally tally(risk);
+    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
+    std::vector<stages::activities::Counted> kept;
     bench::EachRow(r, [&](const bson_t* row) {
       auto value = decode(db::View(row));
       if (value) kept.push_back(*value);
@@ -88,7 +117,6 @@ void BM_ObservedProcessing(benchmark::State& state) {
     benchmark::DoNotOptimize(observed);
   }
   state.SetItemsProcessed(int64_t(state.iterations() * kRows));
-  state.counters["peak_MiB_above_rows"] = double(bench::StatusKiB("VmHWM:")) / 1024.0 - rowsMiB();
 }
 
 // The same with the check the row loop makes before a row is decoded: a
@@ -98,6 +126,7 @@ void BM_CheckedProcessing(benchmark::State& state) {
   const catalogue::Catalogue risk = catalogue();
   for (auto _ : state) {
     stages::activities::Tally tally(risk);
+    tally.CountDaysBy("login_time");
     const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
     std::vector<stages::activities::Counted> kept;
     bench::EachRow(r, [&](const bson_t* row) {
@@ -129,6 +158,7 @@ void BM_BareWalk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ObservedProcessing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WithoutDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckedProcessing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 
@@ -137,7 +167,7 @@ BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::RatioReporter reporter(
-      bench::Describe(rows()), "BM_ObservedProcessing", {"BM_BareWalk", "BM_CheckedProcessing"});
+      bench::Describe(rows()), "BM_ObservedProcessing", {"BM_BareWalk", "BM_WithoutDays", "BM_CheckedProcessing"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 }

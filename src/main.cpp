@@ -73,7 +73,7 @@ const Stage kStages[] = {
     [](Run& r) { return Keep(stages::volume::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
     [](Run& r) -> errs::Result<void> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
-                        r.users, r.poi,    r.timeline,   r.volume};
+                        r.users, r.poi,    r.timeline,   r.volume,    r.risk};
       if (auto path = report::Write(in, r.log); !path) return errs::Fail(path.error());
       return {};
     },

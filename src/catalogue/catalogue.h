@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,23 @@ struct Activity {
   std::vector<std::string> Events;
 };
 
+// A rule of the rule file: its category and, where the catalogue looked into
+// it (a rule that fills a use case), the event types it watches.
+struct Rule {
+  std::string Name;
+  std::string Category;                                // "" when it has none
+  std::optional<std::vector<std::string>> EventTypes;  // nullopt: not known
+
+  friend bool operator==(const Rule&, const Rule&) = default;
+};
+
 struct Catalogue {
   std::map<std::string, std::vector<std::string>> UseCases;
   std::map<std::string, std::vector<std::string>> UseCaseRules;
   std::vector<Activity> Activities;
   std::vector<std::string> FilteredOutActivities;
   std::map<std::string, std::vector<std::string>> UseCaseToActivity;
+  std::vector<Rule> Rules;  // in the rule file's order
 };
 
 // The stage's results are the catalogue every later stage reads.

@@ -202,7 +202,7 @@ errs::Result<Results> loadCatalogue(const hocon::Config& conf, const std::string
   if (!r) return r;
   auto rules = readCustomRules(rulesFile, log);
   if (!rules) return errs::Fail(rules.error());
-  if (*rules) addCustomRulesToUseCases(r->UseCases, **rules, getModel, log);
+  if (*rules) r->Rules = addCustomRulesToUseCases(r->UseCases, **rules, getModel, log);
   r->UseCaseToActivity = loadUseCaseToActivityMapping(r->UseCases, r->Activities);
   return r;
 }

@@ -31,10 +31,13 @@ std::vector<std::string> uniqueConcat(std::vector<std::string> present,
 
 }  // namespace
 
-void addCustomRulesToUseCases(UseCaseMap& useCases, const std::vector<CustomRule>& rules,
-                              const ModelLookup& getModel, logging::Logger& log) {
+std::vector<Rule> addCustomRulesToUseCases(UseCaseMap& useCases, const std::vector<CustomRule>& rules,
+                                           const ModelLookup& getModel, logging::Logger& log) {
   std::set<std::string> customCategories;
+  std::vector<Rule> out;
+  out.reserve(rules.size());
   for (const CustomRule& rule : rules) {
+    out.push_back(Rule{rule.Name, rule.Category.value_or(""), std::nullopt});
     if (rule.Nil) {
       warn(log, fmt::format("Rule for {} was nil", rule.Name));
       continue;
@@ -52,12 +55,14 @@ void addCustomRulesToUseCases(UseCaseMap& useCases, const std::vector<CustomRule
     if (!events) continue;
     log.Debugf("Events found for custom rule '{}' with category '{}' are: [{}]", rule.Name,
                category, fmt::join(*events, ","));
+    out.back().EventTypes = *events;
     if (it != useCases.end())
       it->second = uniqueConcat(it->second, *events);
     else
       useCases.emplace(category, std::move(*events));
     customCategories.insert(category);
   }
+  return out;
 }
 
 UseCaseMap loadUseCaseToActivityMapping(const UseCaseMap& useCases,

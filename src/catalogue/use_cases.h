@@ -24,8 +24,9 @@ struct CustomRule {
 };
 
 // Adds the event types of custom rules to the use cases they name. A use case
-// configured with at least one event type is never changed.
-void addCustomRulesToUseCases(UseCaseMap& useCases, const std::vector<CustomRule>& rules,
+// configured with at least one event type is never changed. Gives every rule
+// in order, with the event types of those it looked into.
+std::vector<Rule> addCustomRulesToUseCases(UseCaseMap& useCases, const std::vector<CustomRule>& rules,
                               const ModelLookup& getModel, logging::Logger& log);
 
 // Per use case, the names of the activities sharing an event type with it, in

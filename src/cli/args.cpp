@@ -68,6 +68,9 @@ Outputs, in the root directory:
   brevant-FROM-TO-XXXXX.json        one report per run, named after the window
   brevant-FROM-TO-XXXXX.members.csv beside it, who the report counts, by name
                                     (mode 0600; MembersFile = false: none)
+  brevant-FROM-TO-XXXXX.run.jsonl   beside it, what the run read, day by day
+                                    and event type by event type (mode 0644;
+                                    it names no person)
 
 The database password: write MongoUrl = ${{BREVANT_MONGO_URL}} in brevant.conf
 and set BREVANT_MONGO_URL in the scheduler's environment, rather than keeping

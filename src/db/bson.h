@@ -4,6 +4,7 @@
 
 #include <bson/bson.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -165,6 +166,16 @@ class Element {
       case BSON_TYPE_INT64: return bson_iter_int64_unsafe(&it_);
       case BSON_TYPE_DOUBLE: return WholeDouble(bson_iter_double_unsafe(&it_));
       default: return std::nullopt;
+    }
+  }
+  // An instant in milliseconds since the epoch: a date, or a number as
+  // stored by the product (int32, int64, or a double, its fraction
+  // dropped toward the past); nullopt for anything else.
+  std::optional<int64_t> Millis() const {
+    switch (Type()) {
+      case BSON_TYPE_DATE_TIME: return bson_iter_date_time(&it_);
+      case BSON_TYPE_DOUBLE: return WholeDouble(std::floor(bson_iter_double_unsafe(&it_)));
+      default: return WholeNumber();
     }
   }
   // A document's or an array's elements as a View over the same bytes;

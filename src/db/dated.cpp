@@ -57,12 +57,23 @@ std::vector<std::string> FilterEventColsByScope(const scope::Window& window,
   std::vector<std::string> kept;
   const int64_t from = scope::ToMS(window.From), to = scope::ToMS(window.To);
   for (const auto& name : collectionNames) {
-    if (name.size() <= 15) continue;
-    auto midnight = DateMidnightMS(std::string_view(name).substr(7, name.size() - 9));
+    auto midnight = EventCollectionMidnight(name);
     if (midnight && *midnight >= from && *midnight <= to) kept.push_back(name);
   }
   SortDescending(kept);
   return kept;
+}
+
+std::optional<int64_t> DatedCollectionMidnight(std::string_view templ, std::string_view name) {
+  const size_t mark = templ.find('?');
+  if (mark == std::string_view::npos || name.size() != templ.size() - 1 + 8) return std::nullopt;
+  if (!name.starts_with(templ.substr(0, mark)) || !name.ends_with(templ.substr(mark + 1))) return std::nullopt;
+  return DateMidnightMS(name.substr(mark, 8));
+}
+
+std::optional<int64_t> EventCollectionMidnight(std::string_view name) {
+  if (name.size() <= 15) return std::nullopt;
+  return DateMidnightMS(name.substr(7, name.size() - 9));
 }
 
 }  // namespace db

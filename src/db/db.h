@@ -4,9 +4,11 @@
 // values). It knows the databases' layout, never what a row means.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/bson.h"
@@ -38,6 +40,14 @@ std::vector<std::string> FilterDatedColsByScope(const scope::Window& window,
                                                 const std::string& templateDatedCollection);
 std::vector<std::string> FilterEventColsByScope(const scope::Window& window,
                                                 const std::vector<std::string>& collectionNames);
+
+// The date a collection is named for, as midnight UTC in milliseconds: a
+// day-named collection of the template ("container_20240305_collection"), or
+// an event collection (the eight digits after its seventh character, as
+// FilterEventColsByScope reads them); nullopt for a name of neither form.
+std::optional<int64_t> DatedCollectionMidnight(std::string_view templateDatedCollection,
+                                               std::string_view name);
+std::optional<int64_t> EventCollectionMidnight(std::string_view name);
 
 // The oldest day ("20240305") of the data the deployment keeps, where its
 // day-named collections tell: the oldest such collection of sessions, asset

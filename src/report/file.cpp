@@ -124,8 +124,17 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
     return errs::Fail(
         errs::Fatal(errs::GetError(labels::kMain, "Could not marshal the report to JSON", text.error())));
   }
-  // The members file goes first: a report on disk always has its members
-  // file beside it (unless the setting turns it off).
+  // The run record and the members file go first: a report on disk always
+  // has its run record beside it, and its members file (unless the setting
+  // turns it off).
+  const std::string record = document::RunRecordFileName(path);
+  const document::RunRecord made = MakeRunRecord(in);
+  auto recorded = WriteFileWith(record, 0644, [&made](FileOut& out) {
+    document::WriteRunRecord(made, [&out](std::string_view text) { out.Append(text); });
+  });
+  if (!recorded) {
+    return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the run record", recorded.error())));
+  }
   std::optional<std::string> members;
   if (in.conf.Environment.MembersFile) {
     members = MembersFileName(path);
@@ -133,14 +142,17 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
       WriteMembers(in.users, in.assets, in.poi, [&out](std::string_view text) { out.Append(text); });
     });
     if (!ok) {
+      ::unlink(record.c_str());
       return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the members file", ok.error())));
     }
   }
   if (auto ok = WriteFile(path, *text); !ok) {
     if (members) ::unlink(members->c_str());
+    ::unlink(record.c_str());
     return errs::Fail(errs::Fatal(
         errs::GetError(labels::kMain, "Could not write the report JSON to the output file", ok.error())));
   }
+  log.Info("Run record written to " + record);
   if (members) log.Info("Members file written to " + *members);
   // The one line a person running the program looks for.
   log.Info("Report written to " + path);

@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "catalogue/coverage.h"
 #include "document/document.h"
+#include "document/run_record.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
 #include "scope/scope.h"
@@ -39,6 +41,7 @@ struct Inputs {
   const stages::populations::Results& poi;
   const stages::timeline::Results& timeline;
   const stages::volume::Results& volume;
+  const catalogue::Catalogue& risk;
 };
 
 document::Report Generate(const Inputs& in, logging::Logger& log);
@@ -119,12 +122,20 @@ std::string CsvField(std::string_view text);
 void WriteMembers(const stages::users::Results& users, const stages::assets::Results& assets,
                   const stages::populations::Results& poi, const std::function<void(std::string_view)>& out);
 
-// The last stage: "Generating report", assemble, encode, write the members
-// file (mode 0600: it names people) and then the report (each through a
-// temporary file renamed into place), then "Members file written to" and
-// "Report written to" with their paths. A members file that cannot be
-// written ends the run with no report; a report that cannot be written
-// takes its members file away. Gives the report's path.
+// The run record of the report (document/run_record.h): the window, the
+// days the activities stage counted, one line per event type (its parsers,
+// activity, use cases and rules) and one per rule of the rule file.
+// Filtered event types are left out everywhere, also from a rule's list.
+document::RunRecord MakeRunRecord(const Inputs& in);
+
+// The last stage: "Generating report", assemble, encode, write the run
+// record (mode 0644: it names no person), the members file (mode 0600: it
+// names people) and then the report (each through a temporary file renamed
+// into place), then "Run record written to", "Members file written to" and
+// "Report written to" with their paths. A run record or members file that
+// cannot be written ends the run with no report; a failure after the run
+// record takes what was written before it away, so a report on disk always
+// has its run record. Gives the report's path.
 errs::Result<std::string> Write(const Inputs& in, logging::Logger& log);
 // The same, with the report's path given.
 errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const std::string& path);

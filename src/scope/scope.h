@@ -29,6 +29,7 @@ struct Bounds {
 struct Window {
   Instant From;  // inclusive
   Instant To;    // exclusive
+  bool EndsNow = false;  // To is the time of the run (Scope.To = "NOW")
 };
 
 int64_t ToMS(const Instant& t);

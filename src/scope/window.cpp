@@ -66,6 +66,7 @@ errs::Result<Window> Compute(const Bounds& sc, Instant now) {
   auto to = ComputeTo(Upper(sc.To), now);
   if (!to) return errs::Fail(to.error());
   w.To = *to;
+  w.EndsNow = Upper(sc.To) == "NOW";
 
   std::string from = Upper(sc.From);
   if (auto days = ParseInteger(from)) {
@@ -78,7 +79,10 @@ errs::Result<Window> Compute(const Bounds& sc, Instant now) {
   auto date = ParseDate(from);
   if (!date) return errs::Fail(errs::GetError(labels::kInit, "Could not parse from date", errs::Plain(date.error())));
   w.From = *date;
-  if (w.From.ms > w.To.ms) std::swap(w.From, w.To);
+  if (w.From.ms > w.To.ms) {
+    std::swap(w.From, w.To);
+    w.EndsNow = false;  // now is its start then
+  }
   return w;
 }
 

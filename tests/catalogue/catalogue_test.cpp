@@ -48,7 +48,7 @@ TEST(AddCustomRules, FillEmptyOrMissingUseCasesButNeverConfiguredOnes) {
       fact("r7", "Hollow", {}),
   };
   Logged l;
-  addCustomRulesToUseCases(useCases, rules, noModels(), l.log);
+  const std::vector<Rule> kept = addCustomRulesToUseCases(useCases, rules, noModels(), l.log);
   EXPECT_EQ(useCases["Configured"], (Names{"a", "b"}));
   EXPECT_EQ(sorted(useCases["Empty"]), (Names{"c", "d", "e"}));
   EXPECT_EQ(sorted(useCases["New"]), (Names{"x", "y"}));
@@ -57,6 +57,15 @@ TEST(AddCustomRules, FillEmptyOrMissingUseCasesButNeverConfiguredOnes) {
   EXPECT_FALSE(useCases.contains(""));
   EXPECT_EQ(useCases.size(), 4u);
   EXPECT_EQ(l.text, "");  // skipping a configured use case or an empty category says nothing
+  // Every rule in order; event types only for those looked into (a rule of a
+  // configured use case or of no category is not).
+  EXPECT_EQ(kept, (std::vector<Rule>{{"r1", "Configured", std::nullopt},
+                                     {"r2", "Empty", Names{"c", "d"}},
+                                     {"r3", "Empty", Names{"d", "e"}},
+                                     {"r4", "New", Names{"x"}},
+                                     {"r5", "New", Names{"x", "y"}},
+                                     {"r6", "", std::nullopt},
+                                     {"r7", "Hollow", Names{}}}));
 }
 
 TEST(AddCustomRules, SkippedRulesAndTheirWarnings) {
@@ -65,8 +74,12 @@ TEST(AddCustomRules, SkippedRulesAndTheirWarnings) {
   CustomRule noCategory{"bare", false, std::nullopt, RuleFields{"FACT", Names{"z"}, std::nullopt}};
   CustomRule missingModel{"modelled", false, "Lost", RuleFields{"gone", std::nullopt, std::nullopt}};
   Logged l;
-  addCustomRulesToUseCases(useCases, {nil, noCategory, missingModel}, noModels(), l.log);
+  const std::vector<Rule> kept =
+      addCustomRulesToUseCases(useCases, {nil, noCategory, missingModel}, noModels(), l.log);
   EXPECT_TRUE(useCases.empty());  // a rule whose event types fail creates nothing
+  EXPECT_EQ(kept, (std::vector<Rule>{{"nilRule", "", std::nullopt},
+                                     {"bare", "", std::nullopt},
+                                     {"modelled", "Lost", std::nullopt}}));
   EXPECT_NE(l.text.find("Warning: risk.addCustomRulesToUseCases - Rule for nilRule was nil"),
             std::string::npos);
   EXPECT_NE(l.text.find("Warning: risk.addCustomRulesToUseCases - RuleCategory for rule bare was nil"),

@@ -127,6 +127,17 @@ TEST(RiskLoad, CatalogueWithCustomRules) {
   EXPECT_EQ(r->UseCaseToActivity.at("Empty"), (Names{"File Activity"}));
   EXPECT_EQ(r->UseCaseToActivity.at("New Case"), (Names{"Usb", "Logons"}));
 
+  // Every rule in file order; event types only where the catalogue looked
+  // into the rule (not a configured use case's, nor one it skips).
+  std::vector<std::pair<std::string, bool>> known;
+  for (const Rule& rule : r->Rules) known.emplace_back(rule.Name, rule.EventTypes.has_value());
+  EXPECT_EQ(known, (std::vector<std::pair<std::string, bool>>{
+                       {"DX-9", false}, {"E-1", true}, {"N-1", true}, {"N-2", true},
+                       {"Lost", false}, {"Blank", false}, {"Flat", false}, {"NoCat", false}}));
+  ASSERT_EQ(r->Rules.size(), 8u);
+  EXPECT_EQ(r->Rules[1].EventTypes, Names{"file-read"});
+  EXPECT_EQ(r->Rules[1].Category, "Empty");
+
   for (const char* warning : {
            "Warning: risk.addCustomRulesToUseCases - Rule for Flat was nil",
            "Warning: risk.addCustomRulesToUseCases - RuleCategory for rule NoCat was nil",

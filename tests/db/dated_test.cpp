@@ -100,4 +100,26 @@ TEST(FilterEventColsByScope, KeepsSeventeenCharacterNamesDatedInsideTheWindow) {
   }
 }
 
+// The date a collection is named for, which the run record counts it on.
+TEST(CollectionMidnight, TheDateOfADayNamedOrEventCollection) {
+  const int64_t mar5 = Utc("2024-03-05").ms;
+  const struct {
+    const char* name;
+    std::optional<int64_t> dated, event;
+  } cases[] = {
+      {"container_20240305_collection", mar5, std::nullopt},
+      {"container_20240230_collection", std::nullopt, std::nullopt},  // no such date
+      {"container_2024035_collection", std::nullopt, std::nullopt},
+      {"container_collection", std::nullopt, std::nullopt},
+      {"xcontainer_20240305_collection", std::nullopt, std::nullopt},
+      {"evtcol_20240305_0", std::nullopt, mar5},
+      {"evtcol_20240305_12", std::nullopt, std::nullopt},  // the date is read at a fixed place
+      {"events_2024030", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(db::DatedCollectionMidnight("container_?_collection", c.name), c.dated) << c.name;
+    EXPECT_EQ(db::EventCollectionMidnight(c.name), c.event) << c.name;
+  }
+}
+
 }  // namespace

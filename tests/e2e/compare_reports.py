@@ -66,7 +66,7 @@ def masked(text, home, url):
     random part."""
     text = text.replace(home, "HOME").replace(url, "URL")
     text = re.sub(r"\d{4}[/-]\d\d[/-]\d\d[ T]\d\d:\d\d:\d\d(\.\d+)?", "TIME", text)
-    text = re.sub(r"(brevant-\d{8}-\d{8}-)[0-9a-f]{5}(\.json|\.members\.csv)", r"\1XXXXX\2", text)
+    text = re.sub(r"(brevant-\d{8}-\d{8}-)[0-9a-f]{5}(\.json|\.members\.csv|\.run\.jsonl)", r"\1XXXXX\2", text)
     # A port of the loopback, as the driver names the server in its messages.
     port = re.search(r":(\d+)", url.split("//", 1)[-1])
     if port:
@@ -130,6 +130,7 @@ def main():
     os.umask(harness.UMASK)
 
     runner = harness.Runner()
+    runner.every_report_has_a_run_record = False
     differing = 0
     demo_reports = {}
     for name, fixture, files in [demo_deployment(args.keep)] + e2e_deployments():

@@ -52,6 +52,7 @@ def main():
         return f
 
     runner = harness.Runner()
+    runner.every_report_has_a_run_record = False
     first = None
     for binary in args.binaries:
         runner.binary = os.path.abspath(binary)

@@ -10,9 +10,9 @@ fail points or command record are skipped.
 
 Besides the base class of a test (BrevantTestCase) it gives a class whose tests
 all read one run (OneRun), the report's text layout (encode, LayoutChecks) and
-a reader of the log (log_entries), and the reader of the members file
-(members_rows, members_problems), which every run that writes a report is
-checked with.
+a reader of the log (log_entries), and the readers of the members file
+(members_rows, members_problems) and of the run record (run_record_lines,
+run_record_problems), which every run that writes a report is checked with.
 """
 
 import csv
@@ -226,6 +226,7 @@ class Run:
         self.stderr = proc.stderr
         self.reports = sorted(glob.glob(os.path.join(home, "brevant-*.json")))
         self.members_files = sorted(glob.glob(os.path.join(home, "brevant-*.members.csv")))
+        self.run_records = sorted(glob.glob(os.path.join(home, "brevant-*.run.jsonl")))
         self.report_text = None
         self.report = None
         self.members_text = None
@@ -251,6 +252,9 @@ class BrevantTestCase(unittest.TestCase):
     """Base class of the tests: one or more runs each, in homes of their own."""
 
     maxDiff = None
+    # False in the tools that compare binaries: they run ones older than the
+    # run record (a record that is there is still checked).
+    every_report_has_a_run_record = True
 
     @classmethod
     def setUpClass(cls):
@@ -335,6 +339,19 @@ class BrevantTestCase(unittest.TestCase):
             with open(report, encoding="utf-8") as r, \
                     open(members, encoding="utf-8", newline="") as m:
                 self.assertEqual(members_problems(json.load(r), m.read()), [], members)
+        # Every report has its run record, whatever the configuration, and
+        # its days count what the report's activities count; no run record
+        # is left without its report.
+        self.assertEqual(run.run_records, [run_record_path(r) for r in run.reports
+                                           if self.every_report_has_a_run_record
+                                           or os.path.exists(run_record_path(r))])
+        for report in run.reports:
+            if not os.path.exists(run_record_path(report)):
+                continue
+            with open(report, encoding="utf-8") as r, \
+                    open(run_record_path(report), encoding="utf-8", newline="") as rec:
+                self.assertEqual(run_record_problems(json.load(r), rec.read()), [],
+                                 run_record_path(report))
         return run
 
     def assertExit(self, run, code):
@@ -553,6 +570,81 @@ def members_problems(report, text):
         elif c == "\n" and not quoted and text[i - 1] != "\r":
             problems.append("a line end that is not CR LF")
             break
+    return problems
+
+
+# --- the run record ----------------------------------------------------------
+
+SOURCES = ("sessions", "assetSequences", "events")
+
+
+def run_record_path(report_path):
+    return report_path[:-len(".json")] + ".run.jsonl"
+
+
+def run_record_lines(text):
+    """(head, days, event types by name, rules) of a run record's text;
+    raises on a line that is not a JSON object."""
+    if text and not text.endswith("\n"):
+        raise AssertionError("the run record does not end with a line break")
+    lines = [json.loads(line) for line in text.split("\n")[:-1]]
+    for line in lines:
+        if not isinstance(line, dict):
+            raise AssertionError("run record line: %r" % line)
+    if not lines:
+        raise AssertionError("an empty run record")
+    head, rest = lines[0], lines[1:]
+    days = [l for l in rest if "day" in l]
+    types = {l["eventType"]: l for l in rest if "eventType" in l}
+    rules = [l for l in rest if "rule" in l]
+    if len(days) + len(types) + len(rules) != len(rest):
+        raise AssertionError("run record lines of no kind (or an event type twice)")
+    return head, days, types, rules
+
+
+def run_record_problems(report, text):
+    """What does not hold in a run record, or between it and its report:
+    its head; days oldest first, each once, each day's "eventTypes" the sum
+    of the sources read, a source's state a count object, "missing" or "not
+    read"; a line for every event type a day or a rule names; for every
+    activity row of the report, the days' counts of the event types the
+    record gives to that activity summing to its count."""
+    problems = []
+    head, days, types, rules = run_record_lines(text)
+    if head.get("file") != "brevant run record" or head.get("schema") != 1:
+        problems.append("head: %r" % head)
+    stamp = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+    if not all(isinstance(head.get(k), str) and stamp.match(head[k]) for k in ("from", "to")) \
+            or not isinstance(head.get("endsNow"), bool):
+        problems.append("head's window: %r" % head)
+    names = [d["day"] for d in days]
+    if names != sorted(set(names)):
+        problems.append("days not oldest first, or repeated: %r" % names)
+    for d in days:
+        total = {}
+        for source in SOURCES:
+            got = d.get(source)
+            if got in ("missing", "not read"):
+                continue
+            if not isinstance(got, dict):
+                problems.append("%s %s: %r" % (d["day"], source, got))
+                continue
+            for t, n in got.items():
+                total[t] = total.get(t, 0) + n
+        if d.get("eventTypes") != total:
+            problems.append("%s: eventTypes %r, the sources sum to %r" % (d["day"], d.get("eventTypes"), total))
+        for t in d.get("eventTypes", {}):
+            if t not in types:
+                problems.append("%s: %r has no line" % (d["day"], t))
+    for r in rules:
+        for t in r["eventTypes"] if isinstance(r.get("eventTypes"), list) else []:
+            if t not in types:
+                problems.append("rule %r: %r has no line" % (r["rule"], t))
+    for row in report["activityUseCaseMetrics"]:
+        mine = {t for t, line in types.items() if line.get("activity") == row["name"]}
+        counted = sum(n for d in days for t, n in d["eventTypes"].items() if t in mine)
+        if counted != row["count"]:
+            problems.append("%r: the days count %d, the report %d" % (row["name"], counted, row["count"]))
     return problems
 
 

@@ -62,10 +62,13 @@ class FullDeploymentMembers(harness.OneRun):
     def test_file_beside_the_report_mode_0600_and_no_temporary_file_left(self):
         report = self.out.reports[0]
         members = harness.members_path(report)
+        record = harness.run_record_path(report)
         self.assertEqual(os.stat(members).st_mode & 0o777, 0o600)
+        # The run record names no person: readable by all.
+        self.assertEqual(os.stat(record).st_mode & 0o777, 0o644)
         self.assertEqual(sorted(os.listdir(self.home)),
                          sorted(["config", "brevant.log", os.path.basename(report),
-                                 os.path.basename(members)]))
+                                 os.path.basename(members), os.path.basename(record)]))
         with open(members, "rb") as f:
             raw = f.read()
         self.assertTrue(raw.startswith(b"population,category,member,monitored\r\n,users,alice,yes\r\n"))
@@ -73,7 +76,8 @@ class FullDeploymentMembers(harness.OneRun):
 
     def test_log_names_both_files_once_both_are_written(self):
         entries = harness.log_entries(self.out.log)
-        self.assertEqual(entries[-2:], [
+        self.assertEqual(entries[-3:], [
+            ("INFO", "Run record written to " + harness.run_record_path(self.out.reports[0])),
             ("INFO", "Members file written to " + harness.members_path(self.out.reports[0])),
             ("INFO", "Report written to " + self.out.reports[0])])
 
@@ -154,6 +158,7 @@ class OddNames(harness.BrevantTestCase):
         out = self.run_odd("false")
         self.assertEqual(out.members_files, [])
         self.assertEqual(len(out.reports), 1)
+        self.assertEqual(out.run_records, [harness.run_record_path(out.reports[0])])
         self.assertNotIn("Members file", out.log)
         self.assertNotIn("MembersFile", out.log)
 

@@ -59,6 +59,7 @@ struct Fixture {
   stages::populations::Results poi;
   stages::timeline::Results timeline;
   stages::volume::Results volume;
+  catalogue::Catalogue risk;
   logging::Logger log;
   std::string lines;
 
@@ -67,7 +68,7 @@ struct Fixture {
     log.CaptureTo(&lines);
   }
   Inputs In() const {
-    return Inputs{conf, window, activities, notables, assets, users, poi, timeline, volume};
+    return Inputs{conf, window, activities, notables, assets, users, poi, timeline, volume, risk};
   }
 };
 
@@ -229,15 +230,16 @@ TEST(Report, WriteStageFailuresAreFatalWithNoFile) {
             "Error: main - Could not marshal the report to JSON: unsupported value: +Inf");
   EXPECT_TRUE(home.Files().empty());
 
+  // A home that is not there: the run record, written first, fails first
+  // (no setting turns it off).
   f.notables.UseCaseCoverages.clear();
-  f.conf.Environment.MembersFile = false;  // its own failure comes first otherwise
+  f.conf.Environment.MembersFile = false;
   setenv("BREVANT_HOME", (home.path / "missing").c_str(), 1);
   f.conf.Files = settings::Files::At();
   bad = Write(f.In(), f.log);
   ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().text.rfind(
-                "Error: main - Could not write the report JSON to the output file: open ", 0),
-            0u)
+  EXPECT_EQ(bad.error().kind, errs::Kind::Fatal);
+  EXPECT_EQ(bad.error().text.rfind("Error: main - Could not write the run record: open ", 0), 0u)
       << bad.error().text;
   EXPECT_TRUE(home.Files().empty());
 }
@@ -339,11 +341,22 @@ TEST(MembersFile, WrittenBeforeTheReportWithMode0600) {
   struct stat st{};
   ASSERT_EQ(stat(members.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The run record beside them, 0644: it names no person.
+  const std::string record = document::RunRecordFileName(*path);
+  ASSERT_EQ(stat(record.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  auto read = document::ReadRunRecord(record);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->From, "2024-02-04T00:00:00Z");
+  EXPECT_EQ(read->To, "2024-03-05T00:00:00Z");
   const std::vector<fs::path> listed = home.Files();
   const std::set<fs::path> files(listed.begin(), listed.end());
-  EXPECT_EQ(files, (std::set<fs::path>{*path, members}));
+  EXPECT_EQ(files, (std::set<fs::path>{*path, members, record}));
+  const size_t recordLine = f.lines.find("[INFO] Run record written to " + record + "\n");
   const size_t line = f.lines.find("[INFO] Members file written to " + members + "\n");
+  EXPECT_NE(recordLine, std::string::npos) << f.lines;
   EXPECT_NE(line, std::string::npos) << f.lines;
+  EXPECT_LT(recordLine, line) << f.lines;
   EXPECT_LT(line, f.lines.find("[INFO] Report written to ")) << f.lines;
 
   f.conf.Environment.MembersFile = false;
@@ -351,14 +364,27 @@ TEST(MembersFile, WrittenBeforeTheReportWithMode0600) {
   auto alone = Write(f.In(), f.log);
   ASSERT_TRUE(alone);
   EXPECT_FALSE(fs::exists(MembersFileName(*alone)));
+  EXPECT_TRUE(fs::exists(document::RunRecordFileName(*alone)));
   EXPECT_EQ(f.lines.find("Members"), std::string::npos);
 }
 
 TEST(MembersFile, FailedWritesLeaveNeitherFile) {
   TempHome home;
   Fixture f;
-  // A directory where the members file goes: fatal, and no report.
   const fs::path report = home.path / "brevant-20240204-20240305-00000.json";
+  const fs::path record = document::RunRecordFileName(report);
+  // A directory where the run record goes: fatal, and nothing else written.
+  fs::create_directory(record);
+  auto unrecorded = WriteAt(f.In(), f.log, report);
+  ASSERT_FALSE(unrecorded);
+  EXPECT_EQ(unrecorded.error().kind, errs::Kind::Fatal);
+  EXPECT_EQ(unrecorded.error().text.rfind("Error: main - Could not write the run record: rename ", 0), 0u)
+      << unrecorded.error().text;
+  EXPECT_EQ(home.Files(), std::vector<fs::path>{record});
+  fs::remove(record);
+
+  // A directory where the members file goes: fatal, and no report; the run
+  // record written first is taken away again.
   fs::create_directory(MembersFileName(report));
   auto blocked = WriteAt(f.In(), f.log, report);
   ASSERT_FALSE(blocked);
@@ -368,8 +394,8 @@ TEST(MembersFile, FailedWritesLeaveNeitherFile) {
   EXPECT_EQ(home.Files(), std::vector<fs::path>{MembersFileName(report)});
   fs::remove(MembersFileName(report));
 
-  // A directory where the report goes: the members file written first is
-  // taken away again.
+  // A directory where the report goes: the run record and the members file
+  // written first are taken away again.
   fs::create_directory(report);
   auto taken = WriteAt(f.In(), f.log, report);
   ASSERT_FALSE(taken);
@@ -379,6 +405,73 @@ TEST(MembersFile, FailedWritesLeaveNeitherFile) {
       << taken.error().text;
   EXPECT_EQ(home.Files(), std::vector<fs::path>{report});
   EXPECT_EQ(f.lines.find("written to"), std::string::npos) << f.lines;
+}
+
+// The run record, assembled from what the stages kept.
+
+using Names = std::vector<std::string>;
+using Status = document::SourceDay::Status;
+
+constexpr int64_t kMar4 = kMar5 - kDay;  // 2024-03-04 00:00:00 UTC
+
+stages::activities::DayCounts day(std::string name, bool complete,
+                                  std::map<std::string, int64_t> sessions, Status assets,
+                                  std::map<std::string, int64_t> assetCounts = {}) {
+  stages::activities::DayCounts d;
+  d.Day = std::move(name);
+  d.Complete = complete;
+  d.Of(document::Source::Sessions).Counts = std::move(sessions);
+  d.Of(document::Source::AssetSequences) = {assets, std::move(assetCounts)};
+  d.Of(document::Source::Events).State = Status::NotRead;
+  return d;
+}
+
+TEST(RunRecord, AssembledFromTheStages) {
+  Fixture f;
+  // Ends now, in the local zone and not on a whole second: the record gives
+  // UTC to the second.
+  f.window = {{kMar4, false}, {kMar4 + 36 * 3600000 + 30250, true}, true};
+  f.activities.Days = {day("2024-03-04", true, {{"logon", 3}, {"mystery", 2}}, Status::Missing),
+                       day("2024-03-05", false, {{"logon", 1}}, Status::Read, {{"file-read", 4}})};
+  f.volume.EventParsers = {{"logon", {"p1", "p2"}}, {"vpn", {}}};
+  catalogue::Catalogue& risk = f.risk;
+  risk.Activities = {{"Logons", {"logon", "shared"}}, {"Remote", {"shared", "vpn"}}, {"Files", {"file-read", "noise"}}};
+  risk.FilteredOutActivities = {"noise"};
+  risk.UseCases = {{"Access", {"logon", "vpn"}}, {"Data", {"file-read", "usb"}}};
+  risk.UseCaseToActivity = {{"Access", {"Logons", "Remote"}}, {"Data", {"Files"}}, {"Wide", {"Remote"}}};
+  risk.Rules = {{"R1", "Access", Names{"logon", "noise", "rule-only"}}, {"R2", "Data", std::nullopt}};
+  const document::RunRecord r = MakeRunRecord(f.In());
+  EXPECT_EQ(r.From, "2024-03-04T00:00:00Z");
+  EXPECT_EQ(r.To, "2024-03-05T12:00:30Z");
+  EXPECT_TRUE(r.EndsNow);
+  // Every type a day, an activity, a use case or a rule names; the filtered
+  // one nowhere, not even in the rule that watches it.
+  EXPECT_EQ(r.Types, (Names{"file-read", "logon", "mystery", "rule-only", "shared", "usb", "vpn"}));
+  const std::vector<document::EventTypeInfo> want{
+      {"file-read", std::nullopt, "Files", {"Data"}, {}},
+      {"logon", Names{"p1", "p2"}, "Logons", {"Access"}, {"R1"}},
+      {"mystery", std::nullopt, std::nullopt, {}, {}},
+      {"rule-only", std::nullopt, std::nullopt, {}, {"R1"}},
+      {"shared", std::nullopt, "Logons", {"Access"}, {}},  // the first activity holding it
+      {"usb", std::nullopt, std::nullopt, {}, {}},
+      {"vpn", std::nullopt, "Remote", {"Access", "Wide"}, {}},  // no parser named: unknown
+  };
+  EXPECT_EQ(r.EventTypes, want);
+  EXPECT_EQ(r.Rules, (std::vector<document::RuleInfo>{{"R1", "Access", Names{"logon", "rule-only"}},
+                                                       {"R2", "Data", std::nullopt}}));
+
+  ASSERT_EQ(r.Days.size(), 2u);
+  //                          file-read logon mystery rule-only shared usb vpn
+  const std::vector<int64_t> first{0, 3, 2, 0, 0, 0, 0}, second{4, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(r.Days[0].Day, "2024-03-04");
+  EXPECT_TRUE(r.Days[0].Complete);
+  EXPECT_EQ(r.Days[0].Counts, first);
+  EXPECT_EQ(r.Days[0].Sessions, (document::SourceDay{Status::Read, first}));
+  EXPECT_EQ(r.Days[0].AssetSequences, (document::SourceDay{Status::Missing, {}}));
+  EXPECT_EQ(r.Days[0].Events, (document::SourceDay{Status::NotRead, {}}));
+  EXPECT_FALSE(r.Days[1].Complete);
+  EXPECT_EQ(r.Days[1].Counts, second);
+  EXPECT_EQ(r.Days[1].AssetSequences.Counts, (std::vector<int64_t>{4, 0, 0, 0, 0, 0, 0}));
 }
 
 // A full disk: the write's failure is kept and nothing after it is written.

@@ -43,6 +43,8 @@ TEST(Window, ComputeTable) {
     ASSERT_TRUE(w) << c.to << " / " << c.from << ": " << w.error().text;
     EXPECT_EQ(w->From, c.wantFrom) << c.to << " / " << c.from << ": " << Format(w->From);
     EXPECT_EQ(w->To, c.wantTo) << c.to << " / " << c.from << ": " << Format(w->To);
+    // A window ends now when its end is the run's time (not when now is its start).
+    EXPECT_EQ(w->EndsNow, w->To == kNow) << c.to << " / " << c.from;
   }
 }
 

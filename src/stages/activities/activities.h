@@ -4,6 +4,7 @@
 // the total event count. Also the per-member tables the populations read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/coverage.h"
 #include "db/context.h"
+#include "document/run_record.h"
 #include "errs/errs.h"
 
 namespace stages::activities {
@@ -22,10 +24,28 @@ namespace stages::activities {
 using catalogue::Coverage;
 using catalogue::ObservedActivity;
 
+// One source's counts on one UTC day, or why it has none.
+struct SourceDayCounts {
+  document::SourceDay::Status State = document::SourceDay::Status::Read;
+  std::map<std::string, int64_t> Counts;  // an event type of no event has no key
+};
+
+// What the run counted on one UTC day, for the run record. Filtered event
+// types are left out; event types of no activity are there under their names.
+struct DayCounts {
+  std::string Day;  // "2024-03-05"
+  bool Complete = true;
+  std::array<SourceDayCounts, 3> Sources;  // in document::kSources order
+
+  SourceDayCounts& Of(document::Source source) { return Sources[size_t(source)]; }
+  const SourceDayCounts& Of(document::Source source) const { return Sources[size_t(source)]; }
+};
+
 struct Results {
   std::map<std::string, ObservedActivity> ObservedActivities;
   std::vector<Coverage> ObservedActivitiesCoverageStats;
   int64_t Count = 0;
+  std::vector<DayCounts> Days;  // oldest first (MakeDays, days.h)
 };
 
 errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk);

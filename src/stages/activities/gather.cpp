@@ -2,6 +2,7 @@
 
 #include "db/db.h"
 #include "db/paginate.h"
+#include "scope/calendar.h"
 #include "stages/activities/labels.h"
 
 namespace stages::activities {
@@ -51,13 +52,19 @@ errs::Result<std::vector<std::string>> collections(db::Context& ctx, Source sour
   return names;
 }
 
-const char* database(Source source) {
+// Where a source's rows are and the field that gives their day.
+struct Place {
+  const char* database;
+  const char* dayField;
+};
+
+Place place(Source source) {
   switch (source) {
-    case Source::Session: return "container_db";
-    case Source::Asset: return "entity_sequence_db";
+    case Source::Session: return {"container_db", "login_time"};
+    case Source::Asset: return {"entity_sequence_db", "day"};
     case Source::NoSequence: break;
   }
-  return "event_db";
+  return {"event_db", nullptr};
 }
 
 }  // namespace
@@ -85,19 +92,36 @@ std::vector<db::Doc> sourcePipeline(const db::Context& ctx, Source source,
   return pipeline;
 }
 
-errs::Result<void> gather(db::Context& ctx, Source source, const std::vector<db::Doc>& extraStages,
-                          Tally& tally) {
+errs::Result<std::vector<std::string>> gather(db::Context& ctx, Source source,
+                                              const std::vector<db::Doc>& extraStages, Tally& tally) {
   auto names = collections(ctx, source);
   if (!names) return errs::Fail(names.error());
-  return gatherRows(ctx, source, *names, extraStages, nullptr, rowDecoder(source, tally));
+  const db::DecodeFunc<Counted> decode = rowDecoder(source, tally);
+  if (const char* field = DayField(source)) {
+    tally.CountDaysBy(field);
+    if (auto ok = gatherRows(ctx, source, *names, extraStages, field, decode); !ok) return errs::Fail(ok.error());
+    return names;
+  }
+  // An event outside sequences counts on its collection's date.
+  for (const std::string& name : *names) {
+    if (auto midnight = db::EventCollectionMidnight(name)) {
+      tally.CountOnDay(*midnight / scope::kMsPerDay);
+    } else {
+      tally.CountDaysBy("");  // no date: on no day (the window's names all have one)
+    }
+    if (auto ok = gatherRows(ctx, source, {name}, extraStages, nullptr, decode); !ok) return errs::Fail(ok.error());
+  }
+  return names;
 }
+
+const char* DayField(Source source) { return place(source).dayField; }
 
 errs::Result<void> gatherRows(db::Context& ctx, Source source, const std::vector<std::string>& collectionNames,
                               const std::vector<db::Doc>& extraStages, const char* keepField,
                               const db::DecodeFunc<Counted>& decode) {
   const std::vector<db::Doc> pipeline = sourcePipeline(ctx, source, extraStages, keepField);
   for (const std::string& name : collectionNames) {
-    auto rows = db::Paginate<Counted>(ctx, ctx.client.collection(database(source), name), pipeline,
+    auto rows = db::Paginate<Counted>(ctx, ctx.client.collection(place(source).database, name), pipeline,
                                   std::nullopt, decode);
     if (!rows) return errs::Fail(errs::GetPaginateError(labels::kGetObserved, rows.error()));
   }

@@ -2,6 +2,7 @@
 // events outside any sequence.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "db/bson.h"
@@ -30,12 +31,18 @@ std::vector<db::Doc> sourcePipeline(const db::Context& ctx, Source source,
                                 const std::vector<db::Doc>& extraStages,
                                 const char* keepField = nullptr);
 
+// The field whose instant gives a row's day: "login_time" of a session,
+// "day" of an asset sequence; nullptr for events outside sequences, which
+// count on their collection's date.
+const char* DayField(Source source);
+
 // Runs the source's pipeline over each of the window's collections through
-// Paginate and adds every row to `tally`. A paging failure is the composed
-// "activities.getObserved" error; a collection list that cannot be had
-// aborts the run (errs::Abort).
-errs::Result<void> gather(db::Context& ctx, Source source, const std::vector<db::Doc>& extraStages,
-                          Tally& tally);
+// Paginate and adds every row to `tally`, by day too (the day field kept
+// beside the counters). Gives the collections read. A paging failure is the
+// composed "activities.getObserved" error; a collection list that cannot be
+// had aborts the run (errs::Abort).
+errs::Result<std::vector<std::string>> gather(db::Context& ctx, Source source,
+                                              const std::vector<db::Doc>& extraStages, Tally& tally);
 
 // The same over the given collections of the source, with `keepField` kept
 // beside the counters, every row to `decode`.

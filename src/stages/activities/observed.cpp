@@ -6,7 +6,9 @@
 
 #include "catalogue/names.h"
 #include "db/paginate.h"
+#include "scope/calendar.h"
 #include "stages/activities/activities.h"
+#include "stages/activities/days.h"
 #include "stages/activities/gather.h"
 #include "stages/activities/tally.h"
 #include "stages/members/members.h"
@@ -15,12 +17,55 @@ namespace stages::activities {
 
 namespace {
 
-errs::Result<std::map<std::string, ObservedActivity>> gatherAll(db::Context& ctx,
-                                                                const catalogue::Catalogue& risk,
-                                                                Source source) {
+// What one source gave: its activities, its counts by day and the
+// collections read.
+struct Gathered {
+  std::map<std::string, ObservedActivity> observed;
+  ByDay byDay;
+  std::vector<std::string> read;
+};
+
+errs::Result<Gathered> gatherAll(db::Context& ctx, const catalogue::Catalogue& risk, Source source) {
   Tally tally(risk);
-  if (auto ok = gather(ctx, source, {}, tally); !ok) return errs::Fail(ok.error());
-  return tally.Observed();
+  auto read = gather(ctx, source, {}, tally);
+  if (!read) return errs::Fail(read.error());
+  return Gathered{tally.Observed(), tally.ByDay(), std::move(*read)};
+}
+
+bool holds(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The days a source's collections are named for, from the listing the
+// deployment made when they were read (so no new command), those of `read`
+// apart. `dayOf` gives a name's date as midnight UTC.
+template <class DayOf>
+SourceListing listingOf(const std::vector<std::string>& all, const std::vector<std::string>& read,
+                        const DayOf& dayOf) {
+  SourceListing l;
+  for (const std::string& name : all)
+    if (auto midnight = dayOf(name)) l.listed.insert(*midnight / scope::kMsPerDay);
+  for (const std::string& name : read)
+    if (auto midnight = dayOf(name)) l.read.insert(*midnight / scope::kMsPerDay);
+  return l;
+}
+
+// A dated source: its undated collection, when the run read it and the
+// database has it, may hold any day, so no day of it is missing.
+SourceListing datedListing(db::Context& ctx, const db::DatedKind& kind, const std::vector<std::string>& read) {
+  auto all = ctx.deployment.Collections(kind.db);
+  const std::vector<std::string> names = all ? std::move(*all) : std::vector<std::string>{};
+  SourceListing l = listingOf(names, read, [&kind](const std::string& name) {
+    return db::DatedCollectionMidnight(kind.templ, name);
+  });
+  l.undated = holds(read, kind.nonDated) && holds(names, kind.nonDated);
+  return l;
+}
+
+SourceListing eventListing(db::Context& ctx, const std::vector<std::string>& read) {
+  auto all = ctx.deployment.Collections("event_db");
+  return listingOf(all ? *all : std::vector<std::string>{}, read,
+                   [](const std::string& name) { return db::EventCollectionMidnight(name); });
 }
 
 void logNonSequenced(db::Context& ctx, const std::map<std::string, ObservedActivity>& events) {
@@ -69,19 +114,28 @@ errs::Result<void> observedTable(db::Context& ctx, const std::vector<std::string
 }  // namespace
 
 errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk) {
+  using Kept = document::Source;  // the record's name of a source
   auto sessions = gatherAll(ctx, risk, Source::Session);
   if (!sessions) return errs::Fail(errs::Fatal(sessions.error()));
   auto assets = gatherAll(ctx, risk, Source::Asset);
   if (!assets) return errs::Fail(errs::Fatal(assets.error()));
-  std::map<std::string, ObservedActivity> events;
+  std::map<Kept, SourceListing> listings{
+      {Kept::Sessions, datedListing(ctx, db::kSessions, sessions->read)},
+      {Kept::AssetSequences, datedListing(ctx, db::kAssetSequences, assets->read)}};
+  std::map<Kept, ByDay> byDay{{Kept::Sessions, std::move(sessions->byDay)},
+                                {Kept::AssetSequences, std::move(assets->byDay)}};
+  Gathered events;
   if (ctx.conf.Environment.SearchEvents) {
     auto found = gatherAll(ctx, risk, Source::NoSequence);
     if (!found) return errs::Fail(errs::Fatal(found.error()));
     events = std::move(*found);
-    logNonSequenced(ctx, events);
+    logNonSequenced(ctx, events.observed);
+    listings.emplace(Kept::Events, eventListing(ctx, events.read));
+    byDay.emplace(Kept::Events, std::move(events.byDay));
   }
   Results r;
-  r.ObservedActivities = mergeSources(risk, {&*sessions, &*assets, &events});
+  r.ObservedActivities = mergeSources(risk, {&sessions->observed, &assets->observed, &events.observed});
+  r.Days = MakeDays(ctx.window, listings, byDay);
   r.ObservedActivitiesCoverageStats = GetCoverageStats(risk, r.ObservedActivities);
   for (const auto& [name, activity] : r.ObservedActivities) r.Count = SaturatingAdd(r.Count, activity.Count);
   return r;

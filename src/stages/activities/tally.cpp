@@ -7,6 +7,7 @@
 
 #include "catalogue/names.h"
 #include "db/db.h"
+#include "scope/calendar.h"
 #include "stages/activities/labels.h"
 #include "stages/members/members.h"
 
@@ -48,9 +49,57 @@ const std::string& Attribution::Name(int index) const {
 
 void Tally::Add(std::string_view eventType, int64_t count) {
   auto it = slots_.find(eventType);
-  if (it == slots_.end())
-    it = slots_.emplace(std::string(eventType), Slot{attribution_.Of(eventType)}).first;
+  if (it == slots_.end()) {
+    it = slots_.emplace(std::string(eventType), Slot{attribution_.Of(eventType), names_.size()}).first;
+    names_.push_back(&it->first);
+  }
   it->second.count = SaturatingAdd(it->second.count, count);
+  if (day_) addOnDay(it->second, count);
+}
+
+void Tally::addOnDay(const Slot& slot, int64_t count) {
+  if (slot.activity == Attribution::kFiltered) return;
+  if (slot.id >= day_->size()) day_->resize(names_.size(), 0);
+  int64_t& n = (*day_)[slot.id];
+  n = SaturatingAdd(n, count);
+}
+
+void Tally::CountDaysBy(std::string_view field) {
+  dayField_ = field;
+  day_ = nullptr;
+}
+
+void Tally::CountOnDay(int64_t day) {
+  dayField_.clear();
+  day_ = &days_[day];
+  dayNumber_ = day;
+}
+
+void Tally::pickDay(const db::View& row) {
+  if (dayField_.empty()) return;
+  std::optional<int64_t> ms;
+  if (auto at = row.Find(dayField_)) ms = at->Millis();
+  if (!ms) {
+    day_ = nullptr;
+    return;
+  }
+  const int64_t day = scope::FloorDiv(*ms, scope::kMsPerDay);
+  // Rows come in runs of one day, so the last day is kept at hand.
+  if (day_ && day == dayNumber_) return;
+  day_ = &days_[day];
+  dayNumber_ = day;
+}
+
+std::map<int64_t, std::map<std::string, int64_t>> Tally::ByDay() const {
+  std::map<int64_t, std::map<std::string, int64_t>> out;
+  for (const auto& [day, counts] : days_) {
+    std::map<std::string, int64_t>& types = out[day];
+    // Filtered types are never added, so they stay at 0 with the types of
+    // no event that day.
+    for (size_t id = 0; id < counts.size(); ++id)
+      if (counts[id] != 0) types[*names_[id]] = counts[id];
+  }
+  return out;
 }
 
 errs::Result<void> DecodeCounters(const db::View& row,
@@ -87,6 +136,7 @@ errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
 
 errs::Result<void> Tally::AddSessionAsset(const db::View& row) {
   if (auto ok = DecodeCounters(row, row_); !ok) return ok;
+  pickDay(row);
   for (const auto& [type, n] : row_) Add(type, n);
   return {};
 }
@@ -97,6 +147,7 @@ void Tally::AddEvent(const db::View& row) {
   // Values written as JSON text may carry their quotes; the type is without.
   size_t first = type.find_first_not_of('"');
   type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of('"') - first + 1);
+  pickDay(row);
   Add(type, 1);
 }
 

@@ -47,11 +47,18 @@ class Attribution {
 };
 
 // Event counts gathered from any number of rows, over chunks and collections,
-// turned into the per-activity records at the end. Sums saturate at the
-// largest 64-bit value rather than wrap.
+// turned into the per-activity records at the end, and, for the run record,
+// by UTC day. Sums saturate at the largest 64-bit value rather than wrap.
 class Tally {
  public:
   explicit Tally(const catalogue::Catalogue& risk) : attribution_(risk) {}
+
+  // The rows added next count by day on the UTC day of the instant in their
+  // `field` (a date or milliseconds since the epoch); a row without one
+  // counts on no day. The window's match lets no such row through.
+  void CountDaysBy(std::string_view field);
+  // The rows added next count on `day` (days since 1970-01-01).
+  void CountOnDay(int64_t day);
 
   // A session or asset sequence row: its "event_types_with_counters". A row
   // whose counters cannot be decoded counts nothing and gives the error.
@@ -62,17 +69,31 @@ class Tally {
   void Add(std::string_view eventType, int64_t count);
 
   std::map<std::string, ObservedActivity> Observed() const;
+  // The counts by day and event type: every day a row counted on, with the
+  // types of some event that day (filtered types never).
+  std::map<int64_t, std::map<std::string, int64_t>> ByDay() const;
 
  private:
   struct Slot {
     int activity;
+    size_t id;  // the type's place in names_ and in each day's counts
     int64_t count = 0;
   };
+  // A day's counts, by slot id (grown as types come).
+  using DayRow = std::vector<int64_t>;
+
+  void pickDay(const db::View& row);
+  void addOnDay(const Slot& slot, int64_t count);
 
   Attribution attribution_;
   std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
+  std::vector<const std::string*> names_;  // by slot id: the keys of slots_
   // The counters of the row being decoded, applied only once all decode.
   std::vector<std::pair<std::string_view, int64_t>> row_;
+  std::map<int64_t, DayRow> days_;
+  std::string dayField_;        // empty: rows count on day_
+  DayRow* day_ = nullptr;       // where the row being added counts; none
+  int64_t dayNumber_ = 0;       // the day day_ is
 };
 
 // The "event_types_with_counters" of a session or asset sequence row, in

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "catalogue/names.h"
 #include "settings/settings.h"
 #include "stages/volume/labels.h"
 #include "stages/volume/steps.h"
@@ -14,15 +15,27 @@ namespace stages::volume {
 namespace {
 
 
+// Adds the table's parsers to `names`, each once per event type.
+void uniteParsers(const EventToParserMap& table, EventParserNames& names) {
+  for (const auto& [event, entry] : table) {
+    std::vector<std::string>& into = names[event];
+    into.insert(into.end(), entry.Parsers.begin(), entry.Parsers.end());
+    into = catalogue::UniqueInOrder(into);
+  }
+}
+
 // The default file describes every event type the product knows; a customer
 // definition of a type replaces the default one rather than adding parsers.
-errs::Result<EventToParserMap> loadEventTable(const settings::Files& files, logging::Logger& log) {
+// Both files' parsers go into `names`.
+errs::Result<EventToParserMap> loadEventTable(const settings::Files& files, logging::Logger& log,
+                                              EventParserNames& names) {
   auto events = getEventToParserMap(files.eventBuilderDefault, log);
   if (!events) {
     return errs::Fail(errs::GetError(
         labels::kLoad, "There was an issue loading the default event builder configuration file",
         events.error()));
   }
+  uniteParsers(*events, names);
   auto custom = getEventToParserMap(files.eventBuilder, log);
   if (!custom && custom.error().kind == errs::Kind::Abort) return errs::Fail(custom.error());
   if (!custom) {
@@ -32,6 +45,7 @@ errs::Result<EventToParserMap> loadEventTable(const settings::Files& files, logg
                  .text);
     return events;
   }
+  uniteParsers(*custom, names);
   for (auto& [event, parsers] : *custom) (*events)[event] = std::move(parsers);
   return events;
 }
@@ -90,7 +104,8 @@ double totalVolume(const std::map<std::string, catalogue::ObservedActivity>& obs
 errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
                                 const std::map<std::string, catalogue::ObservedActivity>& observed) {
   // An event-builder file the reader refuses aborts the run with its reason.
-  auto events = loadEventTable(conf.Files, log);
+  EventParserNames parserNames;
+  auto events = loadEventTable(conf.Files, log, parserNames);
   if (!events) return errs::Fail(errs::Fatal(events.error()));
   auto sizes = loadParserSizes(conf.Files.parserSizes);
   if (!sizes) return errs::Fail(errs::Fatal(sizes.error()));
@@ -102,7 +117,7 @@ errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,
   log.Debugf("Total volume calculated as: {:f}", total);
 
   // The configuration loader reads a ratio of 0 as 1 (no compression).
-  Results results{total / double(conf.Environment.CompressionRatio)};
+  Results results{total / double(conf.Environment.CompressionRatio), std::move(parserNames)};
   log.Debugf("Total volume after compression ratio applied: {:f}", results.Volume);
   return results;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "catalogue/coverage.h"
 #include "document/document.h"
@@ -16,8 +17,15 @@ namespace stages::volume {
 
 using document::VolumeDisplay;
 
+// Per event type, the parsers that build it according to the event-builder
+// files: the default file's, then the customer file's, each parser once. (The
+// estimate takes a customer definition in place of the default one; this
+// names every parser either file gives.)
+using EventParserNames = std::map<std::string, std::vector<std::string>>;
+
 struct Results {
   double Volume = 0;
+  EventParserNames EventParsers;
 };
 
 errs::Result<Results> Load(const settings::Settings& conf, logging::Logger& log,

@@ -100,8 +100,11 @@ TEST(ActivitiesLoad, SessionsAndAssetsMergedWithoutEventsOutsideSequences) {
   if (db.real()) return;
   EXPECT_FALSE(anyCommandMentions(db, "\"db\": \"event_db\""));
   EXPECT_EQ(env.logText.find("non-sequenced"), std::string::npos);
-  // Only the counters cross the network.
-  EXPECT_TRUE(anyCommandMentions(db, "{\"$project\": {\"_id\": 0, \"event_types_with_counters\": 1}}"));
+  // Only the counters and the field that gives the day cross the network.
+  EXPECT_TRUE(anyCommandMentions(
+      db, "{\"$project\": {\"_id\": 0, \"login_time\": 1, \"event_types_with_counters\": 1}}"));
+  EXPECT_TRUE(
+      anyCommandMentions(db, "{\"$project\": {\"_id\": 0, \"day\": 1, \"event_types_with_counters\": 1}}"));
 }
 
 TEST(ActivitiesLoad, SearchEventsAddsEventsOutsideAnySequence) {

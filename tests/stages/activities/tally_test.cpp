@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,54 @@ TEST(Tally, EventsOutsideSequencesCountOnceForTheirType) {
   auto got = t.Observed();
   EXPECT_EQ(got.at("Remote Access").EventToCount.at("vpn"), 2);
   EXPECT_EQ(got.at("Other").EventToCount.at(""), 1);
+}
+
+// A row counts by day on the UTC day of its day field, whatever type the
+// instant is stored as; the per-activity counts are the same as without days.
+TEST(Tally, CountsByTheUtcDayOfTheRowsInstant) {
+  constexpr int64_t kMar4 = 1709510400000, kDay = 86400000;  // 2024-03-04 00:00 UTC
+  const int64_t mar4 = kMar4 / kDay;
+  Tally t(catalogue());
+  t.CountDaysBy("login_time");
+  auto row = [](db::Doc time, const db::Doc& counters) {
+    return time.Append("event_types_with_counters", counters);
+  };
+  bson_t dated = BSON_INITIALIZER;  // a BSON date: Doc writes none
+  bson_append_date_time(&dated, "login_time", -1, kMar4 + kDay + 5);
+  bson_t counters = BSON_INITIALIZER;
+  bson_append_int32(&counters, "vpn", -1, 7);
+  bson_append_document(&dated, "event_types_with_counters", -1, &counters);
+  const db::Doc rows[] = {
+      row(db::Doc().Append("login_time", kMar4 - 1), db::Doc().Append("logon", 1)),  // 23:59:59.999
+      row(db::Doc().Append("login_time", kMar4), db::Doc().Append("logon", 2).Append("noise", 9)),
+      row(db::Doc().Append("login_time", double(kMar4 + kDay) - 0.5), db::Doc().Append("mystery", 4)),
+      row(db::Doc(), db::Doc().Append("logon", 100)),  // no instant: on no day
+      row(db::Doc().Append("login_time", "soon"), db::Doc().Append("logon", 1000)),
+      row(db::Doc().Append("login_time", kMar4 + 3), db::Doc().Append("shared", 0)),
+  };
+  for (const db::Doc& r : rows) ASSERT_TRUE(t.AddSessionAsset(db::View(r.get())));
+  ASSERT_TRUE(t.AddSessionAsset(db::View(&dated)));
+  bson_destroy(&counters);
+  bson_destroy(&dated);
+
+  using Day = std::map<std::string, int64_t>;
+  // The filtered type and the counter of 0 are on no day.
+  EXPECT_EQ(t.ByDay(), (std::map<int64_t, Day>{{mar4 - 1, {{"logon", 1}}},
+                                              {mar4, {{"logon", 2}, {"mystery", 4}}},
+                                              {mar4 + 1, {{"vpn", 7}}}}));
+  auto got = t.Observed();
+  EXPECT_EQ(got.at("Logons").EventToCount.at("logon"), 1103);
+  EXPECT_EQ(got.at("Other").EventToCount.at("mystery"), 4);
+  EXPECT_FALSE(got.contains("File_Activity"));  // noise is filtered out
+
+  // Events outside sequences count on the day they are given.
+  Tally events(catalogue());
+  events.CountOnDay(mar4);
+  events.AddEvent(db::View(db::Doc().Append("b", "vpn").get()));
+  events.CountOnDay(mar4 + 2);
+  events.AddEvent(db::View(db::Doc().Append("b", "vpn").get()));
+  events.AddEvent(db::View(db::Doc().Append("b", "noise").get()));
+  EXPECT_EQ(events.ByDay(), (std::map<int64_t, Day>{{mar4, {{"vpn", 1}}}, {mar4 + 2, {{"vpn", 1}}}}));
 }
 
 TEST(MergeObserved, SumsCountsAndUnitesEventTypes) {

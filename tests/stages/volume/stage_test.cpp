@@ -108,7 +108,7 @@ void WriteStandardFiles(const TempHome& home, bool withCustom) {
   if (withCustom) {
     home.Write(kCustomFile, R"conf(event-builder.events {
   my-login {
-    input-message { expression = "type = 'p3'" }
+    input-message { expression = "InList(type, 'p3', 'p1')" }
     output-type = login
   }
 })conf");
@@ -124,9 +124,11 @@ TEST(Load, CustomDefinitionsReplaceTheDefaultOnes) {
   QuietLog q;
   auto r = Load(conf, q.log, Observed({{"login", 2}, {"vpn", 1}, {"other", 1}}));
   ASSERT_TRUE(r) << r.error().text;
-  // login: 2 x 30 (the customer's p3 alone), vpn: 1 x 11, other: 1 x 85.
-  EXPECT_EQ(r->Volume, (60.0 + 11.0 + 85.0) / 2.0);
+  // login: 2 x 65 (the customer's p3 and p1 alone), vpn: 1 x 11, other: 1 x 85.
+  EXPECT_EQ(r->Volume, (130.0 + 11.0 + 85.0) / 2.0);
   EXPECT_TRUE(q.Has("Default parser size calculated at 85.000000"));
+  // The parsers kept for the run record are both files', each once.
+  EXPECT_EQ(r->EventParsers, (EventParserNames{{"login", {"p1", "p2", "p3"}}, {"vpn", {"v1"}}}));
 }
 
 TEST(Load, WithoutACustomFileUsesTheDefaultsAndWarns) {
@@ -138,6 +140,7 @@ TEST(Load, WithoutACustomFileUsesTheDefaultsAndWarns) {
   auto r = Load(conf, q.log, Observed({{"login", 2}}));
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->Volume, 2 * 150.0);
+  EXPECT_EQ(r->EventParsers, (EventParserNames{{"login", {"p1", "p2"}}, {"vpn", {"v1"}}}));
   EXPECT_TRUE(q.Has("Warning: parsers.load - There was an issue loading the custom event builder "
                     "configuration file: Error: config.RemoveIncludesFromConfig - Could not open file"));
 }
