@@ -83,8 +83,13 @@ void SourceItems(const LogSources* logs, std::vector<FixItem>& items) {
   for (const SourceRow& row : SourceRows(*logs->Assessed)) {
     if (!Faulty(row.What)) continue;
     std::string why = sources::Describe(row.What, *row.Figures);
-    if (row.IsParser && !row.Silent.empty() && row.Silent.size() != row.Related->size())
-      why += fmt::format("; silent: {}", fmt::join(row.Silent, ", "));
+    // A parser's event types are named, so that whoever reads the list knows
+    // what to look for in the feed.
+    if (row.IsParser) {
+      why += fmt::format("; event types: {}", fmt::join(*row.Related, ", "));
+      if (!row.Silent.empty() && row.Silent.size() != row.Related->size())
+        why += fmt::format(" (silent: {})", fmt::join(row.Silent, ", "));
+    }
     FixItem item{SourceKind(row.What), SourceLabel(row),
                  fmt::format("{}. {}{}.", why, Blinding(row) || row.What >= sources::State::PartlySilent ? "Blinds: " : "",
                              BlindsText(row)),

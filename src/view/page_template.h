@@ -88,7 +88,7 @@ ol.fix li.silent { border-color: var(--low); background: #fef2f2; }
 ol.fix li.change { border-color: var(--none); background: #f8fafc; }
 ol.fix li .kind { font-size: 11px; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); margin-left: 6px; }
 ol.fix li div { color: #334155; font-size: 14px; }
-.silent-box { border-left: 5px solid var(--low); background: #fef2f2; padding: 10px 14px; border-radius: 0 6px 6px 0; margin: 8px 0 14px; }
+.silent-box { border-left: 5px solid var(--low); background: #fef2f2; padding: 10px 14px; border-radius: 0 6px 6px 0; margin: 14px 0 8px; }
 .silent-box h3 { margin: 0 0 4px; color: #991b1b; }
 .silent-group { margin: 10px 0 0; }
 details.who summary { margin-top: 2px; }
@@ -125,13 +125,13 @@ tr.who td { border-bottom: 1px solid var(--line); padding-top: 0; }
 
 <section id="fix">
 <h2>Fix first</h2>
-{{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
-{{#groups}}<div class="silent-group"><b>{{label}}</b>: {{count}} went silent<div class="names">{{#names}}<span class="tag silent">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{#cameBack}}<details class="who"><summary>{{summary}}</summary><div class="names">{{#names}}<span class="tag back">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div></details>{{/cameBack}}</div>
-{{/groups}}</div>{{/silent}}
 {{#hasFix}}<p class="note">{{#judged}}Log sources first, those that blind a use case or a rule on top; then {{/judged}}{{^judged}}Ranked {{/judged}}{{#silent}}members who went silent, then {{/silent}}by the members or activities each concerns{{#silent}}; changes last{{/silent}}. Monitored below {{threshold}} is to fix.</p>
 <ol class="fix">
 {{#fix}}<li class="{{kind}}"><b>{{subject}}</b><span class="kind">{{kindText}}</span><div>{{why}}</div></li>
 {{/fix}}</ol>{{/hasFix}}
+{{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
+{{#groups}}<div class="silent-group"><b>{{label}}</b>: {{count}} went silent<div class="names">{{#names}}<span class="tag silent">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{#cameBack}}<details class="who"><summary>{{summary}}</summary><div class="names">{{#names}}<span class="tag back">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div></details>{{/cameBack}}</div>
+{{/groups}}</div>{{/silent}}
 {{^hasFix}}<div class="callout ok"><b>Nothing to fix</b>Every use case has all its activities observed, and every population has members, {{threshold}} or more of them monitored, as have the deployment&rsquo;s users and entities.</div>{{/hasFix}}
 </section>
 

@@ -122,9 +122,11 @@ TEST(ViewLogSources, FixFirstRanksSourcesByWhatTheyBlindBeforeMembers) {
                                       "Parser dns-b", "Collection of sessions", "data center (entities)"}));
   EXPECT_EQ(items[0].What, view::FixItem::Kind::SourceSilent);
   EXPECT_EQ(items[0].Why, sources::Describe(State::Silent, logs.Assessed->Parsers[0].Figures) +
-                              ". Blinds: Web Threats left with no input; Insider Threat loses an activity; "
+                              "; event types: web-activity, web-upload. Blinds: Web Threats left with no input; Insider Threat loses an activity; "
                               "3 of 5 rules of category Data Exfiltration cannot fire.");
-  EXPECT_NE(items[1].Why.find("silent: mail-out"), std::string::npos) << items[1].Why;
+  EXPECT_NE(items[1].Why.find("; event types: mail-in, mail-out (silent: mail-out). Blinds: 1 of 5 rules"),
+            std::string::npos)
+      << items[1].Why;
   EXPECT_EQ(items[2].What, view::FixItem::Kind::SourceNeverSeen);
   EXPECT_EQ(items[3].What, view::FixItem::Kind::SourceDropped);
   EXPECT_EQ(items[4].Why, "No collection on 2 days: 2026-12-03, 2026-12-04; nothing of it was read those days.");
