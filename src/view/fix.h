@@ -1,12 +1,15 @@
-// What to fix first: the page's and the summary's ranked list, and the
-// members who went silent since the earlier report, both read from the
-// report, its members file and the earlier one's.
+// What to fix first: the page's, the summary's and --json's ranked list,
+// and the members who went silent since the earlier report, read from the
+// report, its members file and the earlier one's, and its log sources.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "view/logs.h"
 #include "view/members.h"
 #include "view/report.h"
 #include "view/trend.h"
@@ -21,6 +24,9 @@ struct Extras {
   // When the report files were written ("2024-03-06 10:00"), to tell two
   // reports of the same window apart; "" when not known.
   std::string Written, EarlierWritten;
+  // The log sources of the run records beside the reports; null when none
+  // was looked for (then, as without a record, they are not evaluated).
+  const LogSources* Logs = nullptr;
 };
 
 // One group of members as the page and the summary name it: the
@@ -45,19 +51,50 @@ std::string PopulationLabel(const std::string& name, const std::string& type);
 std::string EarlierWindow(const Trend& trend);
 
 struct FixItem {
-  enum class Kind { WentSilent, BelowThreshold, UseCase, NoMember };
+  enum class Kind {
+    SourceSilent,       // silent or partly silent
+    SourceNeverSeen,
+    SourceDropped,      // dropped, or dropped critically
+    CollectionMissing,  // a day of sessions, asset sequences or events with no collection
+    WentSilent,
+    BelowThreshold,
+    UseCase,
+    NoMember,
+    Change,  // members went silent, but more came back or the share monitored did not fall
+  };
   Kind What = Kind::BelowThreshold;
-  std::string Subject;  // "branch offices (entities)", "Use case Malware"
+  std::string Subject;  // "branch offices (entities)", "Use case Malware", "Parser proxy-a"
   std::string Why;      // why and how much, one sentence
-  int64_t Concerned = 0;  // members or activities
-  std::vector<std::string> Names;  // went silent, or the activities not observed
+  int64_t Concerned = 0;  // members, activities, or use cases and rules blinded
+  std::vector<std::string> Names;  // went silent, the activities not observed, the days missing
+  // A member item's figures by their --json key ("monitored", "total").
+  std::vector<std::pair<std::string, double>> Figures;
+  std::optional<SourceRow> Source;                      // the source items'
+  const sources::MissingSource* Missing = nullptr;      // a missing collection's
 };
 
-// The ranked list: members who went silent first, then populations (and the
-// deployment's users and entities) monitored below the threshold, use cases
-// not fully covered and populations with no member, ranked by how many
-// members or activities each concerns. Empty: nothing to fix.
+// The ranked list: first the log sources (view/logs.h: SourceRows' order),
+// those leaving a use case with no input or a rule unable to fire, then the
+// other silent and never seen ones, then drops, then the collections
+// missing on some day; then members who went silent, then populations (and
+// the deployment's users and entities) monitored below the threshold, use
+// cases not fully covered and populations with no member, ranked by how many
+// members or activities each concerns; last the groups whose members went
+// silent while more came back or their share monitored did not fall, which
+// is a change, not a fault. Empty: nothing to fix.
 std::vector<FixItem> FixFirst(const Report& report, const Trend* trend, const Extras& extras);
+
+// --json's name of a kind: "source silent", "source never seen", "source
+// dropped", "collection missing", "went silent", "below threshold", "use
+// case", "no member", "change".
+const char* KindKey(FixItem::Kind kind);
+
+// The items as JSON Lines, one object a line in the list's order, each with
+// "kind", "subject", "why" and its numbers: a source's "state", "since"
+// ("YYYY-MM-DD", when silent), "lastSeen", "usualPerDay", "nowPerDay",
+// "eventTypes" or "parsers", "useCases", "useCasesNoInput",
+// "rulesCannotFire", "ruleCategories", "rulesUnknown"; a member item's figures and names.
+std::string FixJson(const std::vector<FixItem>& items);
 
 // "3 names" and "1 name".
 std::string Counted(int64_t n, const char* one, const char* many);

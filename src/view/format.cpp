@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <fmt/core.h>
 
@@ -113,6 +115,54 @@ const char* DirectionName(Direction d) {
 
 const char* Arrow(Direction d) {
   return d == Direction::Up ? "\u25B2" : d == Direction::Down ? "\u25BC" : "";
+}
+
+namespace {
+
+// Columns a terminal gives the text: one per code point.
+size_t Columns(std::string_view text) {
+  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The byte offset after `columns` code points of `text`.
+size_t Take(std::string_view text, size_t columns) {
+  size_t i = 0;
+  for (size_t seen = 0; i < text.size(); ++i) {
+    if ((text[i] & 0xC0) != 0x80 && seen++ == columns) break;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string FitLines(const std::string& text) {
+  constexpr size_t kWidth = kTextWidth;
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    // Continued two columns in, or under the text of a numbered item.
+    size_t lead = std::min<size_t>(line.find_first_not_of(' '), 40), digits = lead;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    const bool numbered = digits > lead && line.substr(digits, 2) == ". ";
+    const size_t indent = std::min<size_t>(numbered ? digits + 2 : lead + 2, 40);
+    bool first = true;
+    while (Columns(line) > (first ? kWidth : kWidth - indent)) {
+      const size_t room = first ? kWidth : kWidth - indent;
+      const size_t cut = Take(line, room);
+      size_t blank = line.rfind(' ', cut);
+      const bool atBlank = blank != std::string_view::npos && blank > (first ? indent : 0);
+      const size_t at = atBlank ? blank : cut;
+      out += (first ? "" : std::string(indent, ' ')) + std::string(line.substr(0, at)) + "\n";
+      line.remove_prefix(atBlank ? at + 1 : at);
+      first = false;
+    }
+    out += (first ? "" : std::string(indent, ' ')) + std::string(line) + "\n";
+    start = end + 1;
+  }
+  return out;
 }
 
 }  // namespace view

@@ -1,6 +1,7 @@
 // How figures read on the page and in the terminal summary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,15 @@ std::string VolumePerDay(const document::VolumeDisplay& volume, int64_t days);
 
 // A threshold in percent as the page names it: "80%", "92.5%".
 std::string ThresholdText(double percent);
+
+// The columns of a terminal line that the summaries keep within.
+inline constexpr size_t kTextWidth = 100;
+
+// Every line of TEXT within kTextWidth columns (one per code point): a
+// longer one breaks at its last blank that fits (or, with none, anywhere),
+// the rest indented two more than it, or under the text of a numbered item
+// ("  3. ").
+std::string FitLines(const std::string& text);
 
 enum class Direction { Up, Down, Same };
 Direction DirectionOf(double before, double after);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "view/folder.h"
+#include "view/logs.h"
 
 namespace view {
 
@@ -80,6 +81,9 @@ struct History {
   // Members files beside the reports that could not be read or do not
   // match their report, each as its reading error (which names the file).
   std::vector<std::string> MembersUnread;
+  // The log sources of the run records beside the reports, judged together
+  // (view::AssessBeside); not evaluated unless the caller reads them.
+  LogSources Logs;
 };
 
 // The rosters of each report of SERIES from the members file beside it

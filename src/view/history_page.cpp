@@ -11,6 +11,7 @@
 
 #include "view/format.h"
 #include "view/history.h"
+#include "view/logs_page.h"
 #include "view/history_template.h"
 #include "view/plot.h"
 #include "view/render.h"
@@ -385,6 +386,7 @@ std::string HistoryPage(const History& h) {
   LeftOutData(h, page);
   page.set("hasMembers", h.HasMembers);
   page.set("silent", Silent(h));
+  page.set("logs", LogSourcesData(&h.Logs));
   page.set("lineChart", mus::partial([] { return std::string(kLineChartPartial); }));
   page.set("small", mus::partial([] { return std::string(kSmallPartial); }));
 

@@ -88,6 +88,8 @@ ul.plain li { overflow-wrap: anywhere; }
 </div></header>
 <main>
 
+{{> logSources}}
+
 <section id="trends">
 <h2>Figures over time</h2>
 <p class="note">One point per report, at the end of its window{{#hasMissed}}; shaded where runs were missed{{/hasMissed}}. Volumes are compared in bytes, whatever unit each report wrote.</p>

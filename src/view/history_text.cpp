@@ -9,6 +9,7 @@
 
 #include "view/format.h"
 #include "view/history.h"
+#include "view/logs.h"
 
 namespace view {
 
@@ -190,7 +191,7 @@ std::string HistoryText(const History& h) {
   if (!h.MembersUnread.empty())
     out += fmt::format("{}{} not read\n", Fit("left out", kLabel),
                        Plural(h.MembersUnread.size(), "members file", "members files"));
-  out += "\n";
+  out += "\n" + FitLines(LogSourcesText(&h.Logs)) + "\n";
 
   const auto volume = [&](double v) { return VolumeIn(h, v); };
   Headline(out, h, "events", h.Events, CountText);

@@ -14,6 +14,7 @@
 #include <kainjow/mustache.hpp>
 
 #include "view/format.h"
+#include "view/logs_page.h"
 #include "view/page_template.h"
 #include "view/render.h"
 #include "view/view.h"
@@ -204,12 +205,29 @@ data Who(const Group& g, const Trend* t, const Extras& x) {
 
 const char* KindText(FixItem::Kind k) {
   switch (k) {
+    case FixItem::Kind::SourceSilent: return "log source silent";
+    case FixItem::Kind::SourceNeverSeen: return "log source never seen";
+    case FixItem::Kind::SourceDropped: return "log source dropped";
+    case FixItem::Kind::CollectionMissing: return "collection missing";
     case FixItem::Kind::WentSilent: return "went silent";
     case FixItem::Kind::BelowThreshold: return "not monitored";
     case FixItem::Kind::UseCase: return "coverage";
     case FixItem::Kind::NoMember: return "no member";
+    case FixItem::Kind::Change: return "change";
   }
   return "";
+}
+
+// The item's colour: a silence (of members or a log source) is red, a
+// change grey, the rest amber.
+const char* KindClass(FixItem::Kind k) {
+  switch (k) {
+    case FixItem::Kind::SourceSilent:
+    case FixItem::Kind::SourceNeverSeen:
+    case FixItem::Kind::WentSilent: return "silent";
+    case FixItem::Kind::Change: return "change";
+    default: return "";
+  }
 }
 
 // The ranked list of what to fix, and above it the members who went silent.
@@ -220,13 +238,14 @@ void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vecto
     data d("subject", item.Subject);
     d.set("rank", fmt::format("{}", ++rank));
     d.set("why", item.Why);
-    d.set("kind", item.What == FixItem::Kind::WentSilent ? "silent" : "");
+    d.set("kind", KindClass(item.What));
     d.set("kindText", KindText(item.What));
     items.push_back(d);
   }
   page.set("hasFix", !items.empty());
   page.set("fix", List(items));
   page.set("threshold", ThresholdText(x.Threshold));
+  page.set("judged", x.Logs && x.Logs->Assessed);
   // The box names only who went silent and who came back; the rest of
   // each group's members not monitored are under its row.
   std::vector<data> silent;
@@ -549,6 +568,7 @@ std::string Page(const Report& r, const Trend* t, const Extras& x) {
   entities.set("who", Who(groups[1], t, x));
   page.set("shares", List({users, entities}));
   FixFirst(r, t, x, groups, page);
+  page.set("logs", LogSourcesData(x.Logs));
   UseCases(r, t, page);
   Populations(r, t, x, groups, page);
   Charts(r, page);

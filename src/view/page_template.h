@@ -78,18 +78,17 @@ ul.acts li.off::before { content: "\2715  "; }
 .cmp td.was { color: var(--muted); }
 .list-inline span { display: inline-block; border: 1px solid var(--line); border-radius: 4px; padding: 1px 7px;
   margin: 2px 4px 2px 0; font-size: 13px; overflow-wrap: anywhere; }
-.warning { border: 2px solid var(--low); background: #fef3c7; color: #7c2d12; border-radius: 8px;
-  padding: 12px 16px; margin: 0 0 22px; }
-.warning b { display: block; font-size: 17px; margin-bottom: 2px; }
+.warning { margin: 0 0 22px; }
 ol.fix { margin: 10px 0 0; padding: 0; list-style: none; counter-reset: fix; }
 ol.fix li { counter-increment: fix; position: relative; padding: 9px 12px 9px 46px; border-left: 5px solid var(--mid);
   background: #fffbeb; border-radius: 0 6px 6px 0; margin-bottom: 8px; overflow-wrap: anywhere; }
 ol.fix li::before { content: counter(fix); position: absolute; left: 12px; top: 8px; font-weight: 700;
   font-size: 17px; color: var(--muted); }
 ol.fix li.silent { border-color: var(--low); background: #fef2f2; }
+ol.fix li.change { border-color: var(--none); background: #f8fafc; }
 ol.fix li .kind { font-size: 11px; text-transform: uppercase; letter-spacing: .06em; color: var(--muted); margin-left: 6px; }
 ol.fix li div { color: #334155; font-size: 14px; }
-.silent-box { border-left: 5px solid var(--low); background: #fef2f2; padding: 10px 14px; border-radius: 0 6px 6px 0; margin: 8px 0 14px; }
+.silent-box { border-left: 5px solid var(--low); background: #fef2f2; padding: 10px 14px; border-radius: 0 6px 6px 0; margin: 14px 0 8px; }
 .silent-box h3 { margin: 0 0 4px; color: #991b1b; }
 .silent-group { margin: 10px 0 0; }
 details.who summary { margin-top: 2px; }
@@ -126,15 +125,17 @@ tr.who td { border-bottom: 1px solid var(--line); padding-top: 0; }
 
 <section id="fix">
 <h2>Fix first</h2>
-{{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
-{{#groups}}<div class="silent-group"><b>{{label}}</b>: {{count}} went silent<div class="names">{{#names}}<span class="tag silent">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{#cameBack}}<details class="who"><summary>{{summary}}</summary><div class="names">{{#names}}<span class="tag back">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div></details>{{/cameBack}}</div>
-{{/groups}}</div>{{/silent}}
-{{#hasFix}}<p class="note">Ranked by the members or activities each concerns{{#silent}}, members who went silent first{{/silent}}. Monitored below {{threshold}} is to fix.</p>
+{{#hasFix}}<p class="note">{{#judged}}Log sources first, those that blind a use case or a rule on top; then {{/judged}}{{^judged}}Ranked {{/judged}}{{#silent}}members who went silent, then {{/silent}}by the members or activities each concerns{{#silent}}; changes last{{/silent}}. Monitored below {{threshold}} is to fix.</p>
 <ol class="fix">
 {{#fix}}<li class="{{kind}}"><b>{{subject}}</b><span class="kind">{{kindText}}</span><div>{{why}}</div></li>
 {{/fix}}</ol>{{/hasFix}}
+{{#silent}}<div class="silent-box"><h3>Went silent since {{window}}</h3><p class="note">Members monitored in the earlier window and not in this one{{#hasCameBack}}; members who came back are listed too{{/hasCameBack}}.</p>
+{{#groups}}<div class="silent-group"><b>{{label}}</b>: {{count}} went silent<div class="names">{{#names}}<span class="tag silent">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div>{{#cameBack}}<details class="who"><summary>{{summary}}</summary><div class="names">{{#names}}<span class="tag back">{{name}}</span>{{/names}}{{#more}}<span class="more">{{more}}</span>{{/more}}</div></details>{{/cameBack}}</div>
+{{/groups}}</div>{{/silent}}
 {{^hasFix}}<div class="callout ok"><b>Nothing to fix</b>Every use case has all its activities observed, and every population has members, {{threshold}} or more of them monitored, as have the deployment&rsquo;s users and entities.</div>{{/hasFix}}
 </section>
+
+{{> logSources}}
 
 <section id="figures">
 <h2>General figures</h2>

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "view/logs_template.h"
 #include "view/style.h"
 
 namespace view {
@@ -9,6 +10,8 @@ namespace view {
 std::string Render(const char* what, const char* tmpl, kainjow::mustache::data& page) {
   namespace mus = kainjow::mustache;
   page.set("house", mus::partial([] { return std::string(kHouseStyle); }));
+  page.set("logSources", mus::partial([] { return std::string(kLogSourcesPartial); }));
+  page.set("sourceRow", mus::partial([] { return std::string(kSourceRowPartial); }));
   mus::mustache engine{tmpl};
   if (!engine.is_valid()) throw std::logic_error(std::string(what) + ": " + engine.error_message());
   std::string html = engine.render(page);

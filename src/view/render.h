@@ -1,5 +1,6 @@
 // A page from its template: the template engine with the house style
-// (view/style.h) as the partial "house". A template that does not parse or
+// (view/style.h) as the partial "house", and the log sources' section
+// (view/logs_template.h) as "logSources". A template that does not parse or
 // render is a fault of this program: std::logic_error, with WHAT first.
 #pragma once
 

@@ -29,6 +29,34 @@ td { border-bottom: 1px solid var(--line); padding: 8px; vertical-align: top; ov
 tr { break-inside: avoid; }
 td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 .empty { color: var(--muted); font-style: italic; margin: 6px 0 0; }
+.warning { border: 2px solid var(--low); background: #fef3c7; color: #7c2d12; border-radius: 8px;
+  padding: 12px 16px; margin: 0 0 16px; overflow-wrap: anywhere; }
+.warning b { display: block; font-size: 17px; margin-bottom: 2px; }
+table.sources td .sub { color: var(--muted); font-size: 12.5px; margin-top: 2px; }
+table.sources td.name { font-weight: 600; width: 170px; overflow-wrap: break-word; }
+table.sources td.name .sub { font-weight: 400; }
+table.sources .desc { font-size: 13.5px; margin-top: 3px; }
+table.sources .blinds { font-weight: 600; color: #991b1b; }
+td.stripcell { width: 330px; }
+svg.strip { display: block; width: 100%; height: 34px; background: #f8fafc; }
+svg.strip rect.count { fill: #475569; }
+svg.strip rect.zero { fill: var(--low); }
+svg.strip rect.missing { fill: #cbd5e1; }
+svg.strip rect.part { opacity: .4; }
+svg.strip line.since { stroke: var(--low); stroke-width: 1.5; stroke-dasharray: 3 2; vector-effect: non-scaling-stroke; }
+.axis { display: flex; justify-content: space-between; font-size: 11px; color: var(--muted); font-variant-numeric: tabular-nums; }
+span.state { display: inline-block; font-size: 11px; font-weight: 700; text-transform: uppercase; letter-spacing: .05em;
+  padding: 1px 6px; border-radius: 3px; color: #fff; background: var(--muted); white-space: nowrap; }
+span.state.silent { background: var(--low); } span.state.dropped { background: var(--mid); }
+span.state.ok { background: var(--high); }
+span.key { display: inline-block; width: 9px; height: 9px; vertical-align: -1px; }
+span.key.zero { background: var(--low); height: 3px; vertical-align: 1px; } span.key.missing { background: #cbd5e1; }
+p.missing-coll { margin: 10px 0 0; padding: 8px 12px; border-left: 5px solid var(--mid); background: #fffbeb;
+  border-radius: 0 6px 6px 0; overflow-wrap: anywhere; }
+.sources-ok { border-left: 5px solid var(--high); background: #f0fdf4; padding: 10px 14px; border-radius: 0 6px 6px 0; }
+.sources-ok b { display: block; margin-bottom: 4px; }
+details.sources { margin-top: 12px; }
+details.sources summary { cursor: pointer; color: var(--muted); font-weight: 600; }
 footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8px; }
 @media print {
   body { background: #fff; font-size: 12px; }
@@ -36,6 +64,8 @@ footer { color: var(--muted); font-size: 12px; text-align: center; margin-top: 8
   header.top { margin-bottom: 14px; padding: 18px 0; }
   section { box-shadow: none; border: 1px solid var(--line); padding: 14px 16px; margin-bottom: 12px; }
   h2 { break-after: avoid; }
+  td.stripcell { width: 200px; }
+  details.sources > :not(summary) { display: block; }
 }
 @page { margin: 12mm; }
 )CSS";

@@ -8,6 +8,7 @@
 #include <fmt/core.h>
 
 #include "view/format.h"
+#include "view/logs.h"
 #include "view/view.h"
 
 namespace view {
@@ -48,53 +49,7 @@ void NewAndGone(std::string& out, const char* what, const std::vector<Row>& fres
   if (!gone.empty()) out += fmt::format("    gone {}: {}\n", what, Names(gone));
 }
 
-constexpr size_t kWidth = 100;
 constexpr size_t kSilentNames = 10;
-
-// Columns a terminal gives the text: one per code point.
-size_t Columns(std::string_view text) {
-  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// The byte offset after `columns` code points of `text`.
-size_t Take(std::string_view text, size_t columns) {
-  size_t i = 0;
-  for (size_t seen = 0; i < text.size(); ++i) {
-    if ((text[i] & 0xC0) != 0x80 && seen++ == columns) break;
-  }
-  return i;
-}
-
-// Every line within kWidth columns: a longer one breaks at its last blank
-// that fits (or, with none, anywhere), the rest indented two more than it.
-std::string FitLines(const std::string& text) {
-  std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    // Continued two columns in, or under the text of a numbered item.
-    size_t lead = std::min<size_t>(line.find_first_not_of(' '), 40), digits = lead;
-    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-    const bool numbered = digits > lead && line.substr(digits, 2) == ". ";
-    const size_t indent = std::min<size_t>(numbered ? digits + 2 : lead + 2, 40);
-    bool first = true;
-    while (Columns(line) > (first ? kWidth : kWidth - indent)) {
-      const size_t room = first ? kWidth : kWidth - indent;
-      const size_t cut = Take(line, room);
-      size_t blank = line.rfind(' ', cut);
-      const bool atBlank = blank != std::string_view::npos && blank > (first ? indent : 0);
-      const size_t at = atBlank ? blank : cut;
-      out += (first ? "" : std::string(indent, ' ')) + std::string(line.substr(0, at)) + "\n";
-      line.remove_prefix(atBlank ? at + 1 : at);
-      first = false;
-    }
-    out += (first ? "" : std::string(indent, ' ')) + std::string(line) + "\n";
-    start = end + 1;
-  }
-  return out;
-}
 
 std::string PopulationMoves(const PopulationChange& p) {
   std::string out;
@@ -160,6 +115,7 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
     out += Clean(compared) + "\n";
   }
   FixFirstLines(out, r, t, x);
+  out += LogSourcesText(x.Logs);
   const auto change = [&](const char* key) -> std::string {
     if (!t) return "";
     const FigureChange& f = ChangeOf(*t, key);

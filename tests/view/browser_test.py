@@ -12,6 +12,8 @@ import subprocess
 import tempfile
 import unittest
 
+from run_records import write_run_record
+
 VIEW = os.environ["BREVANT_VIEW"]
 SHOTS = os.environ.get("SCREENSHOT_DIR") or tempfile.gettempdir()
 REPORTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reports")
@@ -20,8 +22,8 @@ FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
          "--disable-background-networking", "--disable-component-update",
          "--host-resolver-rules=MAP * ~NOTFOUND"]
 
-SECTIONS = ["figures", "coverage", "populations", "applications", "activities"]
-HISTORY_SECTIONS = ["trends", "use-cases", "populations", "windows"]
+SECTIONS = ["fix", "sources", "figures", "coverage", "populations", "applications", "activities"]
+HISTORY_SECTIONS = ["sources", "trends", "use-cases", "populations", "windows"]
 
 # name, arguments of brevant-view (reports and folders, options), window
 # height for the screenshot, whether their members files are beside them
@@ -35,7 +37,11 @@ PAGES = [
     ("other", ["demo.json", "other.json"], 5200, False),
     ("history", ["--history", "history"], 5200, True),
     ("history-one", ["--history", "demo.json"], 2000, False),
+    ("sources", ["demo.json"], 3800, False),
 ]
+# Pages of reports with a run record beside them: the web proxy silent from
+# Dec 06 on.
+WITH_RUN_RECORDS = {"sources"}
 
 
 def sections(args, members):
@@ -88,12 +94,16 @@ class Browser(unittest.TestCase):
         other["metadata"]["customerName"] = "Other Corp"
         with open(os.path.join(bare, "other.json"), "w", encoding="utf-8") as f:
             json.dump(other, f)
+        logs = os.path.join(cls.dir.name, "logs")
+        os.mkdir(logs)
+        shutil.copyfile(os.path.join(REPORTS, "demo.json"), os.path.join(logs, "demo.json"))
+        write_run_record(os.path.join(logs, "demo.json"), "2026-11-15", "2026-12-15", proxy_stops="2026-12-06")
         cls.pages = {}
         for name, args, _, members in PAGES:
             path = os.path.join(cls.dir.name, name + ".html")
+            folder = logs if name in WITH_RUN_RECORDS else REPORTS if members else bare
             with open(path, "w") as out:
-                subprocess.run([VIEW, *[a if a.startswith("--") else os.path.join(REPORTS if members else bare, a)
-                                        for a in args]],
+                subprocess.run([VIEW, *[a if a.startswith("--") else os.path.join(folder, a) for a in args]],
                                stdout=out, stderr=subprocess.DEVNULL, check=True, timeout=60)
             cls.pages[name] = pathlib.Path(path).as_uri()
 
@@ -121,6 +131,10 @@ class Browser(unittest.TestCase):
                                  members and name != "empty" and "--history" not in args)
                 self.assertEqual("Went silent since" in dom, name == "silent")
                 self.assertEqual('class="warning"' in dom, name == "other")
+                # The log sources: judged only from a run record.
+                self.assertEqual("No run record: log sources not evaluated." in dom,
+                                 name not in WITH_RUN_RECORDS)
+                self.assertEqual('<table class="sources">' in dom, name in WITH_RUN_RECORDS)
 
     def test_report_texts_are_text_in_the_dom(self):
         run = browse(self.pages["markup"], "--dump-dom")

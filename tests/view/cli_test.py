@@ -9,6 +9,8 @@ import subprocess
 import tempfile
 import unittest
 
+from run_records import write_run_record
+
 VIEW = os.environ["BREVANT_VIEW"]
 REPORTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reports")
 DEMO = os.path.join(REPORTS, "demo.json")
@@ -63,7 +65,8 @@ class Outputs(unittest.TestCase):
                      ["--history", "--members", members_of(DEMO), DEMO],
                      ["--history", "--threshold", "90", DEMO],
                      [DEMO, EARLIER, DEMO], ["--html", DEMO], ["-x"], [DEMO, "-o"],
-                     ["-o", "a.html", "-o", "b.html", DEMO], [REPORTS, DEMO]):
+                     ["-o", "a.html", "-o", "b.html", DEMO], [REPORTS, DEMO],
+                     ["--json", "--text", DEMO], ["--json", "--history", DEMO]):
             with self.subTest(args=args):
                 r = run(*args)
                 self.assertEqual((r.returncode, r.stdout), (2, ""))
@@ -244,6 +247,107 @@ class Folders(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout), (2, ""))
         self.assertEqual(r.stderr, "brevant-view: " + os.path.join(self.folder, "missing", "report.html")
                          + ": cannot write: No such file or directory\n")
+
+
+class LogSources(unittest.TestCase):
+    """The run record beside a report: the log sources first in what to fix
+    (--json), on the page and in the summary; none, or one that cannot be
+    read, is no failure."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.now = os.path.join(self.dir.name, "brevant-now.json")
+        self.earlier = os.path.join(self.dir.name, "brevant-earlier.json")
+        shutil.copyfile(DEMO, self.now)
+        shutil.copyfile(EARLIER, self.earlier)
+
+    def json_lines(self, *args):
+        r = run("--json", *args)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return [json.loads(line) for line in r.stdout.splitlines()], r.stderr
+
+    def test_a_silent_proxy_comes_first(self):
+        write_run_record(self.now, "2026-11-15", "2026-12-15", proxy_stops="2026-12-06")
+        lines, err = self.json_lines(self.now)
+        self.assertEqual(err, "")
+        first = lines[0]
+        self.assertEqual((first["kind"], first["subject"], first["state"], first["since"], first["lastSeen"]),
+                         ("source silent", "Parser proxy-a", "silent", "2026-12-06", "2026-12-05"))
+        self.assertEqual(first["usualPerDay"], 1240)
+        self.assertEqual(first["nowPerDay"], 0)
+        self.assertEqual(first["useCasesNoInput"], ["Web Threats"])
+        self.assertEqual(first["rulesCannotFire"], 2)
+        self.assertIn("Web Threats left with no input", first["why"])
+        # The event type's parser is known: it is no item of its own.
+        self.assertEqual([l["subject"] for l in lines if l["kind"].startswith("source")], ["Parser proxy-a"])
+        self.assertEqual(lines[1]["kind"], "below threshold")
+        self.assertEqual(set(l["kind"] for l in lines),
+                         {"source silent", "below threshold", "use case", "no member"})
+
+        page = run(self.now).stdout
+        self.assertLess(page.index('<section id="fix">'), page.index('<section id="sources">'))
+        self.assertLess(page.index('<section id="sources">'), page.index('<section id="figures">'))
+        self.assertIn("Web Threats left with no input", page)
+        text = run("--text", self.now).stdout
+        self.assertIn("\nLog sources: 2026-11-15 to 2026-12-15\n  Parser proxy-a: silent", text)
+        self.assertIn("  healthy: vpn-d\n", text)
+
+    def test_a_silence_that_began_in_the_earlier_window(self):
+        write_run_record(self.earlier, "2026-10-16", "2026-11-15", proxy_stops="2026-11-10")
+        write_run_record(self.now, "2026-11-15", "2026-12-15", proxy_stops="2026-11-10")
+        # Alone, the newest record never saw the proxy; with the earlier one
+        # (named, or in the folder) the silence is dated from its first day.
+        alone, _ = self.json_lines(self.now)
+        self.assertEqual((alone[0]["kind"], alone[0]["lastSeen"]), ("source never seen", None))
+        for args in ([self.now, self.earlier], [self.dir.name]):
+            with self.subTest(args=args):
+                lines, err = self.json_lines(*args)
+                self.assertEqual(err, "")
+                self.assertEqual((lines[0]["kind"], lines[0]["since"], lines[0]["lastSeen"]),
+                                 ("source silent", "2026-11-10", "2026-11-09"))
+
+    def test_without_or_with_a_broken_run_record(self):
+        lines, err = self.json_lines(self.now)
+        self.assertEqual(err, "")
+        self.assertEqual(lines[0]["subject"], "data center (entities)")
+        self.assertIn("No run record: log sources not evaluated.", run(self.now).stdout)
+        self.assertIn("Log sources:\n  no run record: log sources not evaluated\n", run("--text", self.now).stdout)
+
+        record = self.now[:-len(".json")] + ".run.jsonl"
+        cases = [
+            ("not a record", "[1]\n", "line 1: not a JSON object"),
+            ("newer", None, "line 1: schema 2 is newer than the 1 this program reads"),
+            ("unreadable", "", ""),
+        ]
+        for name, text, error in cases:
+            with self.subTest(record=name):
+                if text is None:
+                    write_run_record(self.now, "2026-11-15", "2026-12-15", schema=2)
+                elif name == "unreadable":
+                    os.remove(record)
+                    os.mkdir(record)
+                else:
+                    with open(record, "w") as f:
+                        f.write(text)
+                for args in (["--json"], [], ["--text"]):
+                    r = run(*args, self.now)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertRegex(r.stderr, "^brevant-view: run record taken as missing: " + record
+                                     + ": .*" + error + ".*\n$")
+                    if not args:
+                        self.assertIn('<b>Run record not read</b>' + record, r.stdout)
+                        self.assertIn("No run record: log sources not evaluated.", r.stdout)
+                self.assertEqual(json.loads(run("--json", self.now).stdout.splitlines()[0])["subject"],
+                                 "data center (entities)")
+
+    def test_history_reads_every_run_record(self):
+        write_run_record(self.earlier, "2026-10-16", "2026-11-15", proxy_stops="2026-11-10")
+        write_run_record(self.now, "2026-11-15", "2026-12-15", proxy_stops="2026-11-10")
+        r = run("--text", "--history", self.dir.name)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        self.assertIn("Log sources: 2026-10-16 to 2026-12-15\n  Parser proxy-a: silent", r.stdout)
+        self.assertIn('<section id="sources">', run("--history", self.dir.name).stdout)
 
 
 def copy_history(folder):

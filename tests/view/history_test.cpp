@@ -236,11 +236,14 @@ TEST_F(Year, TextHistory) {
   EXPECT_EQ(lines[2], "left out            3 files: 1 of another customer, 1 of a window already counted, "
                       "1 not a report");
   EXPECT_EQ(lines[3], "left out            1 members file not read");
+  // Without run records beside the reports their log sources are not judged.
+  EXPECT_EQ(lines[5], "Log sources:");
+  EXPECT_EQ(lines[6], "  no run record: log sources not evaluated");
   // Events: a column a week, the missed one blank, from the lowest to the
   // highest; the drop when the feed stopped.
-  EXPECT_EQ(lines[5], "events              ▁▁▁▂▁▂▂▂▂▃▃▃▃▄▄▄▄▅▅▅▅▅ ▆▆▆▇▇▇▇█████▂▂▂▃▃▃▃▃▄▄▄▄▅▅▅▅▆");
-  EXPECT_EQ(lines[6], "                    first 100,000 (Jan 03, 2026)  last 122,500 (Dec 26, 2026)");
-  EXPECT_EQ(lines[7], "                    lowest 100,000 (Jan 03, 2026)  highest 135,000 (Aug 29, 2026)");
+  EXPECT_EQ(lines[8], "events              ▁▁▁▂▁▂▂▂▂▃▃▃▃▄▄▄▄▅▅▅▅▅ ▆▆▆▇▇▇▇█████▂▂▂▃▃▃▃▃▄▄▄▄▅▅▅▅▆");
+  EXPECT_EQ(lines[9], "                    first 100,000 (Jan 03, 2026)  last 122,500 (Dec 26, 2026)");
+  EXPECT_EQ(lines[10], "                    lowest 100,000 (Jan 03, 2026)  highest 135,000 (Aug 29, 2026)");
   EXPECT_NE(text.find("\n                    first 0.90 GB (Jan 03, 2026)  last 1.10 GB (Dec 26, 2026)\n"),
             std::string::npos);
   EXPECT_NE(text.find("\n  Data exfiltration          ▇▇▇▇▇▇▇▇▇▇▇▇▇▇▇▇▇▅▃▃▃▃▃▃▃▃  75% → 25%  low 25% high 75%\n"),

@@ -22,23 +22,8 @@ std::string PageOf(const std::string& name, const std::string& earlier = "") {
   return view::Page(r, &t);
 }
 
-// The part of the page from the section's start to the next section's.
-std::string Section(const std::string& page, const std::string& id) {
-  const size_t start = page.find("<section id=\"" + id + "\"");
-  if (start == std::string::npos) return "";
-  return page.substr(start, page.find("</section>", start) - start);
-}
-
-// Where each text first appears in `text`, in the order given: all found
-// and in increasing order means they appear in that order.
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
-  size_t at = 0;
-  for (const auto& p : parts) {
-    const size_t found = text.find(p, at);
-    ASSERT_NE(found, std::string::npos) << p << " missing or out of order";
-    at = found + p.size();
-  }
-}
+using viewtest::ExpectInOrder;
+using viewtest::Section;
 
 // Every page stands alone: nothing fetched, no script, printable, every
 // section there whatever the lists hold.
@@ -242,14 +227,19 @@ TEST(ViewPage, MembersNotMonitoredAndWentSilent) {
 
   const std::string page = m.Page(true);
   const std::string fix = Section(page, "fix");
-  // Went silent: its own box at the top, then first in the ranked list.
-  ExpectInOrder(fix, {"<h3>Went silent since Oct 16, 2026 – Nov 15, 2026</h3>", "members who came back are listed too",
+  // Went silent: first in the ranked list, the changes last; then the
+  // names in a box of their own under the list.
+  ExpectInOrder(fix, {"<ol class=\"fix\">", "<li class=\"silent\"><b>contractors (users)</b>",
+                      "2 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.",
+                      "data center (entities)</b><span class=\"kind\">not monitored",
+                      // More came back than went silent: a change, below the faults.
+                      "<li class=\"change\"><b>All users</b><span class=\"kind\">change</span><div>A change, "
+                      "not a fault: 19 members went silent and 30 came back since Oct 16, 2026 – Nov 15, 2026; "
+                      "monitored 93% now, 89% then.", "</ol>",
+                      "<h3>Went silent since Oct 16, 2026 – Nov 15, 2026</h3>", "members who came back are listed too",
                       "<b>All users</b>: 19 went silent<div class=\"names\"><span class=\"tag silent\">ada.novak</span>",
                       "<summary>30 came back</summary>",
-                      "<b>contractors (users)</b>: 2 went silent", "<span class=\"tag silent\">jonas.fischer</span>",
-                      "<ol class=\"fix\">", "<li class=\"silent\"><b>All users</b>",
-                      "19 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.",
-                      "data center (entities)</b><span class=\"kind\">not monitored"});
+                      "<b>contractors (users)</b>: 2 went silent", "<span class=\"tag silent\">jonas.fischer</span>"});
   ExpectInOrder(Section(page, "populations"),
                 {"contractors", "<summary>3 not monitored, 2 went silent since Oct 16, 2026 – Nov 15, 2026</summary>",
                  "<span class=\"tag silent\">jonas.fischer <small>went silent</small></span>"

@@ -1,10 +1,11 @@
 // The fixed report files of tests/view/reports, as JSON to change and as
-// reports read back.
+// reports read back, and the parts of a page the tests look at.
 #pragma once
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,5 +36,23 @@ inline view::Report Read(const nlohmann::json& doc) {
 }
 
 inline view::Report Load(const std::string& name) { return Read(Fixture(name)); }
+
+// The part of a page from the section's start to the next section's.
+inline std::string Section(const std::string& page, const std::string& id) {
+  const size_t start = page.find("<section id=\"" + id + "\"");
+  if (start == std::string::npos) return "";
+  return page.substr(start, page.find("</section>", start) - start);
+}
+
+// Where each text first appears in `text`, in the order given: all found
+// and in increasing order means they appear in that order.
+inline void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  size_t at = 0;
+  for (const auto& p : parts) {
+    const size_t found = text.find(p, at);
+    ASSERT_NE(found, std::string::npos) << p << " missing or out of order in\n" << text;
+    at = found + p.size();
+  }
+}
 
 }  // namespace viewtest

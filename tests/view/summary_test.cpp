@@ -126,7 +126,12 @@ TEST(ViewSummary, MembersNotMonitoredAndUpToTenWentSilent) {
   const std::string s = WithMembers("demo", "earlier");
   // Went silent first in what to fix, then under each group, ten names at most.
   EXPECT_TRUE(Has(s, "Fix first (threshold 80% monitored):\n"
-                     "   1. All users: 19 members went silent: monitored in Oct 16, 2026 – Nov 15, 2026, not now.\n"))
+                     "   1. contractors (users): 2 members went silent: monitored in Oct 16, 2026 – Nov 15, "
+                     "2026, not now.\n"))
+      << s;
+  // More came back than went silent: a change, after the faults.
+  EXPECT_TRUE(Has(s, "  11. All users: A change, not a fault: 19 members went silent and 30 came back since Oct 16, 2026 –\n"
+                     "      Nov 15, 2026; monitored 93% now, 89% then.\n"))
       << s;
   EXPECT_TRUE(Has(s, "      21 not monitored; 19 went silent since Oct 16, 2026 – Nov 15, 2026: ada.novak, "
                      "ben.moreau,\n        carla.eriksen, dmitri.lopez, elena.chen, elena.garcia, elena.novak, "

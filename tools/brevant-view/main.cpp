@@ -1,12 +1,16 @@
-// brevant-view [--text] [-o FILE] [--members FILE] [--threshold PERCENT] REPORT.json [EARLIER.json]
-// brevant-view [--text] [-o FILE] [--members FILE] [--threshold PERCENT] FOLDER
+// brevant-view [--text|--json] [-o FILE] [--members FILE] [--threshold PERCENT] REPORT.json [EARLIER.json]
+// brevant-view [--text|--json] [-o FILE] [--members FILE] [--threshold PERCENT] FOLDER
 // brevant-view [--text] [-o FILE] --history PATH...
 // A report as one self-contained HTML page (or, with --text, the terminal
 // summary), with the change since EARLIER when it is given. A FOLDER gives
 // its newest report and the change since the one before it (view/folder.h
 // says which reports count); the files it leaves out are named on standard
 // error. Each report's members file (view/members.h) is read from beside it
-// when it is there, REPORT's from --members FILE when given. --history
+// when it is there, REPORT's from --members FILE when given, and so is its
+// run record (view/logs.h), whose log sources the page and the summary show
+// after what to fix first; a run record that cannot be read is named on
+// standard error and taken as missing. --json gives the fix-first list as
+// JSON Lines. --history
 // gives the reports of the PATHs (files and folders) over time, on one page
 // or in a few lines per figure. The output goes to standard output, or with
 // -o to FILE through a temporary file renamed over it.
@@ -29,6 +33,7 @@
 #include "view/fix.h"
 #include "view/folder.h"
 #include "view/history.h"
+#include "view/logs.h"
 #include "view/members.h"
 #include "view/output.h"
 #include "view/report.h"
@@ -49,9 +54,17 @@ constexpr const char* kUsage =
     "  .json) is read when it is there: the page then names who is not\n"
     "  monitored and, with EARLIER's, who went silent. Pages and summaries that\n"
     "  name members name people: keep them as you keep the members files.\n"
+    "  A report's run record (.run.jsonl for .json) is read when it is there, with\n"
+    "  those of the earlier reports: the log sources that went silent, never\n"
+    "  sent or dropped come first, with what they blind. A run record that cannot\n"
+    "  be read is named on standard error and taken as missing.\n"
     "  --history            the reports of the PATHs (report files, folders) over\n"
     "                       time: one deployment's, in window order, on one page\n"
     "  --text               the terminal summary instead of the page\n"
+    "  --json               what to fix first as JSON Lines: one object a line, in\n"
+    "                       the page's order, each with \"kind\", \"subject\",\n"
+    "                       \"why\", \"since\" (YYYY-MM-DD) where it has one, and\n"
+    "                       its numbers\n"
     "  -o FILE              write to FILE (through a temporary file renamed over\n"
     "                       it) instead of standard output\n"
     "  --members FILE       REPORT's members file, instead of the one beside it\n"
@@ -80,6 +93,21 @@ errs::Expected<view::Series, std::string> GatherNoting(const std::vector<std::st
   return series;
 }
 
+// The log sources of REPORTS (oldest first); the run records that cannot be
+// read are named on standard error.
+view::LogSources LogSourcesNoting(const std::vector<std::string>& reports) {
+  view::LogSources logs = view::AssessBeside(reports);
+  for (const std::string& unread : logs.Unread)
+    std::fprintf(stderr, "brevant-view: run record taken as missing: %s\n", unread.c_str());
+  return logs;
+}
+
+view::LogSources LogSourcesNoting(const std::vector<view::Dated>& reports) {
+  std::vector<std::string> paths;
+  for (const view::Dated& d : reports) paths.push_back(d.Path);
+  return LogSourcesNoting(paths);
+}
+
 // The history of the reports in PATHS, with the members files beside them;
 // one that cannot be read is named on standard error and left out.
 errs::Expected<std::string, std::string> RenderHistory(const std::vector<std::string>& paths,
@@ -89,8 +117,10 @@ errs::Expected<std::string, std::string> RenderHistory(const std::vector<std::st
   std::vector<std::string> unread;
   const auto rosters = view::ReadRosters(*series, unread);
   for (const std::string& line : unread) std::fprintf(stderr, "brevant-view: left out %s\n", line.c_str());
+  const view::LogSources logs = LogSourcesNoting(series->Reports);
   view::History history = view::MakeHistory(std::move(*series), rosters);
   history.MembersUnread = std::move(unread);
+  history.Logs = logs;
   try {
     return text ? view::HistoryText(history) : view::HistoryPage(history);
   } catch (const std::exception& e) {
@@ -115,6 +145,7 @@ struct Reports {
   std::optional<view::Report> Earlier;
   std::string NowPath, EarlierPath;
   std::filesystem::file_time_type NowWritten, EarlierWritten;
+  view::LogSources Logs;
 };
 
 // A file's time as the page tells two reports of one window apart.
@@ -159,8 +190,9 @@ errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args
     auto series = GatherNoting(args);
     if (!series) return errs::Fail(series.error());
     auto& reports = series->Reports;
+    // Every report of the folder's deployment: a silence is dated from its first day.
     Reports chosen{std::move(reports.back().Doc), std::nullopt, reports.back().Path, "",
-                   reports.back().Modified, {}};
+                   reports.back().Modified, {}, LogSourcesNoting(reports)};
     if (reports.size() > 1) {
       view::Dated& earlier = reports[reports.size() - 2];
       chosen.Earlier = std::move(earlier.Doc);
@@ -171,13 +203,16 @@ errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args
   }
   auto now = view::ReadReport(args[0]);
   if (!now) return errs::Fail(now.error());
-  Reports chosen{std::move(*now), std::nullopt, args[0], "", Written(args[0]), {}};
+  Reports chosen{std::move(*now), std::nullopt, args[0], "", Written(args[0]), {}, {}};
   if (args.size() == 2) {
     auto earlier = view::ReadReport(args[1]);
     if (!earlier) return errs::Fail(earlier.error());
     chosen.Earlier = std::move(*earlier);
     chosen.EarlierPath = args[1];
     chosen.EarlierWritten = Written(args[1]);
+    chosen.Logs = LogSourcesNoting(std::vector<std::string>{args[1], args[0]});
+  } else {
+    chosen.Logs = LogSourcesNoting(std::vector<std::string>{args[0]});
   }
   return chosen;
 }
@@ -186,6 +221,7 @@ errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args
 
 int main(int argc, char** argv) {
   bool text = false;
+  bool json = false;
   bool history = false;
   bool options = true;
   std::optional<std::string> output, members;
@@ -201,6 +237,8 @@ int main(int argc, char** argv) {
     }
     if (options && arg == "--text") {
       text = true;
+    } else if (options && arg == "--json") {
+      json = true;
     } else if (options && arg == "--history") {
       history = true;
     } else if (options && arg == "-o") {
@@ -229,11 +267,11 @@ int main(int argc, char** argv) {
   }
   if (history) {
     // Those two are about one report.
-    if (files.empty() || members || thresholdGiven) return Usage(stderr, 2);
+    if (files.empty() || members || thresholdGiven || json) return Usage(stderr, 2);
     const auto out = RenderHistory(files, text);
     return out ? Emit(*out, output) : Fail(out.error());
   }
-  if (files.empty() || files.size() > 2) return Usage(stderr, 2);
+  if (files.empty() || files.size() > 2 || (text && json)) return Usage(stderr, 2);
   std::error_code ec;
   if (files.size() == 2 && std::filesystem::is_directory(files[0], ec)) {
     std::fprintf(stderr, "brevant-view: a folder is named alone: %s\n", files[0].c_str());
@@ -257,9 +295,13 @@ int main(int argc, char** argv) {
   extras.Threshold = threshold;
   extras.Written = WrittenText(reports->NowWritten);
   if (reports->Earlier) extras.EarlierWritten = WrittenText(reports->EarlierWritten);
+  extras.Logs = &reports->Logs;
   std::string out;
   try {
-    out = text ? view::Summary(reports->Now, t, extras) : view::Page(reports->Now, t, extras);
+    if (json)
+      out = view::FixJson(view::FixFirst(reports->Now, t, extras));
+    else
+      out = text ? view::Summary(reports->Now, t, extras) : view::Page(reports->Now, t, extras);
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
