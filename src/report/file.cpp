@@ -129,6 +129,7 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
   // turns it off).
   const std::string record = document::RunRecordFileName(path);
   const document::RunRecord made = MakeRunRecord(in);
+  WarnSilentSources(made, log);
   auto recorded = WriteFileWith(record, 0644, [&made](FileOut& out) {
     document::WriteRunRecord(made, [&out](std::string_view text) { out.Append(text); });
   });

@@ -128,6 +128,14 @@ void WriteMembers(const stages::users::Results& users, const stages::assets::Res
 // Filtered event types are left out everywhere, also from a rule's list.
 document::RunRecord MakeRunRecord(const Inputs& in);
 
+// One sentence for each log source that sent nothing within the record's
+// window (silent, partly silent or never seen, as sources::Assess judges
+// the window's days alone), worst first: "Log source Parser proxy-a (builds
+// web-activity): silent: no events since Dec 07, about 1,240 a day before;
+// Web Threats left with no input". WarnSilentSources logs each as a warning.
+std::vector<std::string> SilentSources(const document::RunRecord& record);
+void WarnSilentSources(const document::RunRecord& record, logging::Logger& log);
+
 // The last stage: "Generating report", assemble, encode, write the run
 // record (mode 0644: it names no person), the members file (mode 0600: it
 // names people) and then the report (each through a temporary file renamed

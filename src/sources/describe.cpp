@@ -22,17 +22,22 @@ const char* StateKey(State state) {
 
 namespace {
 
+// "1240" -> "1,240" (digits, a leading minus kept).
+std::string Separated(const std::string& digits) {
+  const size_t first = digits.starts_with('-') ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  for (size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 // 1240 -> "1,240"; a fraction (a median of an even count of days) keeps one
 // decimal below 100, where it says something: "2.5".
 std::string Amount(double value) {
   if (value < 100 && value != std::floor(value)) return fmt::format("{:.1f}", value);
-  std::string digits = fmt::format("{:.0f}", value);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+  return Separated(fmt::format("{:.0f}", value));
 }
 
 // "2024-12-07" -> "Dec 07"; a day not of that form is given as it is.
@@ -50,6 +55,8 @@ std::string Rate(const Numbers& figures, const char* state) {
 }
 
 }  // namespace
+
+std::string Thousands(int64_t n) { return Separated(fmt::format("{}", n)); }
 
 std::string Describe(State what, const Numbers& figures) {
   switch (what) {

@@ -157,4 +157,7 @@ Assessment Assess(const std::vector<const document::RunRecord*>& records);
 // 1,240 (dropped)", "not evaluated: fewer than two earlier weeks".
 std::string Describe(State what, const Numbers& figures);
 
+// 1240 -> "1,240", -1240 -> "-1,240".
+std::string Thousands(int64_t n);
+
 }  // namespace sources

@@ -7,6 +7,8 @@
 #include <fmt/core.h>
 
 #include "view/format.h"
+
+#include "sources/sources.h"
 #include "view/trend.h"
 
 namespace view {
@@ -28,17 +30,7 @@ std::string Clean(const std::string& text) {
   return out;
 }
 
-std::string Thousands(int64_t n) {
-  // Through the unsigned magnitude, so the lowest int64 has one too.
-  const uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
-  const std::string digits = fmt::format("{}", magnitude);
-  std::string out = n < 0 ? "-" : "";
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
+std::string Thousands(int64_t n) { return sources::Thousands(n); }
 
 std::string SignedThousands(int64_t delta) {
   return delta > 0 ? "+" + Thousands(delta) : Thousands(delta);

@@ -21,6 +21,18 @@ def generate(*args):
                           check=True, capture_output=True, text=True, timeout=120).stdout
 
 
+def silent_sources(log):
+    """The log's warnings and fatal lines: each log-source warning as
+    "PARSER STATE", any other line as it is (so that a test shows it)."""
+    out = []
+    for level, text in harness.log_entries(log):
+        if level not in ("WARN", "FATA"):
+            continue
+        m = re.match(r"Warning: main - Log source Parser (\S+) \(builds [^)]*\): (never seen|silent)", text)
+        out.append("%s %s" % m.groups() if level == "WARN" and m else text)
+    return out
+
+
 def example(rel):
     with open(os.path.join(EXAMPLES, "config", rel), encoding="utf-8") as f:
         return f.read()
@@ -57,9 +69,11 @@ class Sample(harness.LayoutChecks, harness.OneRun):
         self.assertEqual(self.out.report["metadata"]["timeRange"],
                          [start.strftime("%b %d, %Y"), today.strftime("%b %d, %Y")])
 
-    def test_runs_without_a_warning(self):
-        entries = harness.log_entries(self.out.log)
-        self.assertEqual([e for e in entries if e[0] in ("WARN", "FATA")], [])
+    def test_warns_only_of_the_sources_that_never_send(self):
+        # The sample's activities name two event types no parser of it ever
+        # sends (its known gaps in coverage): the log says so, and nothing else.
+        self.assertEqual(silent_sources(self.out.log),
+                         ["exchange-tracking never seen", "windows-307 never seen"])
         self.assertEqual(self.out.stderr, "")
 
     def test_every_part_of_the_report_is_filled(self):
@@ -115,7 +129,12 @@ class DemoWeek(harness.OneRun):
         start = self.to - datetime.timedelta(days=7)
         self.assertEqual(r["metadata"]["timeRange"],
                          [start.strftime("%b %d, %Y"), self.to.strftime("%b %d, %Y")])
-        self.assertEqual([e for e in harness.log_entries(self.out.log) if e[0] in ("WARN", "FATA")], [])
+        # The stopped feed's parsers are named in the log, with what they
+        # blind; nothing else warns.
+        self.assertEqual(silent_sources(self.out.log),
+                         ["bluecoat-proxy never seen", "squid-proxy never seen", "zscaler-web never seen",
+                          "exchange-tracking never seen", "windows-307 never seen"])
+        self.assertIn("Web Threats left with no input", self.out.log)
         self.assertEqual(self.out.stderr, "")
         # The stopped feed: no web browsing, so web threats are not covered;
         # everything else still reports.
