@@ -77,7 +77,8 @@ std::string BlindsText(const SourceRow& row) {
 }
 
 std::string SourceLabel(const SourceRow& row) {
-  return fmt::format("{} {}", row.IsParser ? "Parser" : "Event type", row.Name);
+  // Events whose type field is empty still count, under the empty name.
+  return fmt::format("{} {}", row.IsParser ? "Parser" : "Event type", row.Name.empty() ? "(no name)" : row.Name);
 }
 
 std::string BlindsText(const sources::Blinds& b) {

@@ -44,7 +44,7 @@ std::vector<SourceRow> SourceRows(const Assessment& assessed);
 // 1,240 a day before", "never seen".
 std::string StateText(const SourceRow& row);
 
-// "Parser proxy-a", "Event type web-activity".
+// "Parser proxy-a", "Event type web-activity", "Event type (no name)".
 std::string SourceLabel(const SourceRow& row);
 
 // What a source blinds, one clause a part: "Web Threats left with no

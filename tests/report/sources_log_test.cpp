@@ -52,3 +52,16 @@ TEST(SourcesLog, NothingWhenEverySourceSends) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SourcesLog, AnEventTypeWithoutANameIsCalledSo) {
+  document::RunRecord r = Window();
+  r.Types[0] = "";  // events whose type field is empty, where "chat" was
+  r.EventTypes[0].EventType = "";
+  const auto lines = report::SilentSources(r);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].substr(0, 54), "Log source Event type (no name): silent: no events sin");
+}
+
+}  // namespace
