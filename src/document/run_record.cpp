@@ -223,13 +223,6 @@ std::vector<int64_t> Indexed(const Numbered& counts, const std::vector<uint32_t>
 
 }  // namespace
 
-std::string RunRecordFileName(const std::string& reportPath) {
-  constexpr std::string_view kJson = ".json";
-  std::string_view stem = reportPath;
-  if (stem.ends_with(kJson)) stem.remove_suffix(kJson.size());
-  return std::string(stem) + ".run.jsonl";
-}
-
 const char* SourceKey(Source source) {
   switch (source) {
     case Source::Sessions: return "sessions";

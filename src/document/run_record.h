@@ -50,14 +50,14 @@
 #include <string_view>
 #include <vector>
 
+#include "document/files.h"
 #include "errs/expected.h"
 
 namespace document {
 
 inline constexpr int kRunRecordSchema = 1;
 
-// "/x/brevant-a-b-c.json" -> "/x/brevant-a-b-c.run.jsonl".
-std::string RunRecordFileName(const std::string& reportPath);
+// Its name beside a report: RunRecordFileName (document/files.h).
 
 // The three places a day's events come from, in the order a day lists them.
 enum class Source { Sessions, AssetSequences, Events };

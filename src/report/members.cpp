@@ -64,13 +64,6 @@ void WriteDeployment(const std::vector<std::string>& all, const std::vector<std:
 
 }  // namespace
 
-std::string MembersFileName(const std::string& reportPath) {
-  constexpr std::string_view kJson = ".json";
-  std::string_view stem = reportPath;
-  if (stem.ends_with(kJson)) stem.remove_suffix(kJson.size());
-  return std::string(stem) + ".members.csv";
-}
-
 std::string CsvField(std::string_view text) {
   std::string field = json::WellFormed(text);
   if (!field.empty() && std::string_view("=+-@\t\r'").find(field.front()) != std::string_view::npos) {

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/coverage.h"
 #include "document/document.h"
+#include "document/files.h"
 #include "document/run_record.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
@@ -98,9 +99,8 @@ errs::Result<void> WriteFileWith(const std::string& path, mode_t mode,
 // `text` whole, 0644 less the umask.
 errs::Result<void> WriteFile(const std::string& path, std::string_view text);
 
-// The members file beside the report at `reportPath`: ".json" replaced by
-// ".members.csv", so that nothing collecting brevant-*.json picks it up.
-std::string MembersFileName(const std::string& reportPath);
+// The members file's name beside a report.
+using document::MembersFileName;
 
 // One field of the members file: ill-formed UTF-8 as U+FFFD (as the report
 // writes texts), a leading "'" before a text that begins with "=", "+", "-",

@@ -1,6 +1,8 @@
 // Reading a members file: RFC 4180 rows, then the report's groups.
 #include "view/members.h"
 
+#include "document/files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -155,16 +157,9 @@ errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, co
   return lists;
 }
 
-std::string MembersPathFor(const std::string& reportPath) {
-  constexpr std::string_view kJson = ".json";
-  std::string_view stem = reportPath;
-  if (stem.ends_with(kJson)) stem.remove_suffix(kJson.size());
-  return std::string(stem) + ".members.csv";
-}
-
 errs::Expected<std::optional<MemberLists>, std::string> ReadMembersBeside(const std::string& reportPath,
                                                                           const Report& report) {
-  const std::string path = MembersPathFor(reportPath);
+  const std::string path = document::MembersFileName(reportPath);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::optional<MemberLists>{};
   auto lists = ReadMembers(path, report);

@@ -69,10 +69,8 @@ errs::Expected<MemberLists, std::string> MatchReport(std::vector<MemberRow> rows
 // "r.members.csv: cannot read: No such file or directory".
 errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, const Report& report);
 
-// "<stem>.members.csv" for the report at `reportPath` (".json" dropped).
-std::string MembersPathFor(const std::string& reportPath);
-
-// The members file beside the report at `reportPath` (MembersPathFor), read
+// The members file beside the report at `reportPath`
+// (document::MembersFileName), read
 // for `report`; none when there is no such file, which is no error.
 errs::Expected<std::optional<MemberLists>, std::string> ReadMembersBeside(const std::string& reportPath,
                                                                           const Report& report);

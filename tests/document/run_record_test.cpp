@@ -124,9 +124,11 @@ TEST(RunRecord, RefusesWhatItCannotRead) {
   }
 }
 
-TEST(RunRecord, FileNameAndFileReading) {
+TEST(RunRecord, FileNamesBesideTheReportAndFileReading) {
   EXPECT_EQ(document::RunRecordFileName("/h/brevant-2024-03-01-2024-03-08-ab12c.json"),
             "/h/brevant-2024-03-01-2024-03-08-ab12c.run.jsonl");
+  EXPECT_EQ(document::MembersFileName("logs/brevant-20240101-20240131-ab12c.json"),
+            "logs/brevant-20240101-20240131-ab12c.members.csv");
   EXPECT_EQ(document::RunRecordFileName("odd"), "odd.run.jsonl");
   auto missing = document::ReadRunRecord("/nonexistent/x.run.jsonl");
   ASSERT_FALSE(missing);

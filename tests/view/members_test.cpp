@@ -118,8 +118,6 @@ TEST(MembersFile, OneOfAnotherReportIsRefused) {
   auto missing = view::ReadMembers("/nonexistent/r.members.csv", report(0, 0, 0, {}));
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "/nonexistent/r.members.csv: cannot read: No such file or directory");
-  EXPECT_EQ(view::MembersPathFor("logs/brevant-20240101-20240131-ab12c.json"),
-            "logs/brevant-20240101-20240131-ab12c.members.csv");
 }
 
 TEST(MembersFile, WentSilentAndCameBack) {
