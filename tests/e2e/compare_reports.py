@@ -3,9 +3,14 @@
 whether what they leave is identical: the report (the file name's random part
 aside), the log (standard output, standard error and brevant.log, with times,
 the home, the database's address and the report's random part masked), the
-findings of --check on the same home, and brevant-view's page and summary of
-the report (by the brevant-view beside each binary), alone and against the
-demo's report as the earlier one.
+findings of --check on the same home, the members file and the run record
+beside the report (the run record's times masked), and brevant-view's page,
+summary and fix-first JSON of the report (by the brevant-view beside each
+binary), alone and against the demo's report as the earlier one; then, over a
+folder holding every report each binary wrote with the files beside them,
+brevant-view FOLDER (page, summary, JSON) and --history (page, summary), and
+the same over the demo deployment's two weekly reports (runs of their own, on
+the weeks before DEMO_NOW) and over the end-to-end reports alone.
 
     tests/e2e/compare_reports.py OLD_BIN NEW_BIN [--keep DIR]
 
@@ -20,6 +25,7 @@ the shell entry point.
 """
 
 import argparse
+import datetime
 import difflib
 import inspect
 import os
@@ -58,6 +64,25 @@ def demo_deployment(keep):
     with open(path, encoding="utf-8") as f:
         fixture = f.read()
     return ("demo (sample_test.Sample, --now %s)" % DEMO_NOW, fixture, sample_test.Sample.files)
+
+
+def demo_weeks(demo):
+    """The demo deployment again, as two weekly runs (the week before DEMO_NOW's
+    day and the one before that), so that a folder holds one customer's
+    reports of successive windows."""
+    _, fixture, files = demo
+    to = datetime.date.fromisoformat(DEMO_NOW[:10])
+    out = []
+    for weeks in [1, 0]:
+        end = (to - datetime.timedelta(days=7 * weeks)).isoformat()
+
+        def week(url, end=end):
+            conf = files(url)
+            conf["brevant_conf"] = re.sub(r'(?m)^( *From = ).*$', r'\1"7"', conf["brevant_conf"])
+            conf["brevant_conf"] = re.sub(r'(?m)^( *To = ).*$', r'\1"%s"' % end, conf["brevant_conf"])
+            return conf
+        out.append(("demo-week-%s (the week to %s)" % (end, end), fixture, week))
+    return out
 
 
 def masked(text, home, url):
@@ -102,16 +127,60 @@ def run_one(runner, binary, fixture, files, out_prefix, earlier):
     if report:
         kept = out_prefix + ".report.json"
         shutil.copyfile(report, kept)
+        for beside, what in [(".members.csv", "members"), (".run.jsonl", "run-record")]:
+            path = report[:-len(".json")] + beside
+            if os.path.exists(path):
+                shutil.copyfile(path, kept[:-len(".json")] + beside)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    out[what] = masked(f.read(), home, db.url)
         out["page"] = view(binary, [kept])
         out["summary"] = view(binary, ["--text", kept])
+        out["fix-json"] = view(binary, ["--json", kept])
         if earlier:
             out["page-since-demo"] = view(binary, [kept, earlier])
             out["summary-since-demo"] = view(binary, ["--text", kept, earlier])
+            out["fix-json-since-demo"] = view(binary, ["--json", kept, earlier])
     for what, text in out.items():
         with open("%s.%s" % (out_prefix, what), "w", encoding="utf-8") as f:
             f.write(text)
     runner.doCleanups()
     return out
+
+
+def compare(name, where, old, new):
+    """Prints whether old and new ({what: text}) are identical, with a diff of
+    each output that is not; 1 when they differ, 0 otherwise."""
+    differ = [what for what in sorted(set(old) | set(new)) if old.get(what) != new.get(what)]
+    if not differ:
+        print("identical  %s (%s)" % (name, ", ".join(sorted(old))))
+        return 0
+    print("DIFFERENT  %s: %s (outputs in %s)" % (name, ", ".join(differ), where))
+    for what in differ:
+        sys.stdout.writelines(difflib.unified_diff(
+            old.get(what, "").splitlines(True), new.get(what, "").splitlines(True),
+            "old." + what, "new." + what, n=2))
+    print()
+    return 1
+
+
+def folder_views(binary, reports, folder):
+    """brevant-view on a folder of copies of `reports` (each with the files
+    beside it, under the name it was written with), and --history of it."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for report, name in reports:
+        for beside in [".json", ".members.csv", ".run.jsonl"]:
+            path = report[:-len(".json")] + beside
+            if os.path.exists(path):
+                shutil.copyfile(path, os.path.join(folder, name[:-len(".json")] + beside))
+    out = {
+        "folder-page": view(binary, [folder]),
+        "folder-summary": view(binary, ["--text", folder]),
+        "folder-json": view(binary, ["--json", folder]),
+        "history-page": view(binary, ["--history", folder]),
+        "history-summary": view(binary, ["--text", "--history", folder]),
+    }
+    return {what: text.replace(folder, "FOLDER") for what, text in out.items()}
 
 
 def main():
@@ -133,28 +202,35 @@ def main():
     runner.every_report_has_a_run_record = False
     differing = 0
     demo_reports = {}
-    for name, fixture, files in [demo_deployment(args.keep)] + e2e_deployments():
+    written = {"old": [], "new": []}
+    demo = demo_deployment(args.keep)
+    for name, fixture, files in [demo] + demo_weeks(demo) + e2e_deployments():
         where = os.path.join(args.keep, name.split(" ")[0])
         shutil.rmtree(where, ignore_errors=True)
         os.makedirs(where)
         old, new = (run_one(runner, b, fixture, files, os.path.join(where, side),
                             demo_reports.get(side))
                     for b, side in zip(binaries, ["old", "new"]))
+        for side in ["old", "new"]:
+            kept = os.path.join(where, side + ".report.json")
+            if os.path.exists(kept):
+                # Each deployment's report under a name of its own window, as
+                # a folder of weekly reports holds them.
+                written[side].append((kept, "brevant-%02d.json" % len(written[side])))
         if not demo_reports:
             demo_reports = {side: os.path.join(where, side + ".report.json")
                             for side in ["old", "new"]
                             if os.path.exists(os.path.join(where, side + ".report.json"))}
-        differ = [what for what in sorted(set(old) | set(new)) if old.get(what) != new.get(what)]
-        if not differ:
-            print("identical  %s (%s)" % (name, ", ".join(sorted(old))))
-            continue
-        differing += 1
-        print("DIFFERENT  %s: %s (outputs in %s)" % (name, ", ".join(differ), where))
-        for what in differ:
-            sys.stdout.writelines(difflib.unified_diff(
-                old.get(what, "").splitlines(True), new.get(what, "").splitlines(True),
-                "old." + what, "new." + what, n=2))
-        print()
+        differing += compare(name, where, old, new)
+    # Every report, whose newest is the demo's; and the end-to-end ones
+    # alone, of which several are one customer's.
+    for folder, first, last, what in [("folder", 0, None, "every report"),
+                                      ("folder-weeks", 1, 3, "the demo's two weeks"),
+                                      ("folder-e2e", 3, None, "the end-to-end reports")]:
+        where = os.path.join(args.keep, folder)
+        old, new = (folder_views(b, written[side][first:last], os.path.join(where, side))
+                    for b, side in zip(binaries, ["old", "new"]))
+        differing += compare("a folder of %s" % what, where, old, new)
     print("%d deployment(s) differ" % differing if differing else "all outputs identical")
     return 1 if differing else 0
 
