@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "document/report_json.h"
 #include "report/labels.h"
 #include "report/report.h"
 #include "settings/settings.h"
@@ -119,10 +120,10 @@ errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
 errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const std::string& path) {
   log.Info("Generating report");
   document::Report report = Generate(in, log);
-  auto text = Encode(report);
+  auto text = document::EncodeReport(report);
   if (!text) {
-    return errs::Fail(
-        errs::Fatal(errs::GetError(labels::kMain, "Could not marshal the report to JSON", text.error())));
+    return errs::Fail(errs::Fatal(
+        errs::GetError(labels::kMain, "Could not marshal the report to JSON", errs::Plain(text.error()))));
   }
   // The run record and the members file go first: a report on disk always
   // has its run record beside it, and its members file (unless the setting

@@ -6,7 +6,7 @@
 #include <deque>
 #include <string_view>
 
-#include "report/json.h"
+#include "document/json_text.h"
 #include "report/report.h"
 
 namespace report {
@@ -26,8 +26,8 @@ struct Row {
 class Texts {
  public:
   std::string_view Of(const std::string& name) {
-    if (json::IsWellFormed(name)) return name;
-    return fixed_.emplace_back(json::WellFormed(name));
+    if (document::json::IsWellFormed(name)) return name;
+    return fixed_.emplace_back(document::json::WellFormed(name));
   }
 
  private:
@@ -65,7 +65,7 @@ void WriteDeployment(const std::vector<std::string>& all, const std::vector<std:
 }  // namespace
 
 std::string CsvField(std::string_view text) {
-  std::string field = json::WellFormed(text);
+  std::string field = document::json::WellFormed(text);
   if (!field.empty() && std::string_view("=+-@\t\r'").find(field.front()) != std::string_view::npos) {
     field.insert(field.begin(), '\'');
   }

@@ -62,10 +62,6 @@ document::Metadata Generate(const settings::Settings& conf, const scope::Window&
 // activities in catalogue order, checked when found in the window.
 std::vector<document::RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages);
 
-// The JSON text, laid out one member or element per line; fails on a number
-// that is not finite.
-errs::Result<std::string> Encode(const document::Report& report);
-
 // A random (version 4) UUID in its 36-character lower-case form.
 std::string NewUUID();
 

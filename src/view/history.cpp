@@ -164,7 +164,7 @@ History MakeHistory(Series series, const std::vector<Rosters>& rosters) {
     const Report& r = d.Doc;
     const document::Stats& s = r.Stats;
     h.Windows.push_back(Window{r.Metadata.TimeRange[0], r.Metadata.TimeRange[1], d.From, d.To,
-                               d.Path, 0, s, VolumeBytes(s.TotalVolume)});
+                               d.Path, 0, s, document::VolumeBytes(s.TotalVolume)});
     h.Events.push_back(double(s.TotalEvents));
     h.Notables.push_back(double(s.Notables));
     h.VolumeBytes.push_back(h.Windows.back().VolumeBytes);

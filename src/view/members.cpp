@@ -1,6 +1,7 @@
 // Reading a members file: RFC 4180 rows, then the report's groups.
 #include "view/members.h"
 
+#include "document/file_io.h"
 #include "document/files.h"
 
 #include <algorithm>
@@ -147,7 +148,7 @@ errs::Expected<MemberLists, std::string> MatchReport(std::vector<MemberRow> rows
 }
 
 errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, const Report& report) {
-  auto text = ReadWholeFile(path);
+  auto text = document::ReadWholeFile(path);
   if (!text) return errs::Fail(fmt::format("{}: cannot read: {}", path, text.error()));
   auto rows = ParseMemberRows(*text);
   if (!rows) return errs::Fail(fmt::format("{}: {}", path, rows.error()));

@@ -78,20 +78,14 @@ void SetChange(data& row, int64_t before, int64_t after, const Trend* t) {
   row.set("moved", before != after);
 }
 
-const FigureChange* FindFigure(const Trend* t, std::string_view key) {
-  return t ? view::FindFigure(*t, key) : nullptr;
-}
-
-int64_t FigureValue(const document::Stats& s, std::string_view key) {
-  for (const auto& f : view::Figures(s))
-    if (f.Key == key) return f.Value;
-  return 0;
+const FigureChange* FindFigure(const Trend* t, int64_t document::Stats::*figure) {
+  return t ? view::FindFigure(*t, figure) : nullptr;
 }
 
 data VolumeCard(const Report& r, const Trend* t) {
   const document::VolumeDisplay& v = r.Stats.TotalVolume;
   data card;
-  card.set("label", FigureLabel("totalVolume"));
+  card.set("label", kVolumeLabel);
   card.set("value", Decimal(v.Value));
   card.set("hasUnit", true);
   card.set("unit", v.Unit);
@@ -110,25 +104,27 @@ data VolumeCard(const Report& r, const Trend* t) {
   return card;
 }
 
-// Activity on top, then who and what is watched: two rows of four on a slide.
+data FigureCard(const Report& r, const Trend* t, const Figure& figure) {
+  data card;
+  card.set("label", figure.Label);
+  card.set("value", Thousands(r.Stats.*figure.Value));
+  card.set("hasUnit", false);
+  card.set("perDay", false);
+  const FigureChange* f = FindFigure(t, figure.Value);
+  card.set("hasChange", f != nullptr);
+  if (f) SetChange(card, f->Before, f->After, t);
+  return card;
+}
+
+// Activity on top (with the volume), then who and what is watched: two rows
+// of four on a slide.
 data Figures(const Report& r, const Trend* t) {
   std::vector<data> cards;
-  for (const char* key : {"totalEvents", "timelineCount", "notables", "", "totalUsers",
-                          "monitoredUsers", "totalEntities", "monitoredEntities"}) {
-    if (*key == '\0') {
-      cards.push_back(VolumeCard(r, t));
-      continue;
-    }
-    data card;
-    card.set("label", FigureLabel(key));
-    card.set("value", Thousands(FigureValue(r.Stats, key)));
-    card.set("hasUnit", false);
-    card.set("perDay", false);
-    const FigureChange* f = FindFigure(t, key);
-    card.set("hasChange", f != nullptr);
-    if (f) SetChange(card, f->Before, f->After, t);
-    cards.push_back(card);
-  }
+  for (const Figure& f : kFigures)
+    if (f.Activity) cards.push_back(FigureCard(r, t, f));
+  cards.push_back(VolumeCard(r, t));
+  for (const Figure& f : kFigures)
+    if (!f.Activity) cards.push_back(FigureCard(r, t, f));
   return List(cards);
 }
 
@@ -471,12 +467,12 @@ data TrendData(const Report& r, const Trend& t, const Extras& x) {
 
   std::vector<data> rows;
   for (const auto& f : t.Figures) {
-    data row("label", FigureLabel(f.Key));
+    data row("label", f.Of->Label);
     SetChange(row, f.Before, f.After, &t);
     rows.push_back(row);
   }
   const std::string& unit = r.Stats.TotalVolume.Unit;
-  data vol("label", FigureLabel("totalVolume"));
+  data vol("label", kVolumeLabel);
   const Direction vd = DirectionOf(t.VolumeBytesBefore, t.VolumeBytesAfter);
   vol.set("before", BytesIn(t.VolumeBytesBefore, unit, false));
   vol.set("after", BytesIn(t.VolumeBytesAfter, unit, false));
@@ -560,11 +556,12 @@ std::string Page(const Report& r, const Trend* t, const Extras& x) {
   const std::vector<Group> groups = Groups(r, t, x);
   page.set("figures", Figures(r, t));
   const document::Stats& s = r.Stats;
-  data users = Share("Users monitored", s.MonitoredUsers, s.TotalUsers, FindFigure(t, "monitoredUsers"),
-                     FindFigure(t, "totalUsers"));
+  data users = Share("Users monitored", s.MonitoredUsers, s.TotalUsers,
+                     FindFigure(t, &document::Stats::MonitoredUsers), FindFigure(t, &document::Stats::TotalUsers));
   users.set("who", Who(groups[0], t, x));
   data entities = Share("Entities monitored", s.MonitoredAssets, s.TotalAssets,
-                        FindFigure(t, "monitoredEntities"), FindFigure(t, "totalEntities"));
+                        FindFigure(t, &document::Stats::MonitoredAssets),
+                        FindFigure(t, &document::Stats::TotalAssets));
   entities.set("who", Who(groups[1], t, x));
   page.set("shares", List({users, entities}));
   FixFirst(r, t, x, groups, page);

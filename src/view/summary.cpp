@@ -19,9 +19,11 @@ std::string Change(int64_t before, int64_t after) {
   return before == after ? "unchanged" : SignedThousands(Difference(after, before));
 }
 
-const FigureChange& ChangeOf(const Trend& t, const char* key) {
+using StatsCount = int64_t document::Stats::*;
+
+const FigureChange& ChangeOf(const Trend& t, StatsCount figure) {
   static const FigureChange none;
-  const FigureChange* f = FindFigure(t, key);
+  const FigureChange* f = FindFigure(t, figure);
   return f ? *f : none;
 }
 
@@ -116,29 +118,29 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
   }
   FixFirstLines(out, r, t, x);
   out += LogSourcesText(x.Logs);
-  const auto change = [&](const char* key) -> std::string {
+  const auto change = [&](StatsCount figure) -> std::string {
     if (!t) return "";
-    const FigureChange& f = ChangeOf(*t, key);
+    const FigureChange& f = ChangeOf(*t, figure);
     return Change(f.Before, f.After);
   };
-  const auto withMonitored = [&](const char* total, const char* monitored) -> std::string {
+  const auto withMonitored = [&](StatsCount total, StatsCount monitored) -> std::string {
     if (!t) return "";
     const FigureChange& all = ChangeOf(*t, total);
     const FigureChange& m = ChangeOf(*t, monitored);
     if (all.Before == all.After && m.Before == m.After) return "unchanged";
     return fmt::format("{}, monitored {}", change(total), Change(m.Before, m.After));
   };
-  Line(out, "events", Thousands(s.TotalEvents), change("totalEvents"));
+  Line(out, "events", Thousands(s.TotalEvents), change(&document::Stats::TotalEvents));
   Line(out, "users", fmt::format("{} ({} monitored)", Thousands(s.TotalUsers), Thousands(s.MonitoredUsers)),
-       withMonitored("totalUsers", "monitoredUsers"));
+       withMonitored(&document::Stats::TotalUsers, &document::Stats::MonitoredUsers));
   MemberLine(out, groups[0], t);
   Line(out, "entities",
        fmt::format("{} ({} monitored)", Thousands(s.TotalAssets), Thousands(s.MonitoredAssets)),
-       withMonitored("totalEntities", "monitoredEntities"));
+       withMonitored(&document::Stats::TotalAssets, &document::Stats::MonitoredAssets));
   MemberLine(out, groups[1], t);
   Line(out, "timeline", fmt::format("{} sessions and asset sequences", Thousands(s.TimelineCount)),
-       change("timelineCount"));
-  Line(out, "notables", Thousands(s.Notables), change("notables"));
+       change(&document::Stats::TimelineCount));
+  Line(out, "notables", Thousands(s.Notables), change(&document::Stats::Notables));
   std::string volumeChange;
   if (t)
     volumeChange = t->VolumeBytesBefore == t->VolumeBytesAfter

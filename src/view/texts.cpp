@@ -8,21 +8,6 @@
 
 namespace view {
 
-const char* FigureLabel(const std::string& key) {
-  static constexpr std::pair<const char*, const char*> kLabels[] = {
-      {"totalEvents", "Events"},
-      {"totalUsers", "Users"},
-      {"monitoredUsers", "Monitored users"},
-      {"timelineCount", "Sessions and asset sequences"},
-      {"notables", "Notables"},
-      {"totalEntities", "Entities"},
-      {"monitoredEntities", "Monitored entities"},
-      {"totalVolume", "Raw log volume"}};
-  for (const auto& [k, label] : kLabels)
-    if (key == k) return label;
-  return "";
-}
-
 std::string ComparedText(const Trend& t, const Report& now) {
   std::string text = fmt::format("Compared with the report for {} – {}.", t.EarlierFrom, t.EarlierTo);
   if (!t.SameCustomer)

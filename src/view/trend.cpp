@@ -1,11 +1,10 @@
 // Matching the rows of two reports and the relation of their windows.
-#include <chrono>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string_view>
 #include <utility>
 
+#include "document/dates.h"
 #include "view/trend.h"
 
 namespace view {
@@ -56,10 +55,12 @@ std::vector<std::string> ObservedOnlyIn(const document::RiskStat& now, const doc
 }
 
 WindowRelation Relation(const document::Metadata& now, const document::Metadata& earlier) {
-  int64_t nf, nt, ef, et;
-  if (!ReportDay(now.TimeRange[0], nf) || !ReportDay(now.TimeRange[1], nt) ||
-      !ReportDay(earlier.TimeRange[0], ef) || !ReportDay(earlier.TimeRange[1], et))
-    return WindowRelation::Unknown;
+  const auto nowFrom = document::ParseReportDate(now.TimeRange[0]),
+             nowTo = document::ParseReportDate(now.TimeRange[1]),
+             earlierFrom = document::ParseReportDate(earlier.TimeRange[0]),
+             earlierTo = document::ParseReportDate(earlier.TimeRange[1]);
+  if (!nowFrom || !nowTo || !earlierFrom || !earlierTo) return WindowRelation::Unknown;
+  const int32_t nf = nowFrom->Days, nt = nowTo->Days, ef = earlierFrom->Days, et = earlierTo->Days;
   if (ef == nf && et == nt) return WindowRelation::Same;
   if (ef > nf) return WindowRelation::After;
   if (et <= nf) return WindowRelation::Before;
@@ -68,38 +69,10 @@ WindowRelation Relation(const document::Metadata& now, const document::Metadata&
 
 }  // namespace
 
-std::vector<Figure> Figures(const document::Stats& s) {
-  return {{"totalEvents", s.TotalEvents},     {"totalUsers", s.TotalUsers},
-          {"monitoredUsers", s.MonitoredUsers}, {"timelineCount", s.TimelineCount},
-          {"notables", s.Notables},           {"totalEntities", s.TotalAssets},
-          {"monitoredEntities", s.MonitoredAssets}};
-}
-
-const FigureChange* FindFigure(const Trend& trend, std::string_view key) {
+const FigureChange* FindFigure(const Trend& trend, int64_t document::Stats::*figure) {
   for (const auto& f : trend.Figures)
-    if (f.Key == key) return &f;
+    if (f.Of->Value == figure) return &f;
   return nullptr;
-}
-
-bool ReportDay(const std::string& date, int64_t& day) {
-  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char month[4] = {};
-  unsigned d = 0;
-  int y = 0;
-  int used = 0;
-  if (std::sscanf(date.c_str(), "%3[A-Za-z] %2u, %4d%n", month, &d, &y, &used) != 3 ||
-      size_t(used) != date.size())
-    return false;
-  for (unsigned m = 0; m < 12; ++m) {
-    if (kMonths[m] != month) continue;
-    const std::chrono::year_month_day ymd{std::chrono::year(y), std::chrono::month(m + 1),
-                                          std::chrono::day(d)};
-    if (!ymd.ok()) return false;
-    day = std::chrono::sys_days(ymd).time_since_epoch().count();
-    return true;
-  }
-  return false;
 }
 
 Trend Compare(const Report& now, const Report& earlier) {
@@ -109,12 +82,9 @@ Trend Compare(const Report& now, const Report& earlier) {
   t.EarlierCustomer = earlier.Metadata.CustomerName;
   t.SameCustomer = earlier.Metadata.CustomerName == now.Metadata.CustomerName;
   t.Window = Relation(now.Metadata, earlier.Metadata);
-  const auto before = Figures(earlier.Stats);
-  const auto after = Figures(now.Stats);
-  for (size_t i = 0; i < after.size(); ++i)
-    t.Figures.push_back({after[i].Key, before[i].Value, after[i].Value});
-  t.VolumeBytesBefore = VolumeBytes(earlier.Stats.TotalVolume);
-  t.VolumeBytesAfter = VolumeBytes(now.Stats.TotalVolume);
+  for (const Figure& f : kFigures) t.Figures.push_back({&f, earlier.Stats.*f.Value, now.Stats.*f.Value});
+  t.VolumeBytesBefore = document::VolumeBytes(earlier.Stats.TotalVolume);
+  t.VolumeBytesAfter = document::VolumeBytes(now.Stats.TotalVolume);
 
   Match(
       now.RiskStatistics, earlier.RiskStatistics, [](const document::RiskStat& r) { return r.ID; },

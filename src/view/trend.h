@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "view/figures.h"
 #include "view/report.h"
 
 namespace view {
 
 // One integer figure before and after.
 struct FigureChange {
-  std::string Key;  // "totalEvents", ...
+  const Figure* Of = nullptr;  // its row of kFigures
   int64_t Before = 0;
   int64_t After = 0;
 };
@@ -69,7 +70,7 @@ struct Trend {
   bool SameCustomer = true;
   WindowRelation Window = WindowRelation::Unknown;
 
-  std::vector<FigureChange> Figures;  // the seven integer figures, in report order
+  std::vector<FigureChange> Figures;  // one per row of kFigures, in its order
   double VolumeBytesBefore = 0;
   double VolumeBytesAfter = 0;
 
@@ -85,17 +86,7 @@ struct Trend {
 
 Trend Compare(const Report& now, const Report& earlier);
 
-// The seven integer figures by their report keys, in report order.
-struct Figure {
-  const char* Key;
-  int64_t Value;
-};
-std::vector<Figure> Figures(const document::Stats& stats);
-
-// The change of the figure with this report key, or null.
-const FigureChange* FindFigure(const Trend& trend, std::string_view key);
-
-// Days since 1970-01-01 of a report date ("Mar 05, 2024"), or false.
-bool ReportDay(const std::string& date, int64_t& day);
+// The change of that figure, or null.
+const FigureChange* FindFigure(const Trend& trend, int64_t document::Stats::*figure);
 
 }  // namespace view

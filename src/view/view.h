@@ -22,9 +22,6 @@ std::string Page(const Report& report, const Trend* trend, const Extras& extras 
 // monitored and up to 10 names of those who went silent.
 std::string Summary(const Report& report, const Trend* trend, const Extras& extras = {});
 
-// The general figures' names on the page and in the summary, by report key.
-const char* FigureLabel(const std::string& key);
-
 // "Compared with the report for Feb 04, 2024 – Mar 05, 2024." and, when the
 // customers differ, whose it was.
 std::string ComparedText(const Trend& trend, const Report& now);

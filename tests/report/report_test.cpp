@@ -1,4 +1,5 @@
-#include "report/json.h"
+#include "document/json_text.h"
+#include "document/report_json.h"
 #include "report/report.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ struct Fixture {
 
 TEST(Report, EmptyRunHasTheFullShape) {
   Fixture f;
-  auto text = Encode(Generate(f.In(), f.log));
+  auto text = document::EncodeReport(Generate(f.In(), f.log));
   ASSERT_TRUE(text);
   EXPECT_EQ(*text,
             "{\n"
@@ -126,13 +127,13 @@ TEST(Report, FilledRunInKeyOrder) {
   // The volume's unit and scale are the estimate's own business.
   stages::volume::VolumeDisplay volume = stages::volume::GetVolumeDisplay(f.volume.Volume, f.log);
 
-  auto text = Encode(Generate(f.In(), f.log));
+  auto text = document::EncodeReport(Generate(f.In(), f.log));
   ASSERT_TRUE(text);
   EXPECT_EQ(*text,
             "{\n\"generalStatistics\": {\n\"totalEvents\": 120,\n\"totalUsers\": 3,\n"
             "\"monitoredUsers\": 1,\n\"timelineCount\": 9,\n\"notables\": 4,\n"
             "\"totalEntities\": 2,\n\"monitoredEntities\": 1,\n\"totalVolume\": {\n"
-            "\"unit\": \"" + volume.Unit + "\",\n\"value\": " + *json::FormatFloat(volume.Value) + "\n}\n},\n"
+            "\"unit\": \"" + volume.Unit + "\",\n\"value\": " + *document::json::FormatFloat(volume.Value) + "\n}\n},\n"
             "\"metadata\": {\n\"timeRange\": [\n\"Feb 04, 2024\",\n\"Mar 05, 2024\"\n],\n"
             "\"customerName\": \"Acme \\u0026 Sons \\u003cEU\\u003e\"\n},\n"
             "\"populationsOfInterest\": [\n{\n\"popType\": \"department\",\n\"name\": "
@@ -153,9 +154,9 @@ TEST(Report, FilledRunInKeyOrder) {
 TEST(Report, NotFiniteNumberFailsTheEncoding) {
   Fixture f;
   f.poi.PopulationsOfInterest["p"] = {"t", "n", 0, 0, 0, std::nan("")};
-  auto text = Encode(Generate(f.In(), f.log));
+  auto text = document::EncodeReport(Generate(f.In(), f.log));
   ASSERT_FALSE(text);
-  EXPECT_EQ(text.error().text, "unsupported value: NaN");
+  EXPECT_EQ(text.error(), "unsupported value: NaN");
 }
 
 TEST(Report, FileNameCarriesTheWindowAndFiveRandomHexDigits) {

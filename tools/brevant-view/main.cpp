@@ -201,11 +201,11 @@ errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& args
     }
     return chosen;
   }
-  auto now = view::ReadReport(args[0]);
+  auto now = document::ReadReport(args[0]);
   if (!now) return errs::Fail(now.error());
   Reports chosen{std::move(*now), std::nullopt, args[0], "", Written(args[0]), {}, {}};
   if (args.size() == 2) {
-    auto earlier = view::ReadReport(args[1]);
+    auto earlier = document::ReadReport(args[1]);
     if (!earlier) return errs::Fail(earlier.error());
     chosen.Earlier = std::move(*earlier);
     chosen.EarlierPath = args[1];
