@@ -1,3 +1,4 @@
+#include "document/file_io.h"
 #include "document/json_text.h"
 #include "document/report_json.h"
 #include "report/report.h"
@@ -180,34 +181,6 @@ TEST(Report, NewUUIDIsVersion4) {
   }
 }
 
-TEST(Report, WriteFileReplacesWholeAndLeavesNothingElse) {
-  TempHome home;
-  fs::path path = home.path / "out.json";
-  mode_t old = umask(027);
-  ASSERT_TRUE(WriteFile(path, "first, longer text"));
-  ASSERT_TRUE(WriteFile(path, "second"));
-  umask(old);
-  EXPECT_EQ(ReadFile(path), "second");
-  struct stat st{};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(home.Files(), std::vector<fs::path>{path});
-}
-
-TEST(Report, WriteFileFailuresLeaveNoFile) {
-  TempHome home;
-  auto missing = WriteFile(home.path / "no-such-dir" / "out.json", "x");
-  ASSERT_FALSE(missing);
-  EXPECT_NE(missing.error().text.find("No such file or directory"), std::string::npos);
-
-  // The final name is taken by a directory: the rename fails, the temporary goes.
-  fs::create_directory(home.path / "taken.json");
-  auto taken = WriteFile(home.path / "taken.json", "x");
-  ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error().text.rfind("rename ", 0), 0u) << taken.error().text;
-  EXPECT_EQ(home.Files(), std::vector<fs::path>{home.path / "taken.json"});
-}
-
 TEST(Report, WriteStageWritesTheReportUnderHome) {
   TempHome home;
   Fixture f;
@@ -270,30 +243,6 @@ std::string MembersText(const Fixture& f) {
   std::string text;
   WriteMembers(f.users, f.assets, f.poi, [&text](std::string_view piece) { text += piece; });
   return text;
-}
-
-TEST(MembersFile, FieldsQuotedGuardedAndWellFormed) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"alice", "alice"},
-      {"", ""},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"line\nfeed", "\"line\nfeed\""},
-      {"cr\r", "\"cr\r\""},
-      {"=1+2", "'=1+2"},
-      {"+x", "'+x"},
-      {"-y", "'-y"},
-      {"@z", "'@z"},
-      {"\tt", "'\tt"},
-      {"\rr", "\"'\rr\""},
-      {"'q", "''q"},
-      {"=a,b", "\"'=a,b\""},
-      {"x=1", "x=1"},  // only a leading character is a formula start
-      {"bad\xff", "bad\xEF\xBF\xBD"},
-      {"\xC3", "\xEF\xBF\xBD"},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},
-  };
-  for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
 }
 
 TEST(MembersFile, NameBesideTheReport) {
@@ -479,14 +428,14 @@ TEST(RunRecord, AssembledFromTheStages) {
 TEST(MembersFile, FullDeviceFailsTheWrite) {
   int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  FileOut out(fd, "/dev/full");
+  document::FileOut out(fd, "/dev/full");
   Fixture f;
   f.users.ActiveUsers.assign(20000, "a-rather-long-user-name");
   WriteMembers(f.users, f.assets, f.poi, [&out](std::string_view text) { out.Append(text); });
   auto flushed = out.Flush();
   ::close(fd);
   ASSERT_FALSE(flushed);
-  EXPECT_EQ(flushed.error().text, "write /dev/full: No space left on device");
+  EXPECT_EQ(flushed.error().Text(), "write /dev/full: No space left on device");
 }
 
 }  // namespace
