@@ -1,6 +1,7 @@
 // The root directory and the table of the run's files.
 #include <cstdlib>
 
+#include "document/files.h"
 #include "settings/settings.h"
 
 namespace settings {
@@ -30,7 +31,7 @@ Files Files::At() {
 
 std::string Files::Report(const std::string& from, const std::string& to,
                           const std::string& suffix) const {
-  const std::string name = "brevant-" + from + "-" + to + "-" + suffix + ".json";
+  const std::string name = document::ReportFileName(from, to, suffix);
   return home == "/" ? "/" + name : home + "/" + name;
 }
 

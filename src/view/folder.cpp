@@ -9,16 +9,13 @@
 #include <fmt/core.h>
 
 #include "document/dates.h"
+#include "document/files.h"
 
 namespace view {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsReportName(const std::string& name) {
-  return name.size() > 13 && name.starts_with("brevant-") && name.ends_with(".json");
-}
 
 // The window of a report read from PATH, or why it has none.
 errs::Expected<Dated, std::string> Date(const std::string& path, Report doc) {
@@ -52,7 +49,7 @@ errs::Expected<std::vector<std::string>, std::string> ReportFiles(const std::str
   if (ec) return errs::Fail(fmt::format("{}: cannot read: {}", folder, ec.message()));
   std::vector<std::string> files;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (!IsReportName(it->path().filename().string())) continue;
+    if (!document::IsReportFileName(it->path().filename().string())) continue;
     std::error_code type;
     if (it->is_regular_file(type)) files.push_back(it->path().string());
   }
