@@ -333,7 +333,8 @@ void LeftOutData(const History& h, data& page) {
 constexpr size_t kSilentShown = 200;
 
 std::string GroupName(const SilentGroup& g) {
-  return g.Name.empty() ? fmt::format("The deployment's {}", g.Type) : g.Name;
+  if (g.Deployment) return fmt::format("The deployment's {}", g.Type);
+  return g.Name.empty() ? "(no name)" : g.Name;
 }
 
 data Silent(const History& h) {

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "view/fix.h"
 #include "view/format.h"
 #include "view/strip.h"
 

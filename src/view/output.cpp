@@ -1,5 +1,5 @@
 // brevant-view -o: the document's atomic write, in brevant-view's words.
-#include "view/output.h"
+#include "view/view.h"
 
 #include <fmt/core.h>
 

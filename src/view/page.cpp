@@ -13,11 +13,13 @@
 #include <fmt/core.h>
 #include <kainjow/mustache.hpp>
 
+#include "view/fix.h"
 #include "view/format.h"
 #include "view/logs_page.h"
+#include "view/outputs.h"
 #include "view/page_template.h"
 #include "view/render.h"
-#include "view/view.h"
+#include "view/texts.h"
 
 namespace view {
 
@@ -176,9 +178,12 @@ std::string FileName(const MemberLists& lists) {
 data Who(const Group& g, const Trend* t, const Extras& x) {
   if (!g.Now || (g.NotMonitored == 0 && g.Change.CameBack.empty())) return data(false);
   const std::string file = FileName(*x.Members);
-  const std::set<std::string_view> silent(g.Change.WentSilent.begin(), g.Change.WentSilent.end());
+  std::set<std::string_view> silent;
   std::vector<std::pair<std::string, bool>> names;
-  for (const std::string& n : g.Change.WentSilent) names.emplace_back(n, true);
+  for (const WentSilent& w : g.Change.WentSilent) {
+    silent.insert(w.Member);
+    names.emplace_back(w.Member, true);
+  }
   for (const Member& m : g.Now->Members)
     if (!m.Monitored && !silent.contains(m.Name)) names.emplace_back(m.Name, false);
   data who = Names(names, size_t(g.NotMonitored), file, "silent");
@@ -252,7 +257,7 @@ void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vecto
     if (went.empty() && back.empty()) continue;
     const std::string file = FileName(*x.Members);
     std::vector<std::pair<std::string, bool>> names, backNames;
-    for (const std::string& n : went) names.emplace_back(n, true);
+    for (const WentSilent& w : went) names.emplace_back(w.Member, true);
     for (const std::string& n : back) backNames.emplace_back(n, false);
     data group = Names(names, names.size(), file, "silent");
     group.set("label", g.Label);
@@ -278,9 +283,6 @@ void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vecto
 }
 
 void UseCases(const Report& r, const Trend* t, data& page) {
-  std::map<std::string, const CoverageChange*> changes;
-  if (t)
-    for (const auto& c : t->UseCases) changes.emplace(c.ID, &c);
   std::vector<data> rows;
   size_t full = 0, none = 0;
   for (const document::RiskStat* u : WeakestFirst(r)) {
@@ -303,14 +305,14 @@ void UseCases(const Report& r, const Trend* t, data& page) {
     }
     row.set("activities", List(acts));
     if (t) {
-      auto it = changes.find(u->ID);
-      if (it == changes.end()) {
+      const CoverageChange* c = t->UseCase(u->ID);
+      if (!c) {
         row.set("change", "new");
         row.set("dir", "new");
       } else {
-        const std::string pts = Points(it->second->Before, it->second->After);
+        const std::string pts = Points(c->Before, c->After);
         row.set("change", pts == "0 pts" ? "unchanged" : pts);
-        row.set("dir", CoverageDirection(it->second->Before, it->second->After, t));
+        row.set("dir", CoverageDirection(c->Before, c->After, t));
       }
     }
     rows.push_back(row);

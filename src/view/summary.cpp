@@ -7,9 +7,11 @@
 
 #include <fmt/core.h>
 
+#include "view/fix.h"
 #include "view/format.h"
 #include "view/logs.h"
-#include "view/view.h"
+#include "view/outputs.h"
+#include "view/texts.h"
 
 namespace view {
 
@@ -90,7 +92,7 @@ void MemberLine(std::string& out, const Group& g, const Trend* t) {
   if (t && !silent.empty()) {
     std::string names;
     for (size_t i = 0; i < silent.size() && i < kSilentNames; ++i)
-      names += (i ? ", " : "") + Clean(silent[i]);
+      names += (i ? ", " : "") + Clean(silent[i].Member);
     if (silent.size() > kSilentNames) names += fmt::format(" and {} more", Thousands(int64_t(silent.size() - kSilentNames)));
     line += fmt::format("; {} went silent since {}: {}", Thousands(int64_t(silent.size())), Clean(EarlierWindow(*t)), names);
   }
@@ -150,25 +152,19 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
   if (const std::string perDay = VolumePerDay(s.TotalVolume, WindowDays(r.Metadata)); !perDay.empty())
     out += fmt::format("  {:<18}{}\n", "", Clean(perDay));
 
-  std::map<std::string, const CoverageChange*> coverage;
-  if (t)
-    for (const auto& c : t->UseCases) coverage.emplace(c.ID, &c);
   out += fmt::format("  {:<18}{}, coverage, weakest first:\n", "use cases", r.RiskStatistics.size());
   for (const document::RiskStat* u : WeakestFirst(r)) {
     std::string line = fmt::format("    {:<28} {:>4}  {}", Clean(u->Display.empty() ? u->ID : u->Display),
                                    Percent(u->Coverage), Counted(u->Count, "notable", "notables"));
     if (t) {
-      auto it = coverage.find(u->ID);
-      const std::string moved = it == coverage.end() ? "new" : Points(it->second->Before, it->second->After);
+      const CoverageChange* c = t->UseCase(u->ID);
+      const std::string moved = c ? Points(c->Before, c->After) : "new";
       line = fmt::format("{:<50}  {}", line, moved == "0 pts" ? "unchanged" : moved);
     }
     out += line + "\n";
   }
   if (t) NewAndGone(out, "use cases", {}, t->GoneUseCases);
 
-  std::map<std::string, const PopulationChange*> populations;
-  if (t)
-    for (const auto& p : t->Populations) populations.emplace(p.Type + '\0' + p.Name, &p);
   std::vector<size_t> order(r.PopulationsOfInterest.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -184,27 +180,24 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
     if (IsGap(p)) line += " [none monitored]";
     out += line + "\n";
     if (t) {
-      auto it = populations.find(p.Type + '\0' + p.Name);
-      const std::string moves = it == populations.end() ? "new" : PopulationMoves(*it->second);
+      const PopulationChange* change = t->Population(p.Type, p.Name);
+      const std::string moves = change ? PopulationMoves(*change) : "new";
       if (moves != "unchanged") out += "      since the earlier report: " + moves + "\n";
     }
     MemberLine(out, groups[2 + i], t);
   }
   if (t) NewAndGone(out, "populations", {}, t->GonePopulations);
 
-  std::map<std::string, const CountChange*> apps;
-  if (t)
-    for (const auto& a : t->Applications) apps.emplace(a.Key, &a);
   std::string list;
   for (const auto& a : r.ApplicationUserCounts) {
     if (!list.empty()) list += ", ";
     list += fmt::format("{} {}", Clean(a.Name), Thousands(a.Count));
     if (!t) continue;
-    auto it = apps.find(a.Name);
-    if (it == apps.end())
+    const CountChange* change = t->Application(a.Name);
+    if (!change)
       list += " (new)";
-    else if (it->second->Before != it->second->After)
-      list += " (" + SignedThousands(Difference(a.Count, it->second->Before)) + ")";
+    else if (change->Before != change->After)
+      list += " (" + SignedThousands(Difference(a.Count, change->Before)) + ")";
   }
   out += fmt::format("  {:<18}{}\n", "applications", list.empty() ? "none" : list);
   if (t) NewAndGone(out, "applications", {}, t->GoneApplications);

@@ -1,10 +1,12 @@
-// Texts the page and the summary share.
+// Texts the page, the summary, the fix-first list and the history share.
 #include <algorithm>
 #include <tuple>
 
 #include <fmt/core.h>
 
-#include "view/view.h"
+#include "view/format.h"
+
+#include "view/texts.h"
 
 namespace view {
 
@@ -58,6 +60,18 @@ std::vector<const document::RiskStat*> WeakestFirst(const Report& report) {
     return NameBefore(a->Display, b->Display);
   });
   return sorted;
+}
+
+std::string EarlierWindow(const Trend& trend) {
+  return fmt::format("{} – {}", trend.EarlierFrom, trend.EarlierTo);
+}
+
+std::string PopulationLabel(const std::string& name, const std::string& type) {
+  return fmt::format("{} ({})", name.empty() ? "(no name)" : name, type);
+}
+
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return fmt::format("{} {}", Thousands(n), n == 1 ? one : many);
 }
 
 }  // namespace view

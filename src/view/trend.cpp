@@ -67,7 +67,26 @@ WindowRelation Relation(const document::Metadata& now, const document::Metadata&
   return WindowRelation::Overlapping;
 }
 
+// A population is its name within its kind: "Admins" may be users and entities.
+std::string PopulationKey(const std::string& type, const std::string& name) { return type + '\0' + name; }
+
+template <class T>
+const T* At(const std::vector<T>& rows, const std::map<std::string, size_t>& index, const std::string& key) {
+  auto it = index.find(key);
+  return it == index.end() ? nullptr : &rows[it->second];
+}
+
 }  // namespace
+
+const CoverageChange* Trend::UseCase(const std::string& id) const { return At(UseCases, UseCaseAt, id); }
+
+const PopulationChange* Trend::Population(const std::string& type, const std::string& name) const {
+  return At(Populations, PopulationAt, PopulationKey(type, name));
+}
+
+const CountChange* Trend::Application(const std::string& name) const {
+  return At(Applications, ApplicationAt, name);
+}
 
 const FigureChange* FindFigure(const Trend& trend, int64_t document::Stats::*figure) {
   for (const auto& f : trend.Figures)
@@ -89,17 +108,18 @@ Trend Compare(const Report& now, const Report& earlier) {
   Match(
       now.RiskStatistics, earlier.RiskStatistics, [](const document::RiskStat& r) { return r.ID; },
       [&](const document::RiskStat& n, const document::RiskStat& b) {
+        t.UseCaseAt.emplace(n.ID, t.UseCases.size());
         t.UseCases.push_back({n.ID, n.Display, b.Coverage, n.Coverage, b.Count, n.Count,
                               ObservedOnlyIn(n, b), ObservedOnlyIn(b, n)});
       },
       [](const document::RiskStat& r) { return Row{r.ID, r.Display, ""}; }, t.NewUseCases,
       t.GoneUseCases);
 
-  // A population is its name within its kind: "Admins" may be users and entities.
   Match(
       now.PopulationsOfInterest, earlier.PopulationsOfInterest,
-      [](const document::PopulationOfInterest& p) { return p.Type + '\0' + p.Name; },
+      [](const document::PopulationOfInterest& p) { return PopulationKey(p.Type, p.Name); },
       [&](const document::PopulationOfInterest& n, const document::PopulationOfInterest& b) {
+        t.PopulationAt.emplace(PopulationKey(n.Type, n.Name), t.Populations.size());
         t.Populations.push_back({n.Type, n.Name, b, n});
       },
       [](const document::PopulationOfInterest& p) { return Row{p.Name, p.Name, p.Type}; }, t.NewPopulations,
@@ -108,6 +128,7 @@ Trend Compare(const Report& now, const Report& earlier) {
   Match(
       now.ApplicationUserCounts, earlier.ApplicationUserCounts, [](const document::AppUsers& a) { return a.Name; },
       [&](const document::AppUsers& n, const document::AppUsers& b) {
+        t.ApplicationAt.emplace(n.Name, t.Applications.size());
         t.Applications.push_back({n.Name, n.Name, b.Count, n.Count});
       },
       [](const document::AppUsers& a) { return Row{a.Name, a.Name, ""}; }, t.NewApplications,

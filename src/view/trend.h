@@ -5,7 +5,9 @@
 // `SameCustomer` say what was compared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,15 @@ struct Trend {
   std::vector<Row> NewApplications, GoneApplications;
   std::vector<CountChange> Activities;
   std::vector<Row> NewActivities, GoneActivities;
+
+  // The change of this report's use case, population or application of
+  // that key; null for one the earlier report does not list.
+  const CoverageChange* UseCase(const std::string& id) const;
+  const PopulationChange* Population(const std::string& type, const std::string& name) const;
+  const CountChange* Application(const std::string& name) const;
+
+  // Where each of those lies in its list, by its key.
+  std::map<std::string, size_t> UseCaseAt, PopulationAt, ApplicationAt;
 };
 
 Trend Compare(const Report& now, const Report& earlier);

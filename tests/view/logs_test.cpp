@@ -18,7 +18,9 @@
 #include "view/fix.h"
 #include "view/logs.h"
 #include "view/strip.h"
-#include "view/view.h"
+#include "view/fix.h"
+#include "view/outputs.h"
+#include "view/texts.h"
 
 namespace {
 
