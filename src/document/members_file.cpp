@@ -16,17 +16,20 @@ namespace document {
 
 namespace {
 
-constexpr size_t kColumns = std::tuple_size_v<std::remove_cv_t<decltype(kMemberColumns)>>;
+constexpr const auto& kColumnTable = fields::Table<MemberRow>::kFields;
+constexpr size_t kColumns = std::tuple_size_v<std::remove_cvref_t<decltype(kColumnTable)>>;
+template <class T>
+using Column = fields::Field<MemberRow, T, ColumnKind>;
 
 // The writer puts a group's first two columns once, then each member's.
-static_assert(std::get<0>(kMemberColumns).Field == &MemberRow::Population &&
-              std::get<1>(kMemberColumns).Field == &MemberRow::Category &&
-              std::get<2>(kMemberColumns).Field == &MemberRow::Member &&
-              std::get<3>(kMemberColumns).Field == &MemberRow::Monitored && kColumns == 4);
+static_assert(std::get<0>(kColumnTable).Member == &MemberRow::Population &&
+              std::get<1>(kColumnTable).Member == &MemberRow::Category &&
+              std::get<2>(kColumnTable).Member == &MemberRow::Member &&
+              std::get<3>(kColumnTable).Member == &MemberRow::Monitored && kColumns == 4);
 
 template <class Visit>
 void ForEachColumn(Visit&& visit) {
-  std::apply([&](const auto&... c) { (visit(c), ...); }, kMemberColumns);
+  fields::ForEachField<MemberRow>(visit);
 }
 
 // Gives each name the text the file writes: the name itself, or its
@@ -92,14 +95,14 @@ std::string Unguarded(std::string field) {
 std::string Quoted(std::string_view text) { return fmt::format("\"{}\"", text); }
 
 // One field into its column's member, or why it does not fit.
-std::optional<std::string> Decode(std::string& field, const MemberColumn<std::string>& column, MemberRow& row) {
-  row.*column.Field = Unguarded(std::move(field));
+std::optional<std::string> Decode(std::string& field, const Column<std::string>& column, MemberRow& row) {
+  row.*column.Member = Unguarded(std::move(field));
   return std::nullopt;
 }
-std::optional<std::string> Decode(std::string& field, const MemberColumn<bool>& column, MemberRow& row) {
+std::optional<std::string> Decode(std::string& field, const Column<bool>& column, MemberRow& row) {
   if (field != kYes && field != kNo)
     return fmt::format("{} is {}, not {} or {}", column.Key, Quoted(field), kYes, kNo);
-  row.*column.Field = field == kYes;
+  row.*column.Member = field == kYes;
   return std::nullopt;
 }
 

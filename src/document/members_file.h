@@ -4,7 +4,7 @@
 // the report, whose counts say where each group's rows end.
 //
 // The format: RFC 4180, UTF-8, CR LF line ends. The header names the
-// columns of kMemberColumns: "population,category,member,monitored". Then
+// columns of its table (below): "population,category,member,monitored". Then
 // the deployment's rows, with an empty population: one per user the
 // report's total users count (category "users", "yes" for those its
 // monitored users count), then one per active asset its total entities
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/fields.h"
 #include "errs/expected.h"
 
 namespace document {
@@ -42,23 +43,28 @@ struct MemberRow {
   friend bool operator==(const MemberRow&, const MemberRow&) = default;
 };
 
-// The file's columns, in order: the header's name, the row's member, and
-// how its value is written.
+// How a column's value is written.
 enum class ColumnKind {
   Text,   // guarded and quoted as above
   YesNo,  // kYes or kNo
 };
-template <class T>
-struct MemberColumn {
-  const char* Key;
-  T MemberRow::*Field;
-  ColumnKind What;
+
+}  // namespace document
+
+// The file's columns, in order: the header's name, the row's member, and
+// how its value is written.
+namespace document::fields {
+template <>
+struct Table<MemberRow> {
+  using R = MemberRow;
+  static constexpr auto kFields =
+      std::tuple{F("population", &R::Population, ColumnKind::Text), F("category", &R::Category, ColumnKind::Text),
+                 F("member", &R::Member, ColumnKind::Text), F("monitored", &R::Monitored, ColumnKind::YesNo)};
 };
-inline constexpr auto kMemberColumns =
-    std::tuple{MemberColumn<std::string>{"population", &MemberRow::Population, ColumnKind::Text},
-               MemberColumn<std::string>{"category", &MemberRow::Category, ColumnKind::Text},
-               MemberColumn<std::string>{"member", &MemberRow::Member, ColumnKind::Text},
-               MemberColumn<bool>{"monitored", &MemberRow::Monitored, ColumnKind::YesNo}};
+}  // namespace document::fields
+
+namespace document {
+
 inline constexpr const char* kYes = "yes";
 inline constexpr const char* kNo = "no";
 

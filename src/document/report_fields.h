@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/fields.h"
 
 namespace document::fields {
 
-enum class Kind {
+enum class ReportKind {
   Count,   // a signed 64-bit integer; read from any whole JSON number that fits
   Number,  // a 64-bit floating-point value; written only when finite
   Text,
@@ -25,95 +26,79 @@ enum class Kind {
   Rows,    // a list of objects, each of the row type's own fields
 };
 
-template <class Row, class T>
-struct Field {
-  const char* Key;
-  T Row::*Member;
-  Kind What;
-};
-
-template <class Row, class T>
-constexpr Field<Row, T> F(const char* key, T Row::*member, Kind what) {
-  return {key, member, what};
-}
-
-// Table<Row>::kFields: the row's fields, in the order they are written.
-template <class Row>
-struct Table;
-
 template <>
 struct Table<VolumeDisplay> {
-  static constexpr auto kFields = std::tuple{F("unit", &VolumeDisplay::Unit, Kind::Unit),
-                                             F("value", &VolumeDisplay::Value, Kind::Number)};
+  static constexpr auto kFields = std::tuple{F("unit", &VolumeDisplay::Unit, ReportKind::Unit),
+                                             F("value", &VolumeDisplay::Value, ReportKind::Number)};
 };
 
 template <>
 struct Table<Stats> {
   static constexpr auto kFields = std::tuple{
-      F("totalEvents", &Stats::TotalEvents, Kind::Count),
-      F("totalUsers", &Stats::TotalUsers, Kind::Count),
-      F("monitoredUsers", &Stats::MonitoredUsers, Kind::Count),
-      F("timelineCount", &Stats::TimelineCount, Kind::Count),
-      F("notables", &Stats::Notables, Kind::Count),
-      F("totalEntities", &Stats::TotalAssets, Kind::Count),
-      F("monitoredEntities", &Stats::MonitoredAssets, Kind::Count),
-      F("totalVolume", &Stats::TotalVolume, Kind::Record)};
+      F("totalEvents", &Stats::TotalEvents, ReportKind::Count),
+      F("totalUsers", &Stats::TotalUsers, ReportKind::Count),
+      F("monitoredUsers", &Stats::MonitoredUsers, ReportKind::Count),
+      F("timelineCount", &Stats::TimelineCount, ReportKind::Count),
+      F("notables", &Stats::Notables, ReportKind::Count),
+      F("totalEntities", &Stats::TotalAssets, ReportKind::Count),
+      F("monitoredEntities", &Stats::MonitoredAssets, ReportKind::Count),
+      F("totalVolume", &Stats::TotalVolume, ReportKind::Record)};
 };
 
 template <>
 struct Table<Metadata> {
-  static constexpr auto kFields = std::tuple{F("timeRange", &Metadata::TimeRange, Kind::Dates),
-                                             F("customerName", &Metadata::CustomerName, Kind::Text)};
+  static constexpr auto kFields = std::tuple{F("timeRange", &Metadata::TimeRange, ReportKind::Dates),
+                                             F("customerName", &Metadata::CustomerName, ReportKind::Text)};
 };
 
 template <>
 struct Table<PopulationOfInterest> {
   using P = PopulationOfInterest;
   static constexpr auto kFields =
-      std::tuple{F("popType", &P::Type, Kind::Text),          F("name", &P::Name, Kind::Text),
-                 F("active", &P::Active, Kind::Count),        F("monitored", &P::Monitored, Kind::Count),
-                 F("count", &P::Count, Kind::Count),          F("coverage", &P::Coverage, Kind::Number)};
+      std::tuple{F("popType", &P::Type, ReportKind::Text),          F("name", &P::Name, ReportKind::Text),
+                 F("active", &P::Active, ReportKind::Count),        F("monitored", &P::Monitored, ReportKind::Count),
+                 F("count", &P::Count, ReportKind::Count),          F("coverage", &P::Coverage, ReportKind::Number)};
 };
 
 template <>
 struct Table<AppUsers> {
   static constexpr auto kFields =
-      std::tuple{F("name", &AppUsers::Name, Kind::Text), F("count", &AppUsers::Count, Kind::Count)};
+      std::tuple{F("name", &AppUsers::Name, ReportKind::Text), F("count", &AppUsers::Count, ReportKind::Count)};
 };
 
 template <>
 struct Table<ActivityUseCaseMetric> {
   using M = ActivityUseCaseMetric;
-  static constexpr auto kFields = std::tuple{F("id", &M::ID, Kind::Text), F("count", &M::Count, Kind::Count),
-                                             F("name", &M::Name, Kind::Text)};
+  static constexpr auto kFields = std::tuple{F("id", &M::ID, ReportKind::Text), F("count", &M::Count, ReportKind::Count),
+                                             F("name", &M::Name, ReportKind::Text)};
 };
 
 template <>
 struct Table<RiskStatEvent> {
   using E = RiskStatEvent;
-  static constexpr auto kFields = std::tuple{F("id", &E::ID, Kind::Text), F("display", &E::Display, Kind::Text),
-                                             F("checked", &E::Checked, Kind::Flag)};
+  static constexpr auto kFields = std::tuple{F("id", &E::ID, ReportKind::Text), F("display", &E::Display, ReportKind::Text),
+                                             F("checked", &E::Checked, ReportKind::Flag)};
 };
 
 template <>
 struct Table<RiskStat> {
   using R = RiskStat;
   static constexpr auto kFields =
-      std::tuple{F("id", &R::ID, Kind::Text),           F("display", &R::Display, Kind::Text),
-                 F("coverage", &R::Coverage, Kind::Number), F("count", &R::Count, Kind::Count),
-                 F("events", &R::Events, Kind::Rows)};
+      std::tuple{F("id", &R::ID, ReportKind::Text),           F("display", &R::Display, ReportKind::Text),
+                 F("coverage", &R::Coverage, ReportKind::Number), F("count", &R::Count, ReportKind::Count),
+                 F("events", &R::Events, ReportKind::Rows)};
 };
 
 template <>
 struct Table<Report> {
   using R = Report;
   static constexpr auto kFields = std::tuple{
-      F("generalStatistics", &R::Stats, Kind::Record),
-      F("metadata", &R::Metadata, Kind::Record),
-      F("populationsOfInterest", &R::PopulationsOfInterest, Kind::Rows),
-      F("applicationUserCounts", &R::ApplicationUserCounts, Kind::Rows),
-      F("activityUseCaseMetrics", &R::ActivityUseCaseMetrics, Kind::Rows),
-      F("riskStatistics", &R::RiskStatistics, Kind::Rows)};
+      F("generalStatistics", &R::Stats, ReportKind::Record),
+      F("metadata", &R::Metadata, ReportKind::Record),
+      F("populationsOfInterest", &R::PopulationsOfInterest, ReportKind::Rows),
+      F("applicationUserCounts", &R::ApplicationUserCounts, ReportKind::Rows),
+      F("activityUseCaseMetrics", &R::ActivityUseCaseMetrics, ReportKind::Rows),
+      F("riskStatistics", &R::RiskStatistics, ReportKind::Rows)};
 };
 
 // Whether a member of type T can hold a value of that kind: each table row
@@ -124,30 +109,24 @@ template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
 template <class T>
-constexpr bool Holds(Kind kind) {
-  if constexpr (std::is_same_v<T, int64_t>) return kind == Kind::Count;
-  else if constexpr (std::is_same_v<T, double>) return kind == Kind::Number;
-  else if constexpr (std::is_same_v<T, bool>) return kind == Kind::Flag;
-  else if constexpr (std::is_same_v<T, std::string>) return kind == Kind::Text || kind == Kind::Unit;
-  else if constexpr (std::is_same_v<T, std::vector<std::string>>) return kind == Kind::Dates;
-  else if constexpr (IsVector<T>::value) return kind == Kind::Rows;
-  else return kind == Kind::Record;
+constexpr bool Holds(ReportKind kind) {
+  if constexpr (std::is_same_v<T, int64_t>) return kind == ReportKind::Count;
+  else if constexpr (std::is_same_v<T, double>) return kind == ReportKind::Number;
+  else if constexpr (std::is_same_v<T, bool>) return kind == ReportKind::Flag;
+  else if constexpr (std::is_same_v<T, std::string>) return kind == ReportKind::Text || kind == ReportKind::Unit;
+  else if constexpr (std::is_same_v<T, std::vector<std::string>>) return kind == ReportKind::Dates;
+  else if constexpr (IsVector<T>::value) return kind == ReportKind::Rows;
+  else return kind == ReportKind::Record;
 }
 
 template <class Row, class T>
-constexpr bool Fits(const Field<Row, T>& field) {
+constexpr bool Fits(const Field<Row, T, ReportKind>& field) {
   return Holds<T>(field.What);
 }
 
 template <class Row>
 constexpr bool KindsFit() {
   return std::apply([](const auto&... f) { return (Fits(f) && ...); }, Table<Row>::kFields);
-}
-
-// Calls `visit(field)` for each field of Row's table, in order.
-template <class Row, class Visit>
-constexpr void ForEachField(Visit&& visit) {
-  std::apply([&](const auto&... f) { (visit(f), ...); }, Table<Row>::kFields);
 }
 
 }  // namespace document::fields

@@ -19,7 +19,7 @@ namespace document {
 
 namespace {
 
-using fields::Kind;
+using Kind = fields::ReportKind;
 using Json = nlohmann::json;
 
 static_assert(fields::KindsFit<VolumeDisplay>() && fields::KindsFit<Stats>() && fields::KindsFit<Metadata>() &&

@@ -11,16 +11,12 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "document/fields.h"
 #include "document/file_io.h"
 
 namespace document {
 
 namespace {
-
-// Lines are read into the map-based type, whose objects take many keys
-// without a linear search each.
-using Read = nlohmann::json;
-using Json = nlohmann::ordered_json;
 
 // The first line's mark, and the words a value takes in place of a list or
 // of counts.
@@ -32,8 +28,12 @@ constexpr const char* kUnknown = "unknown";
 // A day's counts and a rule's event types: one key in two tables.
 constexpr const char* kEventTypes = "eventTypes";
 
-// How a field's value is written and read.
-enum class Kind {
+}  // namespace
+
+namespace fields {
+
+// How a field of the run record is written and read.
+enum class RecordKind {
   Schema,          // a whole number from 1, at most kRunRecordSchema
   Text,
   Flag,            // true or false
@@ -45,65 +45,63 @@ enum class Kind {
   Source,          // counts, "missing" or "not read"
 };
 
-template <class Row, class T>
-struct Field {
-  const char* Key;
-  T Row::*Member;
-  Kind What;
-};
-
-template <class Row, class T>
-constexpr Field<Row, T> F(const char* key, T Row::*member, Kind what) {
-  return {key, member, what};
-}
-
-// Each line's fields, in the order they are written; a line is told by its
-// first key (after the first line, which is marked kFileKey).
-template <class Row>
-struct Table;
-
+// Each line's fields; a line is told by its first key (after the first
+// line, which is marked kFileKey).
 template <>
 struct Table<RunRecord> {
+  using K = RecordKind;
   static constexpr auto kFields =
-      std::tuple{F("schema", &RunRecord::Schema, Kind::Schema), F("from", &RunRecord::From, Kind::Text),
-                 F("to", &RunRecord::To, Kind::Text), F("endsNow", &RunRecord::EndsNow, Kind::Flag)};
+      std::tuple{F("schema", &RunRecord::Schema, K::Schema), F("from", &RunRecord::From, K::Text),
+                 F("to", &RunRecord::To, K::Text), F("endsNow", &RunRecord::EndsNow, K::Flag)};
 };
 
 template <>
 struct Table<RunDay> {
+  using K = RecordKind;
   static constexpr auto kFields = std::tuple{
-      F("day", &RunDay::Day, Kind::Day),
-      F("complete", &RunDay::Complete, Kind::Flag),
-      F(kEventTypes, &RunDay::Counts, Kind::Counts),
-      F("sessions", &RunDay::Sessions, Kind::Source),
-      F("assetSequences", &RunDay::AssetSequences, Kind::Source),
-      F("events", &RunDay::Events, Kind::Source)};
+      F("day", &RunDay::Day, K::Day),
+      F("complete", &RunDay::Complete, K::Flag),
+      F(kEventTypes, &RunDay::Counts, K::Counts),
+      F("sessions", &RunDay::Sessions, K::Source),
+      F("assetSequences", &RunDay::AssetSequences, K::Source),
+      F("events", &RunDay::Events, K::Source)};
 };
 
 template <>
 struct Table<EventTypeInfo> {
   using E = EventTypeInfo;
+  using K = RecordKind;
   static constexpr auto kFields = std::tuple{
-      F("eventType", &E::EventType, Kind::Text), F("parsers", &E::Parsers, Kind::TextsOrUnknown),
-      F("activity", &E::Activity, Kind::TextOrNull), F("useCases", &E::UseCases, Kind::Texts),
-      F("rules", &E::Rules, Kind::Texts)};
+      F("eventType", &E::EventType, K::Text), F("parsers", &E::Parsers, K::TextsOrUnknown),
+      F("activity", &E::Activity, K::TextOrNull), F("useCases", &E::UseCases, K::Texts),
+      F("rules", &E::Rules, K::Texts)};
 };
 
 template <>
 struct Table<RuleInfo> {
+  using K = RecordKind;
   static constexpr auto kFields =
-      std::tuple{F("rule", &RuleInfo::Name, Kind::Text), F("category", &RuleInfo::Category, Kind::Text),
-                 F(kEventTypes, &RuleInfo::EventTypes, Kind::TextsOrUnknown)};
+      std::tuple{F("rule", &RuleInfo::Name, K::Text), F("category", &RuleInfo::Category, K::Text),
+                 F(kEventTypes, &RuleInfo::EventTypes, K::TextsOrUnknown)};
 };
 
-template <class Row, class Visit>
-void ForEachField(Visit&& visit) {
-  std::apply([&](const auto&... f) { (visit(f), ...); }, Table<Row>::kFields);
-}
+}  // namespace fields
+
+namespace {
+
+using fields::ForEachField;
+using Kind = fields::RecordKind;
+template <class Row, class T>
+using Field = fields::Field<Row, T, Kind>;
+
+// Lines are read into the map-based type, whose objects take many keys
+// without a linear search each.
+using Read = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 template <class Row>
 constexpr const char* FirstKey() {
-  return std::get<0>(Table<Row>::kFields).Key;
+  return std::get<0>(fields::Table<Row>::kFields).Key;
 }
 
 // The member each source's counts are kept in, in kSources' order.
