@@ -1,4 +1,4 @@
-// The window's dates as a report writes them (its "timeRange"): the English
+// The window's dates as a report writes them (its time range): the English
 // three-letter month with a capital, a blank, the two-digit day, a comma, a
 // blank and the four-digit year: "Mar 05, 2024". One writer and one reader,
 // with one table of the months.

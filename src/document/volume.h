@@ -1,4 +1,4 @@
-// The raw log volume's units: the decimal family a report's "totalVolume"
+// The raw log volume's units: the decimal family a report's total volume
 // is written in ("MB" is 10^6 bytes). The volume stage picks its unit here
 // and brevant-view reads it back here, so that reports written in different
 // units compare.

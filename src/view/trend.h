@@ -1,8 +1,8 @@
 // What changed between an earlier report and this one. Rows are matched by
-// what names them: use cases and activities by "id", populations by "name"
-// and "popType", applications by name. Reports of different deployments or
-// overlapping windows are compared all the same; `Window` and
-// `SameCustomer` say what was compared.
+// what names them: use cases and activities by their id, populations by
+// their name within their category, applications by name. Reports of
+// different deployments or overlapping windows are compared all the same;
+// `Window` and `SameCustomer` say what was compared.
 #pragma once
 
 #include <cstddef>
