@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/sources.h"
 #include "view/logs.h"
 #include "view/members.h"
 #include "view/report.h"
@@ -97,6 +98,6 @@ const char* KindKey(FixItem::Kind kind);
 std::string FixJson(const std::vector<FixItem>& items);
 
 // "3 names" and "1 name".
-std::string Counted(int64_t n, const char* one, const char* many);
+using sources::CountOf;
 
 }  // namespace view

@@ -156,7 +156,7 @@ struct FakeRun {
   std::string logText;
   std::unique_ptr<db::Client> client;
   std::unique_ptr<db::Deployment> deployment;
-  catalogue::Catalogue risk;
+  catalogue::Catalogue catalogue;
   Fake fake;
 
   FakeRun() {
@@ -176,7 +176,7 @@ struct FakeRun {
   errs::Result<Results> Run() {
     db::Context ctx{conf, window, *client, log, *deployment};
     Lookups lookups = fake.Make();
-    Walk walk = newWalk(ctx, risk, lookups);
+    Walk walk = newWalk(ctx, catalogue, lookups);
     auto r = load(walk);
     stored.PopulationsOfInterest = walk.results.PopulationsOfInterest;
     return r;
