@@ -46,6 +46,8 @@ struct Lookups {
   std::function<errs::Result<Names>(const std::vector<watchlists::WatchlistItem>&)>
       assetsFromWatchlistItems;
   std::function<errs::Result<std::vector<watchlists::Watchlist>>(db::Context&, bool)> watchlists;
+  // The users of a watchlist already read (by `watchlists`).
+  std::function<errs::Result<Names>(db::Context&, const watchlists::Watchlist&)> usersOfWatchlist;
   ListLookup ipsFromHostList;
   // The window's dated collections the tables read: of sessions and of
   // asset sequences. The run aborts when they cannot be listed.

@@ -147,9 +147,9 @@ TEST(PoiLoad, AllExpandsTheWatchlistsAndALaterPublicIsSkipped) {
       << s.env.logText;
   EXPECT_TRUE(s.Logged("WARN", "Warning: poi.validateConfigPopulation - Population of Interest "
                                "watchlists already processed, so skipping it"));
-  // One read of the list, then one per user watchlist for its members.
+  // One read of the list; a user watchlist's members come from what it read.
   if (!s.db.real()) {
-    EXPECT_EQ(s.db.CountCommands("find", "watchlist_collection"), 1 + 2);
+    EXPECT_EQ(s.db.CountCommands("find", "watchlist_collection"), 1);
   }
 }
 

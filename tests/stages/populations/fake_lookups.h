@@ -88,6 +88,9 @@ struct Fake {
       if (auto e = record("assetsFromWatchlistItems", ids)) return std::unexpected(*e);
       return ids;
     };
+    l.usersOfWatchlist = [this](db::Context& ctx, const watchlists::Watchlist& wl) {
+      return byName("usersOfWatchlist", watchlistUsers)(ctx, wl.Title);
+    };
     l.watchlists = [this](db::Context&, bool filterByPublic)
         -> errs::Result<std::vector<watchlists::Watchlist>> {
       if (auto e = record("watchlists", {filterByPublic ? "public" : "all"})) return std::unexpected(*e);
