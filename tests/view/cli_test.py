@@ -309,6 +309,14 @@ class HostileNames(unittest.TestCase):
         self.assertIn(self.MEMBER, [m for line in lines for m in line.get("members", [])])
         self.assertIn(self.POPULATION + " (users)", [line["subject"] for line in lines])
 
+    def test_a_refusal_on_standard_error_shows_the_name_escaped(self):
+        with open(members_of(self.now), "a", encoding="utf-8", newline="") as f:
+            f.write("evil" + RLO + "\x1b[2J,users,ann,yes\r\n")
+        r = run("--text", self.now)
+        self.assertEqual((r.returncode, r.stdout), (2, ""))
+        self.assertEqual(r.stderr, "brevant-view: %s: does not match the report: population "
+                         "\"evil\\u202e\\x1b[2J\" (users) is not in the report\n" % members_of(self.now))
+
 
 class LogSources(unittest.TestCase):
     """The run record beside a report: the log sources first in what to fix
