@@ -37,7 +37,7 @@ void WriteMembers(const stages::users::Results& users, const stages::assets::Res
   for (const auto& [id, row] : poi.PopulationsOfInterest) {
     auto counted = poi.CountedMembers.find(id);
     if (counted == poi.CountedMembers.end()) continue;
-    const stages::populations::Counted& c = counted->second;
+    const stages::populations::RowMembers& c = counted->second;
     std::vector<document::MemberOut> rows;
     rows.reserve(c.ids.size());
     for (size_t i = 0; i < c.ids.size(); ++i) rows.push_back({poi.MemberNames.Name(c.ids[i]), bool(c.monitored[i])});

@@ -76,6 +76,8 @@ const char* KindKey(FixItem::Kind kind);
 // ("YYYY-MM-DD", when silent), "lastSeen", "usualPerDay", "nowPerDay",
 // "eventTypes" or "parsers", "useCases", "useCasesNoInput",
 // "rulesCannotFire", "ruleCategories", "rulesUnknown"; a member item's figures and names.
+// What is unsafe in a text (untrusted/untrusted.h) is written as a "\u202e"
+// escape, so the line shows no control and decodes to the text as it was.
 std::string FixJson(const std::vector<FixItem>& items);
 
 }  // namespace view

@@ -70,8 +70,4 @@ std::string PopulationLabel(const std::string& name, const std::string& type) {
   return fmt::format("{} ({})", name.empty() ? "(no name)" : name, type);
 }
 
-std::string Counted(int64_t n, const char* one, const char* many) {
-  return fmt::format("{} {}", Thousands(n), n == 1 ? one : many);
-}
-
 }  // namespace view

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/sources.h"
 #include "view/report.h"
 #include "view/trend.h"
 
@@ -42,6 +43,6 @@ bool IsGap(const document::PopulationOfInterest& p);
 std::string PopulationLabel(const std::string& name, const std::string& type);
 
 // "3 names" and "1 name".
-std::string Counted(int64_t n, const char* one, const char* many);
+using sources::CountOf;
 
 }  // namespace view

@@ -9,6 +9,7 @@
 
 #include "view/fix.h"
 #include "view/folder.h"
+#include "view/format.h"
 #include "view/history.h"
 #include "view/logs.h"
 #include "view/members.h"
@@ -156,6 +157,8 @@ errs::Expected<std::string, std::string> MakeReportText(const Request& request, 
 }
 
 }  // namespace
+
+std::string StandardErrorLine(const std::string& text) { return Clean(text); }
 
 errs::Expected<std::string, std::string> Make(const Request& request, const Note& note) {
   try {

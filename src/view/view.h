@@ -43,6 +43,12 @@ struct Request {
 errs::Expected<std::string, std::string> Make(const Request& request,
                                               const std::function<void(const std::string&)>& note);
 
+// A line as brevant-view writes it on standard error. It names files and
+// quotes what they hold (a population's name, the text a parser stopped
+// at), which anyone who can write to the folder shapes: what is unsafe in it
+// is shown, as in --text, not obeyed.
+std::string StandardErrorLine(const std::string& text);
+
 // TEXT over PATH through a temporary file beside it (document's atomic
 // write), so that a reader sees the old file or the new one, never a part.
 // The file's mode is 0666 less the process's file-creation mask (0640 under

@@ -68,8 +68,13 @@ int Usage(std::FILE* to, int code) {
   return code;
 }
 
+// One line on standard error, what is unsafe in it shown.
+void Note(const std::string& line) {
+  std::fprintf(stderr, "brevant-view: %s\n", view::StandardErrorLine(line).c_str());
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "brevant-view: %s\n", message.c_str());
+  Note(message);
   return 2;
 }
 
@@ -155,7 +160,6 @@ int main(int argc, char** argv) {
     }
     request.What = json ? view::Output::FixJson : text ? view::Output::Summary : view::Output::Page;
   }
-  const auto out = view::Make(
-      request, [](const std::string& line) { std::fprintf(stderr, "brevant-view: %s\n", line.c_str()); });
+  const auto out = view::Make(request, Note);
   return out ? Emit(*out, output) : Fail(out.error());
 }
