@@ -1,11 +1,16 @@
 // brevant-view's request made into its text: the reports chosen, what lies
-// beside them read, compared and rendered.
+// beside them read, compared and rendered; and -o's write, the document's
+// atomic write in brevant-view's words.
 #include "view/view.h"
 
 #include <chrono>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+
+#include <fmt/core.h>
+
+#include "document/file_io.h"
 
 #include "view/fix.h"
 #include "view/folder.h"
@@ -159,6 +164,12 @@ errs::Expected<std::string, std::string> MakeReportText(const Request& request, 
 }  // namespace
 
 std::string StandardErrorLine(const std::string& text) { return Clean(text); }
+
+errs::Expected<void, std::string> WriteAtomically(const std::string& path, std::string_view text) {
+  const auto written = document::WriteAtomically(path, 0666, text);
+  if (!written) return errs::Fail(fmt::format("{}: cannot write: {}", path, written.error().Reason));
+  return {};
+}
 
 errs::Expected<std::string, std::string> Make(const Request& request, const Note& note) {
   try {
