@@ -71,6 +71,8 @@ Outputs, in the root directory:
   brevant-FROM-TO-XXXXX.run.jsonl   beside it, what the run read, day by day
                                     and event type by event type (mode 0644;
                                     it names no person)
+Run as root, the files it creates there are given the owner and group of the
+root directory (the service's account).
 
 The database password: write MongoUrl = ${{BREVANT_MONGO_URL}} in brevant.conf
 and set BREVANT_MONGO_URL in the scheduler's environment, rather than keeping
