@@ -53,10 +53,12 @@ Options (one at most):
   --help     print this text
   --version  print the program's name and version
   --check    read and check every file the run reads, connect to the database
-             and read the model definitions the rule file names; print one
-             line per finding (file, path inside it, what is wrong, and
-             whether the run would stop or warn) and a line with the counts.
-             Writes no report and nothing to the log file.
+             and read the model definitions the rule file names; print what
+             was checked (the home folder and user, the server and where its
+             URL came from, the window), one line per finding (file, path
+             inside it, what is wrong, and whether the run would stop or
+             warn) and a line with the counts. Writes no report and nothing
+             to the log file.
 
 Files, under the root directory (BREVANT_HOME, or /brevant when unset or
 empty; now {home}):
