@@ -210,8 +210,8 @@ void CheckVolumeFiles(Collector& c, const settings::Settings& conf) {
 
 // What was checked; its URL is the one the run would connect to, for
 // scrubbing what is printed.
-Context RunChecks(Collector& c) {
-  Context checked{c.files().home, AccountName(::geteuid()), WorkingDirectory(), std::nullopt,
+CheckedContext RunChecks(Collector& c) {
+  CheckedContext checked{c.files().home, AccountName(::geteuid()), WorkingDirectory(), std::nullopt,
                   c.files().conf, std::nullopt};
   if (auto f = UserFinding(c.files())) c.Add(std::move(*f));
   std::optional<Checked> loaded = CheckConfig(c);
@@ -276,9 +276,9 @@ int Check(std::FILE* out) {
     std::vector<std::string> lines;
     {
       Collector c(settings::Files::At());
-      const Context checked = RunChecks(c);
+      const CheckedContext checked = RunChecks(c);
       url = checked.url ? checked.url->first : settings::Defaults().Environment.MongoUrl;
-      lines = ContextLines(checked);
+      lines = CheckedLines(checked);
       findings = c.findings();
     }
     for (const std::string& line : lines) fmt::print(out, "{}\n", logging::OneLine(Scrubbed(line, url)));

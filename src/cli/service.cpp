@@ -26,7 +26,7 @@ std::string WorkingDirectory() {
   return ec ? std::string() : cwd.string();
 }
 
-std::vector<std::string> ContextLines(const Context& c) {
+std::vector<std::string> CheckedLines(const CheckedContext& c) {
   std::vector<std::string> out;
   out.push_back(fmt::format("checked: the home folder {}, as {}, started in {}", c.home, c.user,
                             c.workingDir));

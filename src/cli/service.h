@@ -63,7 +63,7 @@ std::string ServersText(const std::string& url);
 // and the user (with where it was started), the server and where its URL
 // came from, and the window; the last two only when the configuration was
 // read, the window only when it could be fixed.
-struct Context {
+struct CheckedContext {
   std::string home;
   std::string user;  // the account's name, or its number
   std::string workingDir;
@@ -71,7 +71,7 @@ struct Context {
   std::string conf;                                      // the file the origin names
   std::optional<scope::Window> window;
 };
-std::vector<std::string> ContextLines(const Context& c);
+std::vector<std::string> CheckedLines(const CheckedContext& c);
 
 // The account's name, or its number when it has none.
 std::string AccountName(uid_t uid);

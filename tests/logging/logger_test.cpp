@@ -206,18 +206,10 @@ TEST(Logger, OnlyAFileTheOpenCreatesIsHandedOn) {
   }
   EXPECT_EQ(handed.size(), 1u);
 
-  // What cannot be handed on fails the open, and the outputs stay.
+  // What cannot be handed on fails the open.
   Logger log;
   EXPECT_EQ(log.OpenStdoutAndFile(dir.path + "/new.log", [](int) { return std::string("chown: no"); }),
             "chown: no");
-  char* buf = nullptr;
-  size_t size = 0;
-  std::FILE* mem = open_memstream(&buf, &size);
-  log.SetOutputs({mem});
-  log.Info("still here");
-  std::fclose(mem);
-  EXPECT_NE(std::string(buf, size).find("[INFO] still here\n"), std::string::npos);
-  std::free(buf);
 }
 
 TEST(Logger, UnopenableFileKeepsTheOutputs) {
