@@ -211,8 +211,8 @@ void CheckVolumeFiles(Collector& c, const settings::Settings& conf) {
 // What was checked; its URL is the one the run would connect to, for
 // scrubbing what is printed.
 CheckedContext RunChecks(Collector& c) {
-  CheckedContext checked{c.files().home, AccountName(::geteuid()), WorkingDirectory(), std::nullopt,
-                  c.files().conf, std::nullopt};
+  CheckedContext checked{c.files().home, AccountName(::geteuid()), WorkingDirectory(),
+                         std::nullopt, c.files().conf, std::nullopt};
   if (auto f = UserFinding(c.files())) c.Add(std::move(*f));
   std::optional<Checked> loaded = CheckConfig(c);
   settings::Settings conf = loaded ? loaded->conf : settings::Defaults();
