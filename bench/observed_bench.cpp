@@ -80,13 +80,13 @@ double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4
 // The stage's work per row: counters decoded, attributed and counted by day.
 void BM_ObservedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   resetPeak();
   for (auto _ : state) {
-    stages::activities::Tally tally(risk);
+    stages::activities::Tally tally(built);
     tally.CountDaysBy("login_time");
     const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Counted> kept;  // what Paginate keeps per row
+    std::vector<stages::activities::Tallied> kept;  // what Paginate keeps per row
     bench::EachRow(r, [&](const bson_t* row) {
       auto value = decode(db::View(row));
       if (value) kept.push_back(*value);
@@ -104,11 +104,11 @@ void BM_ObservedProcessing(benchmark::State& state) {
 // record).
 void BM_WithoutDays(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   for (auto _ : state) {
-    stages::activities::Tally tally(risk);
+    stages::activities::Tally tally(built);
     const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Counted> kept;
+    std::vector<stages::activities::Tallied> kept;
     bench::EachRow(r, [&](const bson_t* row) {
       auto value = decode(db::View(row));
       if (value) kept.push_back(*value);
@@ -123,12 +123,12 @@ void BM_WithoutDays(benchmark::State& state) {
 // corrupt row never reaches the decoder.
 void BM_CheckedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   for (auto _ : state) {
-    stages::activities::Tally tally(risk);
+    stages::activities::Tally tally(built);
     tally.CountDaysBy("login_time");
     const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Counted> kept;
+    std::vector<stages::activities::Tallied> kept;
     bench::EachRow(r, [&](const bson_t* row) {
       const db::View view(row);
       if (view.Corruption()) return;

@@ -32,7 +32,7 @@ struct Run {
   scope::Window window;
   db::Database db;
   std::optional<db::Context> ctx;
-  catalogue::Results risk;
+  catalogue::Results catalogue;
   stages::activities::Results activities;
   stages::notables::Results notables;
   stages::hosts::Results hosts;
@@ -62,18 +62,18 @@ const Stage kStages[] = {
       if (kept) r.ctx.emplace(db::Context{r.conf, r.window, *r.db.client, r.log, *r.db.deployment});
       return kept;
     },
-    [](Run& r) { return Keep(catalogue::Load(*r.ctx), r.risk); },
-    [](Run& r) { return Keep(stages::activities::Load(*r.ctx, r.risk), r.activities); },
-    [](Run& r) { return Keep(stages::notables::Load(*r.ctx, r.risk, r.activities), r.notables); },
+    [](Run& r) { return Keep(catalogue::Load(*r.ctx), r.catalogue); },
+    [](Run& r) { return Keep(stages::activities::Load(*r.ctx, r.catalogue), r.activities); },
+    [](Run& r) { return Keep(stages::notables::Load(*r.ctx, r.catalogue, r.activities), r.notables); },
     [](Run& r) { return Keep(stages::hosts::Load(*r.ctx), r.hosts); },
     [](Run& r) { return Keep(stages::assets::Load(*r.ctx, r.hosts), r.assets); },
     [](Run& r) { return Keep(stages::users::Load(*r.ctx), r.users); },
-    [](Run& r) { return Keep(stages::populations::Load(*r.ctx, r.risk), r.poi); },
+    [](Run& r) { return Keep(stages::populations::Load(*r.ctx, r.catalogue), r.poi); },
     [](Run& r) { return Keep(stages::timeline::Load(*r.ctx), r.timeline); },
     [](Run& r) { return Keep(stages::volume::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
     [](Run& r) -> errs::Result<void> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
-                        r.users, r.poi,    r.timeline,   r.volume,    r.risk};
+                        r.users, r.poi,    r.timeline,   r.volume,    r.catalogue};
       if (auto path = report::Write(in, r.log); !path) return errs::Fail(path.error());
       return {};
     },

@@ -48,7 +48,7 @@ struct Results {
   std::vector<DayCounts> Days;  // oldest first (MakeDays, days.h)
 };
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk);
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue);
 
 // Lookups used by the populations of interest.
 // A document of a member table: its member field's texts and its counters.
@@ -67,7 +67,7 @@ errs::Result<void> GetObservedTableByHosts(db::Context& ctx, const std::vector<s
                                            const std::vector<std::string>& hosts,
                                            const MemberCounters& row);
 
-std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& risk,
+std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& catalogue,
                                        const std::map<std::string, ObservedActivity>& observed);
 
 }  // namespace stages::activities

@@ -69,16 +69,16 @@ Place place(Source source) {
 
 }  // namespace
 
-db::DecodeFunc<Counted> rowDecoder(Source source, Tally& tally) {
+db::DecodeFunc<Tallied> rowDecoder(Source source, Tally& tally) {
   if (source == Source::NoSequence) {
-    return [&tally](const db::View& row) -> errs::Result<Counted> {
+    return [&tally](const db::View& row) -> errs::Result<Tallied> {
       tally.AddEvent(row);
-      return Counted{};
+      return Tallied{};
     };
   }
-  return [&tally](const db::View& row) -> errs::Result<Counted> {
+  return [&tally](const db::View& row) -> errs::Result<Tallied> {
     if (auto ok = tally.AddSessionAsset(row); !ok) return errs::Fail(ok.error());
-    return Counted{};
+    return Tallied{};
   };
 }
 
@@ -96,7 +96,7 @@ errs::Result<std::vector<std::string>> gather(db::Context& ctx, Source source,
                                               const std::vector<db::Doc>& extraStages, Tally& tally) {
   auto names = collections(ctx, source);
   if (!names) return errs::Fail(names.error());
-  const db::DecodeFunc<Counted> decode = rowDecoder(source, tally);
+  const db::DecodeFunc<Tallied> decode = rowDecoder(source, tally);
   if (const char* field = DayField(source)) {
     tally.CountDaysBy(field);
     if (auto ok = gatherRows(ctx, source, *names, extraStages, field, decode); !ok) return errs::Fail(ok.error());
@@ -118,10 +118,10 @@ const char* DayField(Source source) { return place(source).dayField; }
 
 errs::Result<void> gatherRows(db::Context& ctx, Source source, const std::vector<std::string>& collectionNames,
                               const std::vector<db::Doc>& extraStages, const char* keepField,
-                              const db::DecodeFunc<Counted>& decode) {
+                              const db::DecodeFunc<Tallied>& decode) {
   const std::vector<db::Doc> pipeline = sourcePipeline(ctx, source, extraStages, keepField);
   for (const std::string& name : collectionNames) {
-    auto rows = db::Paginate<Counted>(ctx, ctx.client.collection(place(source).database, name), pipeline,
+    auto rows = db::Paginate<Tallied>(ctx, ctx.client.collection(place(source).database, name), pipeline,
                                   std::nullopt, decode);
     if (!rows) return errs::Fail(errs::GetPaginateError(labels::kGetObserved, rows.error()));
   }

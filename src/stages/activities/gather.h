@@ -18,12 +18,12 @@ enum class Source { Session, Asset, NoSequence };
 
 // Rows are counted as they are decoded, so Paginate keeps only this marker
 // per row instead of every row's counters.
-struct Counted {};
+struct Tallied {};
 
 // The row decoder handed to Paginate for the source: decodes the row and adds
 // it to `tally`. A row that does not decode counts nothing and gives the
 // composed "activities.decodeSessionAsset" error.
-db::DecodeFunc<Counted> rowDecoder(Source source, Tally& tally);
+db::DecodeFunc<Tallied> rowDecoder(Source source, Tally& tally);
 
 // The source's pipeline: its window match, the extra stages, then a
 // projection to the one field a row is decoded from.
@@ -48,6 +48,6 @@ errs::Result<std::vector<std::string>> gather(db::Context& ctx, Source source,
 // beside the counters, every row to `decode`.
 errs::Result<void> gatherRows(db::Context& ctx, Source source, const std::vector<std::string>& collectionNames,
                               const std::vector<db::Doc>& extraStages, const char* keepField,
-                              const db::DecodeFunc<Counted>& decode);
+                              const db::DecodeFunc<Tallied>& decode);
 
 }  // namespace stages::activities

@@ -25,8 +25,8 @@ struct Gathered {
   std::vector<std::string> read;
 };
 
-errs::Result<Gathered> gatherAll(db::Context& ctx, const catalogue::Catalogue& risk, Source source) {
-  Tally tally(risk);
+errs::Result<Gathered> gatherAll(db::Context& ctx, const catalogue::Catalogue& catalogue, Source source) {
+  Tally tally(catalogue);
   auto read = gather(ctx, source, {}, tally);
   if (!read) return errs::Fail(read.error());
   return Gathered{tally.Observed(), tally.ByDay(), std::move(*read)};
@@ -79,11 +79,11 @@ void logNonSequenced(db::Context& ctx, const std::map<std::string, ObservedActiv
 // Only catalogue activities are kept ("Other" and unknown names are not), in
 // catalogue order, each source merged into what the earlier ones gave.
 std::map<std::string, ObservedActivity> mergeSources(
-    const catalogue::Catalogue& risk,
+    const catalogue::Catalogue& catalogue,
     const std::vector<const std::map<std::string, ObservedActivity>*>& sources) {
   std::map<std::string, ObservedActivity> out;
   std::set<std::string> done;  // a name listed twice is still taken once
-  for (const catalogue::Activity& activity : risk.Activities) {
+  for (const catalogue::Activity& activity : catalogue.Activities) {
     if (!done.insert(activity.Name).second) continue;
     for (const auto* source : sources) {
       auto found = source->find(activity.Name);
@@ -104,20 +104,20 @@ errs::Result<void> observedTable(db::Context& ctx, const std::vector<std::string
     extra.push_back(db::Doc().Append("$match", db::Doc().Append(field, *members)));
   }
   std::vector<std::pair<std::string_view, int64_t>> counters;
-  db::DecodeFunc<Counted> decode = [&](const db::View& doc) -> errs::Result<Counted> {
+  db::DecodeFunc<Tallied> decode = [&](const db::View& doc) -> errs::Result<Tallied> {
     if (auto ok = DecodeMemberCounters(doc, field, counters, row); !ok) return errs::Fail(ok.error());
-    return Counted{};
+    return Tallied{};
   };
   return gatherRows(ctx, source, collections, extra, field, decode);
 }
 
 }  // namespace
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk) {
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue) {
   using Kept = document::Source;  // the record's name of a source
-  auto sessions = gatherAll(ctx, risk, Source::Session);
+  auto sessions = gatherAll(ctx, catalogue, Source::Session);
   if (!sessions) return errs::Fail(errs::Fatal(sessions.error()));
-  auto assets = gatherAll(ctx, risk, Source::Asset);
+  auto assets = gatherAll(ctx, catalogue, Source::Asset);
   if (!assets) return errs::Fail(errs::Fatal(assets.error()));
   std::map<Kept, SourceListing> listings{
       {Kept::Sessions, datedListing(ctx, db::kSessions, sessions->read)},
@@ -126,7 +126,7 @@ errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk) {
                                 {Kept::AssetSequences, std::move(assets->byDay)}};
   Gathered events;
   if (ctx.conf.Environment.SearchEvents) {
-    auto found = gatherAll(ctx, risk, Source::NoSequence);
+    auto found = gatherAll(ctx, catalogue, Source::NoSequence);
     if (!found) return errs::Fail(errs::Fatal(found.error()));
     events = std::move(*found);
     logNonSequenced(ctx, events.observed);
@@ -134,9 +134,9 @@ errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk) {
     byDay.emplace(Kept::Events, std::move(events.byDay));
   }
   Results r;
-  r.ObservedActivities = mergeSources(risk, {&sessions->observed, &assets->observed, &events.observed});
+  r.ObservedActivities = mergeSources(catalogue, {&sessions->observed, &assets->observed, &events.observed});
   r.Days = MakeDays(ctx.window, listings, byDay);
-  r.ObservedActivitiesCoverageStats = GetCoverageStats(risk, r.ObservedActivities);
+  r.ObservedActivitiesCoverageStats = GetCoverageStats(catalogue, r.ObservedActivities);
   for (const auto& [name, activity] : r.ObservedActivities) r.Count = SaturatingAdd(r.Count, activity.Count);
   return r;
 }
@@ -153,11 +153,11 @@ errs::Result<void> GetObservedTableByHosts(db::Context& ctx, const std::vector<s
   return observedTable(ctx, collections, hosts, Source::Asset, "entity_value", row);
 }
 
-std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& risk,
+std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& catalogue,
                                        const std::map<std::string, ObservedActivity>& observed) {
   std::vector<Coverage> out;
-  out.reserve(risk.UseCaseToActivity.size());
-  for (const auto& [useCase, activities] : risk.UseCaseToActivity) {
+  out.reserve(catalogue.UseCaseToActivity.size());
+  for (const auto& [useCase, activities] : catalogue.UseCaseToActivity) {
     Coverage c{useCase, {}, activities};
     for (const std::string& name : activities) {
       auto it = observed.find(name);

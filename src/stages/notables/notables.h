@@ -33,7 +33,7 @@ struct Results {
   std::map<std::string, activities::Coverage> UseCaseCoverages;
 };
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk,
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue,
                                 const activities::Results& observed);
 
 // Lookups used by the populations of interest.

@@ -10,6 +10,7 @@
 #include "db/context.h"
 #include "document/document.h"
 #include "errs/errs.h"
+#include "stages/watchlists/watchlists.h"
 
 namespace stages::users {
 
@@ -30,7 +31,12 @@ errs::Result<Results> Load(db::Context& ctx);
 errs::Result<std::vector<std::string>> GetUsersWithLabel(db::Context& ctx, const std::string& label);
 errs::Result<std::vector<std::string>> GetUsersWithPeerGroup(db::Context& ctx, const std::string& peerGroup);
 errs::Result<std::vector<std::string>> GetUsersWithDepartment(db::Context& ctx, const std::string& department);
-errs::Result<std::vector<std::string>> GetUsersFromWatchlist(db::Context& ctx, const std::string& watchlistName);
+// A watchlist's users: those of its label or peer group (its first criterion)
+// or the items it lists. The watchlist comes through the cache that the
+// watchlists' reader owns, by its title or already read.
+errs::Result<std::vector<std::string>> GetUsersFromWatchlist(db::Context& ctx, watchlists::Cache& cache,
+                                                             const std::string& watchlistName);
+errs::Result<std::vector<std::string>> GetUsersOfWatchlist(db::Context& ctx, const watchlists::Watchlist& watchlist);
 // Aborts the run (errs::Abort) when the window's container collections cannot be listed.
 errs::Result<std::vector<std::string>> GetMonitoredUsers(db::Context& ctx, const std::vector<std::string>& userList);
 // The same without the log line, for a table over many populations' members.

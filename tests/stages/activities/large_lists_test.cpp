@@ -21,8 +21,8 @@ TEST(LargeLists, ObservedTableByUsersPastOneCommand) {
   Env env(db, {Utc("2024-03-04"), Utc("2024-03-05")});
   env.conf.Environment.InLimit = 1000;  // the size bound cuts, not InLimit
   auto ctx = env.ctx();
-  catalogue::Catalogue risk;
-  risk.Activities = {{"Logons", {"logon"}}};
+  catalogue::Catalogue catalogue;
+  catalogue.Activities = {{"Logons", {"logon"}}};
   const size_t size = 5u * 1024 * 1024 + 512 * 1024;
   int64_t alice = 0;
   auto r = GetObservedTableByUsers(

@@ -41,11 +41,11 @@ TEST(LargeLists, NotableSessionIDsAndUserNamesPastOneCommand) {
   Env env(db, kWindow);
   auto ctx = env.ctx();
 
-  catalogue::Catalogue risk;
-  risk.UseCaseRules = {{"DX", {"DX-1"}}, {"LM", {"LM-1"}}};
+  catalogue::Catalogue catalogue;
+  catalogue.UseCaseRules = {{"DX", {"DX-1"}}, {"LM", {"LM-1"}}};
   activities::Results observed;
   observed.ObservedActivitiesCoverageStats = {{"DX", {}, {"x"}, 0, 0}, {"LM", {}, {"x"}, 0, 0}};
-  auto r = Load(ctx, risk, observed);
+  auto r = Load(ctx, catalogue, observed);
   ASSERT_TRUE(r) << r.error().text.substr(0, 300);
   EXPECT_EQ(r->Count, 3);
   EXPECT_EQ(r->UseCaseCoverages.at("DX").Count, 1);

@@ -75,7 +75,7 @@ catalogue::Catalogue catalogue() {
 struct Stage {
   TestDb db{kFixture};
   Env env{db, kWindow};
-  catalogue::Catalogue risk = catalogue();
+  catalogue::Catalogue built = catalogue();
 
   void Add(std::string type, std::string displayName, Names searchTerms, Names items = {}) {
     env.conf.Customer.PopulationsOfInterest.push_back(
@@ -83,7 +83,7 @@ struct Stage {
   }
   errs::Result<Results> Run() {
     auto ctx = env.ctx();
-    return Load(ctx, risk);
+    return Load(ctx, built);
   }
   bool Logged(const std::string& level, const std::string& text) const {
     return env.logText.find("[" + level + "] " + text + "\n") != std::string::npos;
@@ -147,9 +147,9 @@ TEST(PoiLoad, AllExpandsTheWatchlistsAndALaterPublicIsSkipped) {
       << s.env.logText;
   EXPECT_TRUE(s.Logged("WARN", "Warning: poi.validateConfigPopulation - Population of Interest "
                                "watchlists already processed, so skipping it"));
-  // One read of the list, then one per user watchlist for its members.
+  // One read of the list; a user watchlist's members come from what it read.
   if (!s.db.real()) {
-    EXPECT_EQ(s.db.CountCommands("find", "watchlist_collection"), 1 + 2);
+    EXPECT_EQ(s.db.CountCommands("find", "watchlist_collection"), 1);
   }
 }
 

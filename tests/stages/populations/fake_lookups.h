@@ -88,6 +88,9 @@ struct Fake {
       if (auto e = record("assetsFromWatchlistItems", ids)) return std::unexpected(*e);
       return ids;
     };
+    l.usersOfWatchlist = [this](db::Context& ctx, const watchlists::Watchlist& wl) {
+      return byName("usersOfWatchlist", watchlistUsers)(ctx, wl.Title);
+    };
     l.watchlists = [this](db::Context&, bool filterByPublic)
         -> errs::Result<std::vector<watchlists::Watchlist>> {
       if (auto e = record("watchlists", {filterByPublic ? "public" : "all"})) return std::unexpected(*e);
@@ -156,7 +159,7 @@ struct FakeRun {
   std::string logText;
   std::unique_ptr<db::Client> client;
   std::unique_ptr<db::Deployment> deployment;
-  catalogue::Catalogue risk;
+  catalogue::Catalogue catalogue;
   Fake fake;
 
   FakeRun() {
@@ -176,7 +179,7 @@ struct FakeRun {
   errs::Result<Results> Run() {
     db::Context ctx{conf, window, *client, log, *deployment};
     Lookups lookups = fake.Make();
-    Walk walk = newWalk(ctx, risk, lookups);
+    Walk walk = newWalk(ctx, catalogue, lookups);
     auto r = load(walk);
     stored.PopulationsOfInterest = walk.results.PopulationsOfInterest;
     return r;
