@@ -183,7 +183,7 @@ errs::Expected<std::optional<view::MemberLists>, std::string> MembersOf(
     const size_t before = unread.size();
     auto lists = view::ReadMembersBeside(reportPath, report, unread);
     for (size_t i = before; i < unread.size(); ++i)
-      std::fprintf(stderr, "brevant-view: members file taken as missing: %s\n", unread[i].c_str());
+      Note("members file taken as missing: " + unread[i]);
     return lists;
   }
   auto lists = view::ReadMembers(*named, report);
