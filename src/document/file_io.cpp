@@ -23,16 +23,23 @@ WriteFailure Failed(const char* step, const std::string& file) {
 }
 
 // Creates a new file beside `path`, hidden and in the same folder so that
-// the rename stays on one file system; the kernel applies the umask to
-// `mode`.
-errs::Expected<std::pair<int, std::string>, WriteFailure> CreateTemporary(const std::string& path, mode_t mode) {
+// the rename stays on one file system, given to `owner`; the kernel applies
+// the umask to `mode`.
+errs::Expected<std::pair<int, std::string>, WriteFailure> CreateTemporary(const std::string& path, mode_t mode,
+                                                                          const std::optional<FileOwner>& owner) {
   const std::filesystem::path target(path);
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string tmp =
         (target.parent_path() / fmt::format(".{}.{:08x}", target.filename().string(), random())).string();
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return std::pair{fd, tmp};
+    if (fd >= 0) {
+      auto given = GiveTo(fd, tmp, owner);
+      if (given) return std::pair{fd, tmp};
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return errs::Fail(given.error());
+    }
     if (errno != EEXIST) return errs::Fail(Failed("open", tmp));
   }
   return errs::Fail(WriteFailure{"open", path, "no free temporary name"});
@@ -52,6 +59,12 @@ errs::Expected<std::string, std::string> ReadWholeFile(const std::string& path) 
 }
 
 std::string WriteFailure::Text() const { return Step + " " + File + ": " + Reason; }
+
+errs::Expected<void, WriteFailure> GiveTo(int fd, const std::string& path, const std::optional<FileOwner>& owner) {
+  if (!owner || ::fchown(fd, owner->uid, owner->gid) == 0) return {};
+  const WriteFailure failed = Failed("chown", path);
+  return errs::Fail(WriteFailure{failed.Step, fmt::format("{} to {}:{}", path, owner->uid, owner->gid), failed.Reason});
+}
 
 FileOut::FileOut(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
@@ -87,8 +100,9 @@ errs::Expected<void, WriteFailure> FileOut::Flush() {
 }
 
 errs::Expected<void, WriteFailure> WriteAtomically(const std::string& path, mode_t mode,
+                                                   const std::optional<FileOwner>& owner,
                                                    const std::function<void(FileOut&)>& fill) {
-  auto created = CreateTemporary(path, mode);
+  auto created = CreateTemporary(path, mode, owner);
   if (!created) return errs::Fail(created.error());
   const auto [fd, tmp] = *created;
   FileOut out(fd, tmp);
@@ -105,8 +119,9 @@ errs::Expected<void, WriteFailure> WriteAtomically(const std::string& path, mode
   return written;
 }
 
-errs::Expected<void, WriteFailure> WriteAtomically(const std::string& path, mode_t mode, std::string_view text) {
-  return WriteAtomically(path, mode, [text](FileOut& out) { out.Append(text); });
+errs::Expected<void, WriteFailure> WriteAtomically(const std::string& path, mode_t mode,
+                                                   const std::optional<FileOwner>& owner, std::string_view text) {
+  return WriteAtomically(path, mode, owner, [text](FileOut& out) { out.Append(text); });
 }
 
 }  // namespace document

@@ -30,6 +30,20 @@ struct WriteFailure {
   std::string Text() const;
 };
 
+// An account and group a file is given.
+struct FileOwner {
+  uid_t uid = 0;
+  gid_t gid = 0;
+
+  friend bool operator==(const FileOwner&, const FileOwner&) = default;
+};
+
+// Gives the file just created at `fd` (named `path` in the failure) to
+// `owner`; none: nothing to do. Only ever a file this process created, never
+// one that was there: a name may be a link its folder's owner made.
+// "chown /x/f to 1000:1000: Operation not permitted".
+errs::Expected<void, WriteFailure> GiveTo(int fd, const std::string& path, const std::optional<FileOwner>& owner);
+
 // Text written to a file descriptor in large pieces. The first failure is
 // kept and later text dropped.
 class FileOut {
@@ -51,12 +65,14 @@ class FileOut {
 
 // Writes what `fill` appends to `path`: into a new hidden file beside it
 // (".NAME.xxxxxxxx", created with `mode` less the process's file-creation
-// mask), flushed to disk, then renamed onto it, so `path` never holds a
-// partial file. On failure `path` is left as it was and the temporary file
-// is removed.
+// mask and given to `owner` when there is one), flushed to disk, then
+// renamed onto it, so `path` never holds a partial file. On failure `path`
+// is left as it was and the temporary file is removed.
 errs::Expected<void, WriteFailure> WriteAtomically(const std::string& path, mode_t mode,
+                                                   const std::optional<FileOwner>& owner,
                                                    const std::function<void(FileOut&)>& fill);
 // `text` whole.
-errs::Expected<void, WriteFailure> WriteAtomically(const std::string& path, mode_t mode, std::string_view text);
+errs::Expected<void, WriteFailure> WriteAtomically(const std::string& path, mode_t mode,
+                                                   const std::optional<FileOwner>& owner, std::string_view text);
 
 }  // namespace document

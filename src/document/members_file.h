@@ -139,8 +139,13 @@ errs::Expected<MemberLists, std::string> MatchReport(std::vector<MemberRow> rows
 errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, const Report& report);
 
 // The members file beside the report at `reportPath` (MembersFileName), read
-// for `report`; none when there is no such file, which is no error.
+// for `report`; none when there is no such file, which is no error. One that
+// is there and cannot be read (another account's: brevant writes it 0600)
+// counts as missing too, and its reason, naming the file, goes into
+// `unread` for a warning; one that is read and does not parse or does not
+// match its report is refused.
 errs::Expected<std::optional<MemberLists>, std::string> ReadMembersBeside(const std::string& reportPath,
-                                                                          const Report& report);
+                                                                          const Report& report,
+                                                                          std::vector<std::string>& unread);
 
 }  // namespace document

@@ -66,7 +66,8 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
   const std::string record = document::RunRecordFileName(path);
   const document::RunRecord made = MakeRunRecord(in);
   WarnSilentSources(made, log);
-  auto recorded = Written(document::WriteAtomically(record, 0644, [&made](document::FileOut& out) {
+  const std::optional<settings::Owner>& owner = in.conf.Files.owner;
+  auto recorded = Written(document::WriteAtomically(record, 0644, owner, [&made](document::FileOut& out) {
     document::WriteRunRecord(made, [&out](std::string_view text) { out.Append(text); });
   }));
   if (!recorded) {
@@ -75,7 +76,7 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
   std::optional<std::string> members;
   if (in.conf.Environment.MembersFile) {
     members = MembersFileName(path);
-    auto ok = Written(document::WriteAtomically(*members, 0600, [&in](document::FileOut& out) {
+    auto ok = Written(document::WriteAtomically(*members, 0600, owner, [&in](document::FileOut& out) {
       WriteMembers(in.users, in.assets, in.poi, [&out](std::string_view text) { out.Append(text); });
     }));
     if (!ok) {
@@ -83,7 +84,7 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
       return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the members file", ok.error())));
     }
   }
-  if (auto ok = Written(document::WriteAtomically(path, 0644, *text)); !ok) {
+  if (auto ok = Written(document::WriteAtomically(path, 0644, owner, *text)); !ok) {
     if (members) ::unlink(members->c_str());
     ::unlink(record.c_str());
     return errs::Fail(errs::Fatal(

@@ -92,9 +92,10 @@ void WarnSilentSources(const document::RunRecord& record, logging::Logger& log);
 
 // The last stage: "Generating report", assemble, encode, write the run
 // record (mode 0644: it names no person), the members file (mode 0600: it
-// names people) and then the report (each through document::WriteAtomically),
-// then "Run record written to", "Members file written to" and "Report
-// written to" with their paths. A run record or members file that
+// names people) and then the report (each through document::WriteAtomically,
+// given to settings::Files::owner when there is one), then "Run record
+// written to", "Members file written to" and "Report written to" with their
+// paths. A run record or members file that
 // cannot be written ends the run with no report; a failure after the run
 // record takes what was written before it away, so a report on disk always
 // has its run record. Gives the report's path.

@@ -4,11 +4,14 @@
 // catalogue reads its own sections from the document kept in the record.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "document/file_io.h"
 #include "errs/errs.h"
 #include "hocon/config.h"
 #include "logging/logger.h"
@@ -38,6 +41,17 @@ inline constexpr Input kParserSizesFile{"config/brevant-parser-sizes.conf",
 inline constexpr Input kInputs[] = {kConfFile, kRulesFile, kEventBuilderDefaultFile,
                                     kEventBuilderFile, kParserSizesFile};
 
+// An account and group that files are given.
+using Owner = document::FileOwner;
+
+// Whom the files a run creates under `home` are given. Run as root, the
+// owner and group of `home` (when they are not root's own): the service
+// runs as that account, and a run by hand must leave it nothing it cannot
+// read, append to or replace. Otherwise none: a file is its creator's.
+std::optional<Owner> OwnerOfCreatedFiles(const std::string& home);
+
+// A file the run creates is given to it by document::GiveTo.
+
 // Every file the run reads or writes, by full path.
 struct Files {
   std::string home;
@@ -47,6 +61,8 @@ struct Files {
   std::string eventBuilder;
   std::string parserSizes;
   std::string log;
+  // Whom the files the run creates are given (OwnerOfCreatedFiles(home)).
+  std::optional<Owner> owner;
 
   // "<home>/brevant-<from>-<to>-<suffix>.json", the dates as eight digits.
   std::string Report(const std::string& from, const std::string& to,

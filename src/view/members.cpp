@@ -86,7 +86,7 @@ std::vector<std::optional<MemberLists>> ReadMembersOf(const Series& series, std:
   std::vector<std::optional<MemberLists>> lists;
   lists.reserve(series.Reports.size());
   for (const Dated& d : series.Reports) {
-    auto read = ReadMembersBeside(d.Path, d.Doc);
+    auto read = ReadMembersBeside(d.Path, d.Doc, unread);
     if (!read) unread.push_back(read.error());
     lists.push_back(read ? std::move(*read) : std::nullopt);
   }

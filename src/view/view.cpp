@@ -124,11 +124,19 @@ errs::Expected<Reports, std::string> Choose(const std::vector<std::string>& path
 }
 
 // A report's members file: the one named, or the one beside it when it is
-// there (none is no error).
+// there (none is no error; one that cannot be read goes into `unread`, is
+// noted, and counts as missing).
 errs::Expected<std::optional<MemberLists>, std::string> MembersOf(const std::string& reportPath,
                                                                   const Report& report,
-                                                                  const std::optional<std::string>& named) {
-  if (!named) return ReadMembersBeside(reportPath, report);
+                                                                  const std::optional<std::string>& named,
+                                                                  std::vector<std::string>& unread,
+                                                                  const Note& note) {
+  if (!named) {
+    const size_t before = unread.size();
+    auto lists = ReadMembersBeside(reportPath, report, unread);
+    for (size_t i = before; i < unread.size(); ++i) note("members file taken as missing: " + unread[i]);
+    return lists;
+  }
   auto lists = ReadMembers(*named, report);
   if (!lists) return errs::Fail(lists.error());
   return std::optional<MemberLists>(std::move(*lists));
@@ -141,13 +149,14 @@ errs::Expected<std::string, std::string> MakeReportText(const Request& request, 
   std::optional<Trend> trend;
   if (reports->Earlier) trend = Compare(reports->Now, *reports->Earlier);
   const Trend* t = trend ? &*trend : nullptr;
-  const auto nowMembers = MembersOf(reports->NowPath, reports->Now, request.Members);
+  Extras extras;
+  const auto nowMembers = MembersOf(reports->NowPath, reports->Now, request.Members, extras.MembersUnread, note);
   if (!nowMembers) return errs::Fail(nowMembers.error());
   errs::Expected<std::optional<MemberLists>, std::string> earlierMembers{std::nullopt};
   if (reports->Earlier && *nowMembers)
-    earlierMembers = MembersOf(reports->EarlierPath, *reports->Earlier, std::nullopt);
+    earlierMembers =
+        MembersOf(reports->EarlierPath, *reports->Earlier, std::nullopt, extras.MembersUnread, note);
   if (!earlierMembers) return errs::Fail(earlierMembers.error());
-  Extras extras;
   extras.Members = *nowMembers ? &**nowMembers : nullptr;
   extras.EarlierMembers = *earlierMembers ? &**earlierMembers : nullptr;
   extras.Threshold = request.Threshold;
@@ -166,7 +175,7 @@ errs::Expected<std::string, std::string> MakeReportText(const Request& request, 
 std::string StandardErrorLine(const std::string& text) { return Clean(text); }
 
 errs::Expected<void, std::string> WriteAtomically(const std::string& path, std::string_view text) {
-  const auto written = document::WriteAtomically(path, 0666, text);
+  const auto written = document::WriteAtomically(path, 0666, std::nullopt, text);
   if (!written) return errs::Fail(fmt::format("{}: cannot write: {}", path, written.error().Reason));
   return {};
 }

@@ -1,6 +1,7 @@
 #include "document/file_io.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,8 +36,8 @@ TEST(WriteAtomically, ReplacesWholeAndLeavesNothingElse) {
   TempDir dir;
   const fs::path path = dir.path / "out.json";
   const mode_t old = umask(027);
-  ASSERT_TRUE(document::WriteAtomically(path, 0644, "first, longer text"));
-  const auto again = document::WriteAtomically(path, 0644, [](document::FileOut& out) {
+  ASSERT_TRUE(document::WriteAtomically(path, 0644, std::nullopt, "first, longer text"));
+  const auto again = document::WriteAtomically(path, 0644, std::nullopt, [](document::FileOut& out) {
     out.Append("sec");
     out.Append("ond");
   });
@@ -52,7 +53,7 @@ TEST(WriteAtomically, ReplacesWholeAndLeavesNothingElse) {
 // Each failure names its step and its file, and leaves nothing behind.
 TEST(WriteAtomically, FailuresLeaveNoFile) {
   TempDir dir;
-  const auto missing = document::WriteAtomically(dir.path / "no-such-dir" / "out.json", 0644, "x");
+  const auto missing = document::WriteAtomically(dir.path / "no-such-dir" / "out.json", 0644, std::nullopt, "x");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().Step, "open");
   EXPECT_EQ(missing.error().Reason, "No such file or directory");
@@ -61,13 +62,26 @@ TEST(WriteAtomically, FailuresLeaveNoFile) {
 
   // The final name is taken by a directory: the rename fails, the temporary goes.
   fs::create_directory(dir.path / "taken.json");
-  const auto taken = document::WriteAtomically(dir.path / "taken.json", 0644, "x");
+  const auto taken = document::WriteAtomically(dir.path / "taken.json", 0644, std::nullopt, "x");
   ASSERT_FALSE(taken);
   EXPECT_EQ(taken.error().Text().rfind("rename " + (dir.path / ".taken.json.").string(), 0), 0u)
       << taken.error().Text();
   EXPECT_TRUE(taken.error().Text().ends_with(" " + (dir.path / "taken.json").string() + ": Is a directory"))
       << taken.error().Text();
   EXPECT_EQ(Files(dir.path), std::vector<fs::path>{dir.path / "taken.json"});
+}
+
+// Run as root, a new file goes to the owner given, as it is created: the
+// temporary file is the owner's before it takes the name.
+TEST(WriteAtomically, GivesTheFileToItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a run as root";
+  TempDir dir;
+  const fs::path path = dir.path / "report.json";
+  ASSERT_TRUE(document::WriteAtomically(path, 0600, document::FileOwner{4321, 4322}, "x"));
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(std::pair(st.st_uid, st.st_gid), std::pair(uid_t{4321}, gid_t{4322}));
+  EXPECT_EQ(Files(dir.path), std::vector<fs::path>{path});
 }
 
 }  // namespace

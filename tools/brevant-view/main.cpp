@@ -5,11 +5,13 @@
 // summary), with the change since EARLIER when it is given. A FOLDER gives
 // its newest report and the change since the one before it (view/folder.h
 // says which reports count); the files it leaves out are named on standard
-// error. Each report's members file (document/members_file.h) is read from beside it
-// when it is there, REPORT's from --members FILE when given, and so is its
-// run record (document/run_record.h), whose log sources the page and the summary show
-// after what to fix first; a run record that cannot be read is named on
-// standard error and taken as missing. --json gives the fix-first list as
+// error. Each report's members file (document/members_file.h) is read from
+// beside it when it is there, REPORT's from --members FILE when given, and so
+// is its
+// run record (document/run_record.h), whose log sources the page and the
+// summary show after what to fix first; a run record or a members file
+// beside a report that cannot be read is named on standard error and on the
+// page, and taken as missing. --json gives the fix-first list as
 // JSON Lines. --history
 // gives the reports of the PATHs (files and folders) over time, on one page
 // or in a few lines per figure. The output goes to standard output, or with
@@ -46,8 +48,9 @@ constexpr const char* kUsage =
     "  name members name people: keep them as you keep the members files.\n"
     "  A report's run record (.run.jsonl for .json) is read when it is there, with\n"
     "  those of the earlier reports: the log sources that went silent, never\n"
-    "  sent or dropped come first, with what they blind. A run record that cannot\n"
-    "  be read is named on standard error and taken as missing.\n"
+    "  sent or dropped come first, with what they blind. A run record or members\n"
+    "  file that cannot be read is named on standard error and on the page, and\n"
+    "  taken as missing.\n"
     "  --history            the reports of the PATHs (report files, folders) over\n"
     "                       time: one deployment's, in window order, on one page\n"
     "  --text               the terminal summary instead of the page\n"
