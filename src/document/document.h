@@ -1,7 +1,15 @@
-// The report document: its sections and rows, as brevant assembles and
-// writes them and as brevant-view reads them back. It includes nothing of
-// the project, so a reader of reports needs nothing of the run. Each field's
-// key in the JSON text is given beside it.
+// The files brevant writes and brevant-view reads, each with its format in
+// this folder, writer and reader side by side:
+//
+// - the report (this header's types; its keys in report_fields.h, its text
+//   in report_json.h, its dates in dates.h, its volume units in volume.h);
+// - the members file beside it (members_file.h);
+// - the run record beside it (run_record.h);
+// - their names (files.h), and reading and writing a file whole
+//   (file_io.h: one atomic write for the run and for brevant-view).
+//
+// The folder includes nothing of the run, so a reader of reports needs
+// nothing of it.
 #pragma once
 
 #include <cstdint>
@@ -10,79 +18,93 @@
 
 namespace document {
 
-// The raw log volume in its display unit ("MB", "GB" or "TB" as brevant
-// writes it; a "MB" is 10^6 bytes).
+// The raw log volume in its display unit (volume.h).
 struct VolumeDisplay {
-  std::string Unit;  // "unit"
-  double Value = 0;  // "value"
+  std::string Unit;
+  double Value = 0;
+
+  friend bool operator==(const VolumeDisplay&, const VolumeDisplay&) = default;
 };
 
-// "generalStatistics".
+// The general statistics.
 struct Stats {
-  int64_t TotalEvents = 0;      // "totalEvents"
-  int64_t TotalUsers = 0;       // "totalUsers"
-  int64_t MonitoredUsers = 0;   // "monitoredUsers"
-  int64_t TimelineCount = 0;    // "timelineCount"
-  int64_t Notables = 0;         // "notables"
-  int64_t TotalAssets = 0;      // "totalEntities"
-  int64_t MonitoredAssets = 0;  // "monitoredEntities"
-  VolumeDisplay TotalVolume;    // "totalVolume"
+  int64_t TotalEvents = 0;
+  int64_t TotalUsers = 0;
+  int64_t MonitoredUsers = 0;
+  int64_t TimelineCount = 0;
+  int64_t Notables = 0;
+  int64_t TotalAssets = 0;  // the active entities
+  int64_t MonitoredAssets = 0;
+  VolumeDisplay TotalVolume;
+
+  friend bool operator==(const Stats&, const Stats&) = default;
 };
 
-// "metadata".
 struct Metadata {
-  std::vector<std::string> TimeRange;  // "timeRange": From, then To, as "Mar 05, 2024"
-  std::string CustomerName;            // "customerName"
+  std::vector<std::string> TimeRange;  // From, then To, as dates.h writes them
+  std::string CustomerName;
+
+  friend bool operator==(const Metadata&, const Metadata&) = default;
 };
 
-// A row of "populationsOfInterest".
+// A population of interest.
 struct PopulationOfInterest {
-  std::string Type;       // "popType": "users" or "entities"
-  std::string Name;       // "name"
-  int64_t Active = 0;     // "active": its members
-  int64_t Monitored = 0;  // "monitored"
-  int64_t Count = 0;      // "count": notables
-  double Coverage = 0;    // "coverage"
+  std::string Type;  // "users" or "entities"
+  std::string Name;
+  int64_t Active = 0;  // its members
+  int64_t Monitored = 0;
+  int64_t Count = 0;  // notables
+  double Coverage = 0;
+
+  friend bool operator==(const PopulationOfInterest&, const PopulationOfInterest&) = default;
 };
 
-// A row of "applicationUserCounts".
+// The directory users of one application.
 struct AppUsers {
-  std::string Name;   // "name"
-  int64_t Count = 0;  // "count"
+  std::string Name;
+  int64_t Count = 0;
 
   friend bool operator==(const AppUsers&, const AppUsers&) = default;
 };
 
-// A row of "activityUseCaseMetrics".
+// The events seen of one activity.
 struct ActivityUseCaseMetric {
-  std::string ID;     // "id"
-  int64_t Count = 0;  // "count"
-  std::string Name;   // "name"
+  std::string ID;
+  int64_t Count = 0;
+  std::string Name;
+
+  friend bool operator==(const ActivityUseCaseMetric&, const ActivityUseCaseMetric&) = default;
 };
 
-// An activity of a risk-statistics row.
+// An activity of a use case's row.
 struct RiskStatEvent {
-  std::string ID;        // "id"
-  std::string Display;   // "display"
-  bool Checked = false;  // "checked": observed in the window
+  std::string ID;
+  std::string Display;
+  bool Checked = false;  // observed in the window
+
+  friend bool operator==(const RiskStatEvent&, const RiskStatEvent&) = default;
 };
 
-// A row of "riskStatistics".
+// A use case: its coverage, notables and activities.
 struct RiskStat {
-  std::string ID;                     // "id"
-  std::string Display;                // "display"
-  double Coverage = 0;                // "coverage"
-  int64_t Count = 0;                  // "count": notables
-  std::vector<RiskStatEvent> Events;  // "events"
+  std::string ID;
+  std::string Display;
+  double Coverage = 0;
+  int64_t Count = 0;  // notables
+  std::vector<RiskStatEvent> Events;
+
+  friend bool operator==(const RiskStat&, const RiskStat&) = default;
 };
 
 struct Report {
-  document::Stats Stats;                                      // "generalStatistics"
-  document::Metadata Metadata;                                // "metadata"
-  std::vector<PopulationOfInterest> PopulationsOfInterest;    // "populationsOfInterest"
-  std::vector<AppUsers> ApplicationUserCounts;                // "applicationUserCounts"
-  std::vector<ActivityUseCaseMetric> ActivityUseCaseMetrics;  // "activityUseCaseMetrics"
-  std::vector<RiskStat> RiskStatistics;                       // "riskStatistics"
+  document::Stats Stats;
+  document::Metadata Metadata;
+  std::vector<PopulationOfInterest> PopulationsOfInterest;
+  std::vector<AppUsers> ApplicationUserCounts;
+  std::vector<ActivityUseCaseMetric> ActivityUseCaseMetrics;
+  std::vector<RiskStat> RiskStatistics;
+
+  friend bool operator==(const Report&, const Report&) = default;
 };
 
 }  // namespace document

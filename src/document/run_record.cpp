@@ -1,50 +1,117 @@
-// The run record's writer and reader, side by side: every key of the file is
-// spelled once, in the constants below, and both directions use them.
+// The run record's writer and reader, side by side: each line's fields are
+// one table (key, member, kind) that both walk, so every key of the file is
+// spelled once.
 #include "document/run_record.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <limits>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
+
+#include "document/fields.h"
+#include "document/file_io.h"
 
 namespace document {
 
 namespace {
 
-// Lines are written in the documented key order; they are read into the
-// map-based type, whose objects take many keys without a linear search each.
-using Json = nlohmann::ordered_json;
-using Read = nlohmann::json;
-
+// The first line's mark, and the words a value takes in place of a list or
+// of counts.
 constexpr const char* kFileKey = "file";
 constexpr const char* kFileName = "brevant run record";
-constexpr const char* kSchema = "schema";
-constexpr const char* kFrom = "from";
-constexpr const char* kTo = "to";
-constexpr const char* kEndsNow = "endsNow";
-
-constexpr const char* kDay = "day";
-constexpr const char* kComplete = "complete";
-constexpr const char* kEventTypes = "eventTypes";
 constexpr const char* kMissing = "missing";
 constexpr const char* kNotRead = "not read";
-
-constexpr const char* kEventType = "eventType";
-constexpr const char* kParsers = "parsers";
-constexpr const char* kActivity = "activity";
-constexpr const char* kUseCases = "useCases";
-constexpr const char* kRules = "rules";
 constexpr const char* kUnknown = "unknown";
+// A day's counts and a rule's event types: one key in two tables.
+constexpr const char* kEventTypes = "eventTypes";
 
-constexpr const char* kRule = "rule";
-constexpr const char* kCategory = "category";
+}  // namespace
+
+namespace fields {
+
+// How a field of the run record is written and read.
+enum class RecordKind {
+  Schema,          // a whole number from 1, at most kRunRecordSchema
+  Text,
+  Flag,            // true or false
+  Day,             // "2024-03-01"
+  Texts,           // a list of texts
+  TextsOrUnknown,  // a list of texts, or "unknown" (none)
+  TextOrNull,      // a text, or null (none)
+  Counts,          // an object from event type to count (RunRecord::Types' order)
+  Source,          // counts, "missing" or "not read"
+};
+
+// Each line's fields; a line is told by its first key (after the first
+// line, which is marked kFileKey).
+template <>
+struct Table<RunRecord> {
+  using K = RecordKind;
+  static constexpr auto kFields =
+      std::tuple{F("schema", &RunRecord::Schema, K::Schema), F("from", &RunRecord::From, K::Text),
+                 F("to", &RunRecord::To, K::Text), F("endsNow", &RunRecord::EndsNow, K::Flag)};
+};
+
+template <>
+struct Table<RunDay> {
+  using K = RecordKind;
+  static constexpr auto kFields = std::tuple{
+      F("day", &RunDay::Day, K::Day),
+      F("complete", &RunDay::Complete, K::Flag),
+      F(kEventTypes, &RunDay::Counts, K::Counts),
+      F("sessions", &RunDay::Sessions, K::Source),
+      F("assetSequences", &RunDay::AssetSequences, K::Source),
+      F("events", &RunDay::Events, K::Source)};
+};
+
+template <>
+struct Table<EventTypeInfo> {
+  using E = EventTypeInfo;
+  using K = RecordKind;
+  static constexpr auto kFields = std::tuple{
+      F("eventType", &E::EventType, K::Text), F("parsers", &E::Parsers, K::TextsOrUnknown),
+      F("activity", &E::Activity, K::TextOrNull), F("useCases", &E::UseCases, K::Texts),
+      F("rules", &E::Rules, K::Texts)};
+};
+
+template <>
+struct Table<RuleInfo> {
+  using K = RecordKind;
+  static constexpr auto kFields =
+      std::tuple{F("rule", &RuleInfo::Name, K::Text), F("category", &RuleInfo::Category, K::Text),
+                 F(kEventTypes, &RuleInfo::EventTypes, K::TextsOrUnknown)};
+};
+
+}  // namespace fields
+
+namespace {
+
+using fields::ForEachField;
+using Kind = fields::RecordKind;
+template <class Row, class T>
+using Field = fields::Field<Row, T, Kind>;
+
+// Lines are read into the map-based type, whose objects take many keys
+// without a linear search each.
+using Read = nlohmann::json;
+using Json = nlohmann::ordered_json;
+
+template <class Row>
+constexpr const char* FirstKey() {
+  return std::get<0>(fields::Table<Row>::kFields).Key;
+}
+
+// The member each source's counts are kept in, in kSources' order.
+constexpr SourceDay RunDay::*kSourceMembers[] = {&RunDay::Sessions, &RunDay::AssetSequences, &RunDay::Events};
 
 // Ill-formed UTF-8 in a name is written as U+FFFD rather than refused.
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-std::string Line(const Json& j) { return Dump(j) + "\n"; }
+
+// Writing: each line is "{" and its fields' "key":value, "," between them,
+// and "}", as the JSON library writes an object.
 
 // A day's counts, written directly: a day may name hundreds of event types.
 std::string Counts(const std::vector<std::string>& types, const std::vector<int64_t>& counts) {
@@ -59,7 +126,27 @@ std::string Counts(const std::vector<std::string>& types, const std::vector<int6
   return out + "}";
 }
 
-std::string SourceValue(const std::vector<std::string>& types, const SourceDay& day) {
+Json Texts(const std::vector<std::string>& texts) {
+  Json out = Json::array();
+  for (const std::string& t : texts) out.push_back(t);
+  return out;
+}
+
+// The text of a value; `types` names the record's counts.
+std::string Value(int v, const std::vector<std::string>&) { return std::to_string(v); }
+std::string Value(bool v, const std::vector<std::string>&) { return v ? "true" : "false"; }
+std::string Value(const std::string& v, const std::vector<std::string>&) { return Dump(v); }
+std::string Value(const std::vector<std::string>& v, const std::vector<std::string>&) { return Dump(Texts(v)); }
+std::string Value(const std::optional<std::vector<std::string>>& v, const std::vector<std::string>&) {
+  return v ? Dump(Texts(*v)) : Dump(kUnknown);
+}
+std::string Value(const std::optional<std::string>& v, const std::vector<std::string>&) {
+  return v ? Dump(*v) : "null";
+}
+std::string Value(const std::vector<int64_t>& counts, const std::vector<std::string>& types) {
+  return Counts(types, counts);
+}
+std::string Value(const SourceDay& day, const std::vector<std::string>& types) {
   switch (day.State) {
     case SourceDay::Status::Missing: return Dump(kMissing);
     case SourceDay::Status::NotRead: return Dump(kNotRead);
@@ -68,18 +155,17 @@ std::string SourceValue(const std::vector<std::string>& types, const SourceDay& 
   return Counts(types, day.Counts);
 }
 
-std::string Field(const char* key, const std::string& value, bool first = false) {
-  return (first ? "{" : ",") + Dump(key) + ":" + value;
-}
-
-Json Texts(const std::vector<std::string>& texts) {
-  Json out = Json::array();
-  for (const std::string& t : texts) out.push_back(t);
-  return out;
-}
-
-Json TextsOrUnknown(const std::optional<std::vector<std::string>>& texts) {
-  return texts ? Texts(*texts) : Json(kUnknown);
+// The line of `row`, after `first` (the first line's mark) when given.
+template <class Row>
+std::string Line(const Row& row, const std::vector<std::string>& types, const std::string& first = "") {
+  std::string line = "{" + first;
+  ForEachField<Row>([&](const auto& f) {
+    if (line.size() > 1) line += ',';
+    line += Dump(f.Key);
+    line += ':';
+    line += Value(row.*f.Member, types);
+  });
+  return line + "}\n";
 }
 
 // Reading: each failure is a text that the caller prefixes with the line.
@@ -95,12 +181,6 @@ const Read& Member(const Read& j, const char* key) {
   return it == j.end() ? kNull : *it;
 }
 
-std::string Text(const Read& j, const char* key) {
-  const Read& v = Member(j, key);
-  if (!v.is_string()) throw Bad{Quoted(key) + " is not a text"};
-  return v.get<std::string>();
-}
-
 std::vector<std::string> TextList(const Read& v, const char* key) {
   if (!v.is_array()) throw Bad{Quoted(key) + " is not a list of texts"};
   std::vector<std::string> out;
@@ -110,18 +190,6 @@ std::vector<std::string> TextList(const Read& v, const char* key) {
     out.push_back(e.get<std::string>());
   }
   return out;
-}
-
-std::optional<std::vector<std::string>> TextListOrUnknown(const Read& j, const char* key) {
-  const Read& v = Member(j, key);
-  if (v.is_string() && v.get<std::string>() == kUnknown) return std::nullopt;
-  return TextList(v, key);
-}
-
-bool Flag(const Read& j, const char* key) {
-  const Read& v = Member(j, key);
-  if (!v.is_boolean()) throw Bad{Quoted(key) + " is not true or false"};
-  return v.get<bool>();
 }
 
 int64_t Count(const Read& v, const std::string& type) {
@@ -147,7 +215,6 @@ class Names {
     if (fresh) names_.push_back(name);
     return it->second;
   }
-  bool Has(const std::string& name) const { return ids_.contains(name); }
   const std::vector<std::string>& All() const { return names_; }
 
  private:
@@ -155,12 +222,13 @@ class Names {
   std::vector<std::string> names_;
 };
 
-// A day's counts as read, by number, before the record's order is known.
+// A day's counts as read, by number, before the record's order is known,
+// each with the member it goes into.
 using Numbered = std::vector<std::pair<uint32_t, int64_t>>;
 struct ReadDay {
   RunDay day;
-  Numbered total;
-  Numbered sources[3];
+  std::vector<std::pair<std::vector<int64_t> RunDay::*, Numbered>> counts;
+  std::vector<std::pair<SourceDay RunDay::*, Numbered>> sources;
 };
 
 Numbered NumberedCounts(const Read& v, const char* key, Names& names) {
@@ -171,47 +239,68 @@ Numbered NumberedCounts(const Read& v, const char* key, Names& names) {
   return out;
 }
 
-ReadDay ReadDayLine(const Read& j, Names& names) {
-  ReadDay r;
-  r.day.Day = Text(j, kDay);
-  if (!IsDay(r.day.Day)) throw Bad{"\"day\" is not a day of the form YYYY-MM-DD"};
-  r.day.Complete = Flag(j, kComplete);
-  r.total = NumberedCounts(Member(j, kEventTypes), kEventTypes, names);
-  for (Source source : kSources) {
-    const char* key = SourceKey(source);
-    const Read& v = Member(j, key);
-    SourceDay& into = r.day.Of(source);
-    if (v.is_string() && v.get<std::string>() == kMissing) {
-      into.State = SourceDay::Status::Missing;
-    } else if (v.is_string() && v.get<std::string>() == kNotRead) {
-      into.State = SourceDay::Status::NotRead;
-    } else if (v.is_object()) {
-      r.sources[int(source)] = NumberedCounts(v, key, names);
-    } else {
-      throw Bad{Quoted(key) + " is not an object of counts, \"missing\" or \"not read\""};
-    }
+// What reading a line needs besides the line: the event types' numbers, and
+// for a day the counts it leaves to be put in order.
+struct Reading {
+  Names& names;
+  ReadDay* day = nullptr;
+};
+
+template <class Row>
+void Decode(const Read& v, const Field<Row, int>& f, Row& row, Reading&) {
+  if (!v.is_number_integer() || v.get<int64_t>() < 1) throw Bad{Quoted(f.Key) + " is not a whole number from 1"};
+  if (v.get<int64_t>() > kRunRecordSchema) {
+    throw Bad{"schema " + std::to_string(v.get<int64_t>()) + " is newer than the " +
+              std::to_string(kRunRecordSchema) + " this program reads"};
   }
-  return r;
+  row.*f.Member = int(v.get<int64_t>());
+}
+template <class Row>
+void Decode(const Read& v, const Field<Row, bool>& f, Row& row, Reading&) {
+  if (!v.is_boolean()) throw Bad{Quoted(f.Key) + " is not true or false"};
+  row.*f.Member = v.get<bool>();
+}
+template <class Row>
+void Decode(const Read& v, const Field<Row, std::string>& f, Row& row, Reading&) {
+  if (!v.is_string()) throw Bad{Quoted(f.Key) + " is not a text"};
+  row.*f.Member = v.get<std::string>();
+  if (f.What == Kind::Day && !IsDay(row.*f.Member))
+    throw Bad{Quoted(f.Key) + " is not a day of the form YYYY-MM-DD"};
+}
+template <class Row>
+void Decode(const Read& v, const Field<Row, std::vector<std::string>>& f, Row& row, Reading&) {
+  row.*f.Member = TextList(v, f.Key);
+}
+template <class Row>
+void Decode(const Read& v, const Field<Row, std::optional<std::vector<std::string>>>& f, Row& row, Reading&) {
+  if (v.is_string() && v.get<std::string>() == kUnknown) row.*f.Member = std::nullopt;
+  else row.*f.Member = TextList(v, f.Key);
+}
+template <class Row>
+void Decode(const Read& v, const Field<Row, std::optional<std::string>>& f, Row& row, Reading&) {
+  if (v.is_string()) row.*f.Member = v.get<std::string>();
+  else if (v.is_null()) row.*f.Member = std::nullopt;
+  else throw Bad{Quoted(f.Key) + " is not a text or null"};
+}
+void Decode(const Read& v, const Field<RunDay, std::vector<int64_t>>& f, RunDay&, Reading& r) {
+  r.day->counts.emplace_back(f.Member, NumberedCounts(v, f.Key, r.names));
+}
+void Decode(const Read& v, const Field<RunDay, SourceDay>& f, RunDay& day, Reading& r) {
+  SourceDay& into = day.*f.Member;
+  if (v.is_string() && v.get<std::string>() == kMissing) {
+    into.State = SourceDay::Status::Missing;
+  } else if (v.is_string() && v.get<std::string>() == kNotRead) {
+    into.State = SourceDay::Status::NotRead;
+  } else if (v.is_object()) {
+    r.day->sources.emplace_back(f.Member, NumberedCounts(v, f.Key, r.names));
+  } else {
+    throw Bad{Quoted(f.Key) + " is not an object of counts, \"" + kMissing + "\" or \"" + kNotRead + "\""};
+  }
 }
 
-EventTypeInfo ReadEventTypeLine(const Read& j) {
-  EventTypeInfo e;
-  e.EventType = Text(j, kEventType);
-  e.Parsers = TextListOrUnknown(j, kParsers);
-  const Read& activity = Member(j, kActivity);
-  if (activity.is_string()) e.Activity = activity.get<std::string>();
-  else if (!activity.is_null()) throw Bad{"\"activity\" is not a text or null"};
-  e.UseCases = TextList(Member(j, kUseCases), kUseCases);
-  e.Rules = TextList(Member(j, kRules), kRules);
-  return e;
-}
-
-RuleInfo ReadRuleLine(const Read& j) {
-  RuleInfo r;
-  r.Name = Text(j, kRule);
-  r.Category = Text(j, kCategory);
-  r.EventTypes = TextListOrUnknown(j, kEventTypes);
-  return r;
+template <class Row>
+void ReadLine(const Read& j, Row& row, Reading& reading) {
+  ForEachField<Row>([&](const auto& f) { Decode(Member(j, f.Key), f, row, reading); });
 }
 
 // Counts by number into the record's order (`at` maps a number to its index).
@@ -224,26 +313,17 @@ std::vector<int64_t> Indexed(const Numbered& counts, const std::vector<uint32_t>
 }  // namespace
 
 const char* SourceKey(Source source) {
-  switch (source) {
-    case Source::Sessions: return "sessions";
-    case Source::AssetSequences: return "assetSequences";
-    case Source::Events: break;
-  }
-  return "events";
+  const char* key = "";
+  ForEachField<RunDay>([&](const auto& f) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f)>, Field<RunDay, SourceDay>>)
+      if (f.Member == kSourceMembers[int(source)]) key = f.Key;
+  });
+  return key;
 }
 
-const SourceDay& RunDay::Of(Source source) const {
-  switch (source) {
-    case Source::Sessions: return Sessions;
-    case Source::AssetSequences: return AssetSequences;
-    case Source::Events: break;
-  }
-  return Events;
-}
+const SourceDay& RunDay::Of(Source source) const { return this->*kSourceMembers[int(source)]; }
 
-SourceDay& RunDay::Of(Source source) {
-  return const_cast<SourceDay&>(static_cast<const RunDay&>(*this).Of(source));
-}
+SourceDay& RunDay::Of(Source source) { return this->*kSourceMembers[int(source)]; }
 
 bool RunDay::AllMissing() const {
   bool anyMissing = false;
@@ -261,36 +341,11 @@ int RunRecord::IndexOf(std::string_view eventType) const {
 }
 
 void WriteRunRecord(const RunRecord& record, const std::function<void(std::string_view)>& out) {
-  Json head;
-  head[kFileKey] = kFileName;
-  head[kSchema] = record.Schema;
-  head[kFrom] = record.From;
-  head[kTo] = record.To;
-  head[kEndsNow] = record.EndsNow;
-  out(Line(head));
-  for (const RunDay& day : record.Days) {
-    std::string line = Field(kDay, Dump(day.Day), true);
-    line += Field(kComplete, day.Complete ? "true" : "false");
-    line += Field(kEventTypes, Counts(record.Types, day.Counts));
-    for (Source source : kSources) line += Field(SourceKey(source), SourceValue(record.Types, day.Of(source)));
-    out(line + "}\n");
-  }
-  for (const EventTypeInfo& e : record.EventTypes) {
-    Json j;
-    j[kEventType] = e.EventType;
-    j[kParsers] = TextsOrUnknown(e.Parsers);
-    j[kActivity] = e.Activity ? Json(*e.Activity) : Json(nullptr);
-    j[kUseCases] = Texts(e.UseCases);
-    j[kRules] = Texts(e.Rules);
-    out(Line(j));
-  }
-  for (const RuleInfo& r : record.Rules) {
-    Json j;
-    j[kRule] = r.Name;
-    j[kCategory] = r.Category;
-    j[kEventTypes] = TextsOrUnknown(r.EventTypes);
-    out(Line(j));
-  }
+  const std::vector<std::string>& types = record.Types;
+  out(Line(record, types, Dump(kFileKey) + ":" + Dump(kFileName)));
+  for (const RunDay& day : record.Days) out(Line(day, types));
+  for (const EventTypeInfo& e : record.EventTypes) out(Line(e, types));
+  for (const RuleInfo& r : record.Rules) out(Line(r, types));
 }
 
 errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text) {
@@ -310,31 +365,24 @@ errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text) {
       if (line.empty()) continue;
       const Read j = Read::parse(line, nullptr, false);
       if (j.is_discarded() || !j.is_object()) throw Bad{"not a JSON object"};
+      Reading reading{names};
       if (!headRead) {
-        const Json& file = Member(j, kFileKey);
+        const Read& file = Member(j, kFileKey);
         if (!file.is_string() || file.get<std::string>() != kFileName) throw Bad{"not a brevant run record"};
-        const Json& schema = Member(j, kSchema);
-        if (!schema.is_number_integer() || schema.get<int64_t>() < 1)
-          throw Bad{"\"schema\" is not a whole number from 1"};
-        if (schema.get<int64_t>() > kRunRecordSchema) {
-          throw Bad{"schema " + std::to_string(schema.get<int64_t>()) + " is newer than the " +
-                    std::to_string(kRunRecordSchema) + " this program reads"};
-        }
-        record.Schema = int(schema.get<int64_t>());
-        record.From = Text(j, kFrom);
-        record.To = Text(j, kTo);
-        record.EndsNow = Flag(j, kEndsNow);
+        ReadLine(j, record, reading);
         headRead = true;
-      } else if (j.contains(kDay)) {
-        days.push_back(ReadDayLine(j, names));
-      } else if (j.contains(kEventType)) {
-        EventTypeInfo e = ReadEventTypeLine(j);
+      } else if (j.contains(FirstKey<RunDay>())) {
+        reading.day = &days.emplace_back();
+        ReadLine(j, reading.day->day, reading);
+      } else if (j.contains(FirstKey<EventTypeInfo>())) {
+        EventTypeInfo e;
+        ReadLine(j, e, reading);
         const uint32_t id = names.Id(e.EventType);
         if (infos.size() <= id) infos.resize(id + 1);
         if (infos[id]) throw Bad{"an event type listed twice"};
         infos[id] = std::move(e);
-      } else if (j.contains(kRule)) {
-        record.Rules.push_back(ReadRuleLine(j));
+      } else if (j.contains(FirstKey<RuleInfo>())) {
+        ReadLine(j, record.Rules.emplace_back(), reading);
       }
       // A line of another kind is a newer writer's addition: passed over.
     }
@@ -365,25 +413,28 @@ errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text) {
     if (days[i].day.Day == days[i - 1].day.Day) return errs::Fail("the day " + days[i].day.Day + " is listed twice");
   record.Days.reserve(days.size());
   for (ReadDay& d : days) {
-    d.day.Counts = Indexed(d.total, at);
-    for (Source source : kSources) {
-      SourceDay& s = d.day.Of(source);
-      if (s.State == SourceDay::Status::Read) s.Counts = Indexed(d.sources[int(source)], at);
-    }
+    for (const auto& [member, counts] : d.counts) d.day.*member = Indexed(counts, at);
+    for (const auto& [member, counts] : d.sources) (d.day.*member).Counts = Indexed(counts, at);
     record.Days.push_back(std::move(d.day));
   }
   return record;
 }
 
 errs::Expected<RunRecord, std::string> ReadRunRecord(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return errs::Fail(path + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return errs::Fail(path + ": cannot be read");
-  auto record = ParseRunRecord(text.str());
+  auto text = ReadWholeFile(path);
+  if (!text) return errs::Fail(path + ": cannot be read");
+  auto record = ParseRunRecord(*text);
   if (!record) return errs::Fail(path + ": " + record.error());
   return record;
+}
+
+errs::Expected<std::optional<RunRecord>, std::string> ReadRunRecordBeside(const std::string& reportPath) {
+  const std::string path = RunRecordFileName(reportPath);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::optional<RunRecord>{};
+  auto record = ReadRunRecord(path);
+  if (!record) return errs::Fail(record.error());
+  return std::optional<RunRecord>(std::move(*record));
 }
 
 }  // namespace document

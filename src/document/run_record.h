@@ -62,7 +62,7 @@ inline constexpr int kRunRecordSchema = 1;
 // The three places a day's events come from, in the order a day lists them.
 enum class Source { Sessions, AssetSequences, Events };
 inline constexpr Source kSources[] = {Source::Sessions, Source::AssetSequences, Source::Events};
-// "sessions", "assetSequences", "events".
+// The key of the source's counts in a day's line.
 const char* SourceKey(Source source);
 
 // One source on one day: its counts, or why it has none.
@@ -135,5 +135,11 @@ errs::Expected<RunRecord, std::string> ParseRunRecord(std::string_view text);
 
 // The record from its file; the error begins with the path.
 errs::Expected<RunRecord, std::string> ReadRunRecord(const std::string& path);
+
+// The run record beside the report at `reportPath` (RunRecordFileName);
+// none when there is no such file, which is no error (reports older than
+// run records have none). A file that cannot be read, does not parse or is
+// of a newer schema is refused with its reading error, which names the file.
+errs::Expected<std::optional<RunRecord>, std::string> ReadRunRecordBeside(const std::string& reportPath);
 
 }  // namespace document

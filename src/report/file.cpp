@@ -1,13 +1,12 @@
 // The report file: its name and its writing.
-#include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <random>
 
+#include "document/file_io.h"
+#include "document/report_json.h"
 #include "report/labels.h"
 #include "report/report.h"
 #include "settings/settings.h"
@@ -16,33 +15,16 @@ namespace report {
 
 namespace {
 
-std::string SysError(const std::string& op, const std::string& path) {
-  return op + " " + path + ": " + std::strerror(errno);
-}
-
 void RandomBytes(unsigned char* buf, size_t n) {
   if (getrandom(buf, n, 0) == static_cast<ssize_t>(n)) return;
   std::random_device rd;
   for (size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(rd());
 }
 
-// Creates a new file beside `path`, given to `owner`; the kernel applies the
-// umask to `mode`.
-errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& path, mode_t mode,
-                                                          const std::optional<settings::Owner>& owner) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string tmp = path + ".tmp-" + NewUUID().substr(0, 8);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      auto given = settings::GiveTo(fd, tmp, owner);
-      if (given) return std::pair{fd, tmp};
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return errs::Fail(given.error());
-    }
-    if (errno != EEXIST) return errs::Fail(errs::Plain(SysError("open", tmp)));
-  }
-  return errs::Fail(errs::Plain("open " + path + ": no free temporary name"));
+// The run's wording of a failed write: "write /x/.f.1f2e3d4c: No space left on device".
+errs::Result<void> Written(const errs::Expected<void, document::WriteFailure>& written) {
+  if (!written) return errs::Fail(errs::Plain(written.error().Text()));
+  return {};
 }
 
 }  // namespace
@@ -66,62 +48,6 @@ std::string FileName(const settings::Files& files, const scope::Window& window) 
   return files.Report(scope::ToDate(window.From), scope::ToDate(window.To), NewUUID().substr(0, 5));
 }
 
-FileOut::FileOut(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-
-void FileOut::Append(std::string_view text) {
-  if (failed_) return;
-  if (buffer_.size() + text.size() > kBufferBytes) Drain();
-  if (text.size() >= kBufferBytes) {
-    Put(text);
-  } else {
-    buffer_.append(text);
-  }
-}
-
-void FileOut::Drain() {
-  Put(buffer_);
-  buffer_.clear();
-}
-
-void FileOut::Put(std::string_view text) {
-  while (!text.empty() && !failed_) {
-    ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed_ = errs::Plain(SysError("write", name_));
-    else text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-errs::Result<void> FileOut::Flush() {
-  if (!failed_) Drain();
-  if (failed_) return errs::Fail(*failed_);
-  return {};
-}
-
-errs::Result<void> WriteFileWith(const std::string& path, mode_t mode,
-                                 const std::optional<settings::Owner>& owner,
-                                 const std::function<void(FileOut&)>& fill) {
-  auto created = CreateTemporary(path, mode, owner);
-  if (!created) return errs::Fail(created.error());
-  auto [fd, tmp] = *created;
-  FileOut out(fd, tmp);
-  fill(out);
-  auto written = out.Flush();
-  // On disk before it takes its name, so a crash leaves no torn file.
-  if (written && ::fsync(fd) != 0) written = errs::Fail(errs::Plain(SysError("sync", tmp)));
-  if (::close(fd) != 0 && written) written = errs::Fail(errs::Plain(SysError("close", tmp)));
-  if (written && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    written = errs::Fail(errs::Plain("rename " + tmp + " " + path + ": " + std::strerror(errno)));
-  }
-  if (!written) ::unlink(tmp.c_str());
-  return written;
-}
-
-errs::Result<void> WriteFile(const std::string& path, std::string_view text,
-                             const std::optional<settings::Owner>& owner) {
-  return WriteFileWith(path, 0644, owner, [text](FileOut& out) { out.Append(text); });
-}
-
 errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
   return WriteAt(in, log, FileName(in.conf.Files, in.window));
 }
@@ -129,10 +55,10 @@ errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
 errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const std::string& path) {
   log.Info("Generating report");
   document::Report report = Generate(in, log);
-  auto text = Encode(report);
+  auto text = document::EncodeReport(report);
   if (!text) {
-    return errs::Fail(
-        errs::Fatal(errs::GetError(labels::kMain, "Could not marshal the report to JSON", text.error())));
+    return errs::Fail(errs::Fatal(
+        errs::GetError(labels::kMain, "Could not marshal the report to JSON", errs::Plain(text.error()))));
   }
   // The run record and the members file go first: a report on disk always
   // has its run record beside it, and its members file (unless the setting
@@ -141,24 +67,24 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
   const document::RunRecord made = MakeRunRecord(in);
   WarnSilentSources(made, log);
   const std::optional<settings::Owner>& owner = in.conf.Files.owner;
-  auto recorded = WriteFileWith(record, 0644, owner, [&made](FileOut& out) {
+  auto recorded = Written(document::WriteAtomically(record, 0644, owner, [&made](document::FileOut& out) {
     document::WriteRunRecord(made, [&out](std::string_view text) { out.Append(text); });
-  });
+  }));
   if (!recorded) {
     return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the run record", recorded.error())));
   }
   std::optional<std::string> members;
   if (in.conf.Environment.MembersFile) {
     members = MembersFileName(path);
-    auto ok = WriteFileWith(*members, 0600, owner, [&in](FileOut& out) {
+    auto ok = Written(document::WriteAtomically(*members, 0600, owner, [&in](document::FileOut& out) {
       WriteMembers(in.users, in.assets, in.poi, [&out](std::string_view text) { out.Append(text); });
-    });
+    }));
     if (!ok) {
       ::unlink(record.c_str());
       return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the members file", ok.error())));
     }
   }
-  if (auto ok = WriteFile(path, *text, owner); !ok) {
+  if (auto ok = Written(document::WriteAtomically(path, 0644, owner, *text)); !ok) {
     if (members) ::unlink(members->c_str());
     ::unlink(record.c_str());
     return errs::Fail(errs::Fatal(

@@ -84,14 +84,6 @@ std::string Format(const Instant& t) {
   return out;
 }
 
-std::string FormatReportDate(const Instant& t) {
-  // Fixed English names: the report must not depend on the environment's locale.
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  Civil c = BreakDown(t);
-  return fmt::format("{} {:02}, {:04}", kMonths[c.month - 1], c.day, c.year);
-}
-
 errs::Expected<Instant, std::string> ParseDate(const std::string& text) {
   auto fail = [&](const char* why) {
     return errs::Fail(fmt::format("parsing time \"{}\": {}", text, why));

@@ -39,8 +39,6 @@ std::string ToDate(const Instant& t);
 Instant AddDays(const Instant& t, int64_t days);
 // "2024-03-05 00:00:00 +0000 UTC" (a fraction of a second only when not whole).
 std::string Format(const Instant& t);
-// "Mar 05, 2024", in the instant's own zone.
-std::string FormatReportDate(const Instant& t);
 // Midnight UTC of a "YYYY-MM-DD" date (years 1 to 9999), or an error text.
 errs::Expected<Instant, std::string> ParseDate(const std::string& text);
 

@@ -1,12 +1,10 @@
 // The root directory, the table of the run's files and whom they are given.
-#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "document/files.h"
 #include "settings/settings.h"
 
 namespace settings {
@@ -32,12 +30,6 @@ std::optional<Owner> OwnerOfCreatedFiles(const std::string& home) {
   return Owner{st.st_uid, st.st_gid};
 }
 
-errs::Result<void> GiveTo(int fd, const std::string& path, const std::optional<Owner>& owner) {
-  if (!owner || ::fchown(fd, owner->uid, owner->gid) == 0) return {};
-  return errs::Fail(errs::Plain(fmt::format("chown {} to {}:{}: {}", path, owner->uid, owner->gid,
-                                            std::strerror(errno))));
-}
-
 Files Files::At() {
   const std::string home = Home();
   return {home,
@@ -52,7 +44,7 @@ Files Files::At() {
 
 std::string Files::Report(const std::string& from, const std::string& to,
                           const std::string& suffix) const {
-  const std::string name = "brevant-" + from + "-" + to + "-" + suffix + ".json";
+  const std::string name = document::ReportFileName(from, to, suffix);
   return home == "/" ? "/" + name : home + "/" + name;
 }
 

@@ -14,8 +14,8 @@ errs::Result<void> initLogging(const Settings& conf, logging::Logger& log) {
     std::function<std::string(int)> give;
     if (conf.Files.owner) {
       give = [&](int fd) {
-        auto given = GiveTo(fd, file, conf.Files.owner);
-        return given ? std::string() : given.error().text;
+        auto given = document::GiveTo(fd, file, conf.Files.owner);
+        return given ? std::string() : given.error().Text();
       };
     }
     if (std::string err = log.OpenStdoutAndFile(file, give); !err.empty()) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/file_io.h"
 #include "errs/errs.h"
 #include "hocon/config.h"
 #include "logging/logger.h"
@@ -41,11 +42,7 @@ inline constexpr Input kInputs[] = {kConfFile, kRulesFile, kEventBuilderDefaultF
                                     kEventBuilderFile, kParserSizesFile};
 
 // An account and group that files are given.
-struct Owner {
-  uid_t uid = 0;
-  gid_t gid = 0;
-  friend bool operator==(const Owner&, const Owner&) = default;
-};
+using Owner = document::FileOwner;
 
 // Whom the files a run creates under `home` are given. Run as root, the
 // owner and group of `home` (when they are not root's own): the service
@@ -53,10 +50,7 @@ struct Owner {
 // read, append to or replace. Otherwise none: a file is its creator's.
 std::optional<Owner> OwnerOfCreatedFiles(const std::string& home);
 
-// Gives the file just created at `fd` (named `path` in the error) to
-// `owner`; none: nothing to do. Only ever a file this process created, never
-// one that was there: a name under `home` may be a link its owner made.
-errs::Result<void> GiveTo(int fd, const std::string& path, const std::optional<Owner>& owner);
+// A file the run creates is given to it by document::GiveTo.
 
 // Every file the run reads or writes, by full path.
 struct Files {

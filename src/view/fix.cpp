@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "view/format.h"
-#include "view/view.h"
+#include "view/texts.h"
 
 namespace view {
 
@@ -16,10 +16,13 @@ int64_t NotMonitoredIn(const MemberGroup& g) {
   return std::count_if(g.Members.begin(), g.Members.end(), [](const Member& m) { return !m.Monitored; });
 }
 
-Group MakeGroup(std::string label, const MemberGroup* now, const MemberGroup* earlier, int64_t total,
-                int64_t monitored) {
+// A group of this report, with its change since the earlier report when
+// both members files are given: a series of two.
+Group MakeGroup(std::string label, const MemberLists* nowLists, const MemberGroup* now,
+                const MemberLists* earlierLists, const GroupKey& key, int64_t total, int64_t monitored) {
+  const MemberGroup* earlier = earlierLists ? FindGroup(*earlierLists, key) : nullptr;
   Group g{std::move(label), now, earlier, {}, 0};
-  if (now && earlier) g.Change = Compare(*now, *earlier);
+  if (now && earlier) g.Change = CompareMembers({earlierLists, nowLists}, *now, key);
   g.NotMonitored = now ? NotMonitoredIn(*now) : std::max<int64_t>(0, Difference(total, monitored));
   return g;
 }
@@ -37,27 +40,19 @@ bool Below(int64_t monitored, int64_t total, double threshold) {
 
 }  // namespace
 
-std::string PopulationLabel(const std::string& name, const std::string& type) {
-  return fmt::format("{} ({})", name.empty() ? "(no name)" : name, type);
-}
-
-std::string EarlierWindow(const Trend& trend) {
-  return fmt::format("{} – {}", trend.EarlierFrom, trend.EarlierTo);
-}
-
 std::vector<Group> Groups(const Report& report, const Trend* trend, const Extras& extras) {
   const MemberLists* now = extras.Members;
   const MemberLists* earlier = now && trend ? extras.EarlierMembers : nullptr;
   const document::Stats& s = report.Stats;
   std::vector<Group> groups;
-  groups.push_back(MakeGroup("All users", now ? &now->Users : nullptr, earlier ? &earlier->Users : nullptr,
+  groups.push_back(MakeGroup("All users", now, now ? &now->Users : nullptr, earlier, {GroupKey::Of::Users, "", ""},
                              s.TotalUsers, s.MonitoredUsers));
-  groups.push_back(MakeGroup("All entities", now ? &now->Entities : nullptr,
-                             earlier ? &earlier->Entities : nullptr, s.TotalAssets, s.MonitoredAssets));
+  groups.push_back(MakeGroup("All entities", now, now ? &now->Entities : nullptr, earlier,
+                             {GroupKey::Of::Entities, "", ""}, s.TotalAssets, s.MonitoredAssets));
   for (size_t i = 0; i < report.PopulationsOfInterest.size(); ++i) {
     const document::PopulationOfInterest& p = report.PopulationsOfInterest[i];
-    groups.push_back(MakeGroup(PopulationLabel(p.Name, p.Type), now ? &now->Populations[i] : nullptr,
-                               earlier ? earlier->Find(p.Type, p.Name) : nullptr, p.Active, p.Monitored));
+    groups.push_back(MakeGroup(PopulationLabel(p.Name, p.Type), now, now ? &now->Populations[i] : nullptr,
+                               earlier, {GroupKey::Of::Population, p.Type, p.Name}, p.Active, p.Monitored));
   }
   return groups;
 }
@@ -113,8 +108,8 @@ std::vector<FixItem> FixFirst(const Report& report, const Trend* trend, const Ex
   const std::vector<Group> groups = Groups(report, trend, extras);
   if (trend) {
     for (const Group& g : groups) {
-      const auto& silent = g.Change.WentSilent;
-      if (silent.empty()) continue;
+      if (g.Change.WentSilent.empty()) continue;
+      const std::vector<std::string> silent = g.Change.SilentNames();
       const int64_t went = int64_t(silent.size()), back = int64_t(g.Change.CameBack.size());
       const double now = MonitoredShare(*g.Now), then = MonitoredShare(*g.Earlier);
       std::vector<std::pair<std::string, double>> figures{{"wentSilent", double(went)},

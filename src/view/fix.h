@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sources/sources.h"
+#include "view/extras.h"
 #include "view/logs.h"
 #include "view/members.h"
 #include "view/report.h"
@@ -17,29 +17,13 @@
 
 namespace view {
 
-// What the page and the summary show besides the report and the trend.
-struct Extras {
-  const MemberLists* Members = nullptr;         // this report's members file
-  const MemberLists* EarlierMembers = nullptr;  // the earlier report's (with a trend)
-  double Threshold = 80;  // percent monitored below which a population is to fix
-  // When the report files were written ("2024-03-06 10:00"), to tell two
-  // reports of the same window apart; "" when not known.
-  std::string Written, EarlierWritten;
-  // The log sources of the run records beside the reports; null when none
-  // was looked for (then, as without a record, they are not evaluated).
-  const LogSources* Logs = nullptr;
-  // The members files beside the reports that are there and cannot be read,
-  // each as its reading error: they count as missing, with a warning.
-  std::vector<std::string> MembersUnread;
-};
-
 // One group of members as the page and the summary name it: the
 // deployment's users or entities, or a population.
 struct Group {
   std::string Label;  // "Finance Team (users)", "All users", "All entities"
   const MemberGroup* Now = nullptr;      // null without a members file
   const MemberGroup* Earlier = nullptr;  // null without the earlier one
-  Silence Change;                        // empty without both
+  MemberChange Change;                   // empty without both
   int64_t NotMonitored = 0;              // counted from the members file
 };
 
@@ -47,12 +31,6 @@ struct Group {
 // order, each with its members when the files are given (the earlier
 // report's only with a trend).
 std::vector<Group> Groups(const Report& report, const Trend* trend, const Extras& extras);
-
-// "Finance Team (users)"; a population without a name is "(no name)".
-std::string PopulationLabel(const std::string& name, const std::string& type);
-
-// The earlier window as the page says it: "Feb 04, 2024 – Mar 05, 2024".
-std::string EarlierWindow(const Trend& trend);
 
 struct FixItem {
   enum class Kind {
@@ -101,8 +79,5 @@ const char* KindKey(FixItem::Kind kind);
 // What is unsafe in a text (untrusted/untrusted.h) is written as a "\u202e"
 // escape, so the line shows no control and decodes to the text as it was.
 std::string FixJson(const std::vector<FixItem>& items);
-
-// "3 names" and "1 name".
-using sources::CountOf;
 
 }  // namespace view

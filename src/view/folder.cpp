@@ -2,13 +2,14 @@
 #include "view/folder.h"
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <set>
 #include <system_error>
 #include <tuple>
 
 #include <fmt/core.h>
+
+#include "document/dates.h"
+#include "document/files.h"
 
 namespace view {
 
@@ -16,20 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsReportName(const std::string& name) {
-  return name.size() > 13 && name.starts_with("brevant-") && name.ends_with(".json");
-}
-
 // The window of a report read from PATH, or why it has none.
 errs::Expected<Dated, std::string> Date(const std::string& path, Report doc) {
   const std::string texts[2] = {doc.Metadata.TimeRange[0], doc.Metadata.TimeRange[1]};
   int days[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
-    const auto day = DayNumber(texts[i]);
-    if (!day)
+    // Only dates as brevant writes them: the series is dated and drawn by
+    // them ("Dec 08" of "Dec 08, 2026" on the history's axis).
+    const auto day = document::ParseReportDate(texts[i]);
+    if (!day || !day->AsWritten)
       return errs::Fail(fmt::format("{}: not a report: metadata.timeRange[{}]: not a date: \"{}\"",
                                     path, i, texts[i]));
-    days[i] = *day;
+    days[i] = day->Days;
   }
   std::error_code ec;
   auto modified = fs::last_write_time(path, ec);
@@ -38,7 +37,7 @@ errs::Expected<Dated, std::string> Date(const std::string& path, Report doc) {
 }
 
 errs::Expected<Dated, std::string> ReadDated(const std::string& path) {
-  auto doc = ReadReport(path);
+  auto doc = document::ReadReport(path);
   if (!doc) return errs::Fail(doc.error());
   return Date(path, std::move(*doc));
 }
@@ -50,7 +49,7 @@ errs::Expected<std::vector<std::string>, std::string> ReportFiles(const std::str
   if (ec) return errs::Fail(fmt::format("{}: cannot read: {}", folder, ec.message()));
   std::vector<std::string> files;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (!IsReportName(it->path().filename().string())) continue;
+    if (!document::IsReportFileName(it->path().filename().string())) continue;
     std::error_code type;
     if (it->is_regular_file(type)) files.push_back(it->path().string());
   }
@@ -62,31 +61,6 @@ errs::Expected<std::vector<std::string>, std::string> ReportFiles(const std::str
 auto Order(const Dated& d) { return std::tie(d.To, d.From, d.Modified, d.Path); }
 
 }  // namespace
-
-std::optional<int> DayNumber(std::string_view text) {
-  static constexpr std::array<std::string_view, 12> kMonths = {
-      "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // "Mar 05, 2024": exactly this shape, as brevant writes it.
-  if (text.size() != 12 || text[3] != ' ' || text.substr(6, 2) != ", ") return std::nullopt;
-  const auto month = std::find(kMonths.begin(), kMonths.end(), text.substr(0, 3));
-  if (month == kMonths.end()) return std::nullopt;
-  auto number = [&](size_t at, size_t n) {
-    int v = 0;
-    for (size_t i = at; i < at + n; ++i) {
-      if (text[i] < '0' || text[i] > '9') return -1;
-      v = v * 10 + (text[i] - '0');
-    }
-    return v;
-  };
-  const int day = number(4, 2), year = number(8, 4);
-  if (day < 0 || year < 0) return std::nullopt;
-  using namespace std::chrono;
-  const year_month_day date{std::chrono::year(year),
-                            std::chrono::month(unsigned(month - kMonths.begin() + 1)),
-                            std::chrono::day(unsigned(day))};
-  if (!date.ok()) return std::nullopt;
-  return int(sys_days(date).time_since_epoch().count());
-}
 
 errs::Expected<Series, std::string> Gather(const std::vector<std::string>& paths) {
   Series series;

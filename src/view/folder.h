@@ -59,8 +59,4 @@ errs::Expected<Series, std::string> Gather(const std::vector<std::string>& paths
 // "left out logs/brevant-20240101-20240131-ab12c.json: another customer (\"Other Corp\")".
 std::string Describe(const LeftOut& left);
 
-// A report date ("Mar 05, 2024") as days since 1970-01-01; none when the
-// text is not such a date.
-std::optional<int> DayNumber(std::string_view text);
-
 }  // namespace view

@@ -8,6 +8,8 @@
 
 #include "view/format.h"
 
+#include "document/dates.h"
+
 #include "sources/sources.h"
 #include "untrusted/untrusted.h"
 #include "view/trend.h"
@@ -64,15 +66,16 @@ std::string VolumeText(const document::VolumeDisplay& volume) {
 }
 
 std::string BytesIn(double bytes, const std::string& unit, bool sign) {
-  const double per = VolumeBytes(document::VolumeDisplay{unit, 1});
+  const double per = document::VolumeBytes(document::VolumeDisplay{unit, 1});
   const double value = per > 0 ? bytes / per : bytes;
   return fmt::format("{} {}", Decimal(value, sign), unit);
 }
 
 int64_t WindowDays(const document::Metadata& metadata) {
-  int64_t from = 0, to = 0;
-  if (!ReportDay(metadata.TimeRange[0], from) || !ReportDay(metadata.TimeRange[1], to)) return 0;
-  return std::max<int64_t>(0, to - from);
+  const auto from = document::ParseReportDate(metadata.TimeRange[0]);
+  const auto to = document::ParseReportDate(metadata.TimeRange[1]);
+  if (!from || !to) return 0;
+  return std::max<int64_t>(0, int64_t(to->Days) - from->Days);
 }
 
 std::string VolumePerDay(const document::VolumeDisplay& volume, int64_t days) {

@@ -11,7 +11,7 @@
 #include <fmt/core.h>
 
 #include "view/format.h"
-#include "view/view.h"
+#include "view/texts.h"
 
 namespace view {
 
@@ -108,54 +108,27 @@ void AddPopulations(const Report& r, size_t i, bool newest, Tracks& tracks, size
 
 }  // namespace
 
-std::vector<SilentGroup> FindSilent(const std::vector<Rosters>& rosters) {
+std::vector<SilentGroup> FindSilent(const std::vector<const MemberLists*>& series) {
   std::vector<SilentGroup> groups;
-  if (rosters.empty() || !rosters.back()) return groups;
-  const size_t newest = rosters.size() - 1;
-  // Per report with a members file, each group's members by name.
-  using Index = std::map<std::string, bool>;
-  const auto find = [](const std::vector<Roster>& in, const Roster& group) -> const Roster* {
-    for (const Roster& r : in)
-      if (r.Type == group.Type && r.Name == group.Name) return &r;
-    return nullptr;
+  if (series.empty() || !series.back()) return groups;
+  const MemberLists& newest = *series.back();
+  const auto add = [&](const MemberGroup& group, GroupKey key) {
+    MemberChange change = CompareMembers(series, group, key);
+    if (change.WentSilent.empty()) return;
+    const bool deployment = key.What != GroupKey::Of::Population;
+    groups.push_back({deployment, group.Category, deployment ? "" : group.Population, std::move(change.WentSilent)});
   };
-  for (const Roster& group : *rosters.back()) {
-    SilentGroup silent{group.Type, group.Name, {}};
-    std::vector<std::optional<Index>> earlier(newest);
-    for (const auto& [member, monitored] : group.Members) {
-      if (monitored) continue;
-      size_t since = newest;  // the report after the one being looked at, of those with a file
-      for (size_t j = newest; j-- > 0;) {
-        if (!rosters[j]) continue;
-        if (!earlier[j]) {
-          earlier[j].emplace();
-          if (const Roster* then = find(*rosters[j], group))
-            for (const auto& [name, on] : then->Members) earlier[j]->emplace(name, on);
-        }
-        const auto it = earlier[j]->find(member);
-        if (it == earlier[j]->end()) break;  // not yet a member then
-        if (it->second) {
-          silent.Members.push_back(WentSilent{member, since});
-          break;
-        }
-        since = j;
-      }
-    }
-    if (silent.Members.empty()) continue;
-    std::stable_sort(silent.Members.begin(), silent.Members.end(),
-                     [](const WentSilent& a, const WentSilent& b) {
-                       return a.Since != b.Since ? a.Since > b.Since : a.Member < b.Member;
-                     });
-    groups.push_back(std::move(silent));
-  }
+  add(newest.Users, {GroupKey::Of::Users, "", ""});
+  add(newest.Entities, {GroupKey::Of::Entities, "", ""});
+  for (const MemberGroup& p : newest.Populations) add(p, {GroupKey::Of::Population, p.Category, p.Population});
   std::stable_sort(groups.begin(), groups.end(), [](const SilentGroup& a, const SilentGroup& b) {
-    if (a.Name.empty() != b.Name.empty()) return a.Name.empty();
+    if (a.Deployment != b.Deployment) return a.Deployment;
     return a.Type != b.Type ? a.Type > b.Type : NameBefore(a.Name, b.Name);
   });
   return groups;
 }
 
-History MakeHistory(Series series, const std::vector<Rosters>& rosters) {
+History MakeHistory(Series series, const std::vector<std::optional<MemberLists>>& members) {
   History h;
   const size_t n = series.Reports.size();
   Tracks useCases(n), populations(n);
@@ -164,7 +137,7 @@ History MakeHistory(Series series, const std::vector<Rosters>& rosters) {
     const Report& r = d.Doc;
     const document::Stats& s = r.Stats;
     h.Windows.push_back(WindowFigures{r.Metadata.TimeRange[0], r.Metadata.TimeRange[1], d.From, d.To,
-                               d.Path, 0, s, VolumeBytes(s.TotalVolume)});
+                                      d.Path, 0, s, document::VolumeBytes(s.TotalVolume)});
     h.Events.push_back(double(s.TotalEvents));
     h.Notables.push_back(double(s.Notables));
     h.VolumeBytes.push_back(h.Windows.back().VolumeBytes);
@@ -182,9 +155,11 @@ History MakeHistory(Series series, const std::vector<Rosters>& rosters) {
   h.UseCases = std::move(useCases).Sorted();
   h.Populations = std::move(populations).Sorted();
   h.Left = std::move(series.Left);
-  if (rosters.size() == n && n > 0 && rosters.back()) {
+  if (members.size() == n && n > 0 && members.back()) {
     h.HasMembers = true;
-    h.Silent = FindSilent(rosters);
+    std::vector<const MemberLists*> series;
+    for (const auto& lists : members) series.push_back(lists ? &*lists : nullptr);
+    h.Silent = FindSilent(series);
   }
   return h;
 }

@@ -11,6 +11,7 @@
 
 #include "view/folder.h"
 #include "view/logs.h"
+#include "view/members.h"
 
 namespace view {
 
@@ -41,25 +42,12 @@ struct Track {
   bool InNewest = false;
 };
 
-// Who one group of a report counts, from the members file beside the
-// report: a population's members, or the deployment's users or entities
-// (Name ""), each monitored in the window or not.
-struct Roster {
-  std::string Type;  // "users" or "entities"
-  std::string Name;
-  std::vector<std::pair<std::string, bool>> Members;
-};
-// One report's rosters; none when no members file lies beside it.
-using Rosters = std::optional<std::vector<Roster>>;
-
-// A member monitored in an earlier report and not in the newest one.
-struct WentSilent {
-  std::string Member;
-  size_t Since = 0;  // the first window (of those with a members file) in which it was not monitored
-};
+// The members of one group that went silent: the deployment's users or
+// entities, or a population.
 struct SilentGroup {
-  std::string Type, Name;            // Name "": the deployment's users or entities
-  std::vector<WentSilent> Members;  // newest first, then by name
+  bool Deployment = false;
+  std::string Type, Name;                 // Name "" for the deployment's
+  std::vector<view::WentSilent> Members;  // newest first, then by name
 };
 
 struct History {
@@ -86,21 +74,15 @@ struct History {
   LogSources Logs;
 };
 
-// The rosters of each report of SERIES from the members file beside it
-// (view/members.h), none where there is no such file. A file that cannot be
-// read or does not match its report gives none too, and its error goes to
-// UNREAD.
-std::vector<Rosters> ReadRosters(const Series& series, std::vector<std::string>& unread);
+// MEMBERS: the members files of the reports of SERIES (ReadMembersOf), one
+// per report, or none at all.
+History MakeHistory(Series series, const std::vector<std::optional<MemberLists>>& members = {});
 
-// ROSTERS: one per report of SERIES, or none at all.
-History MakeHistory(Series series, const std::vector<Rosters>& rosters = {});
-
-// The members of the newest report's groups (ROSTERS.back()) not monitored
-// in it that were monitored in an earlier report, each since the first
-// report after the last one that saw it monitored. A member is followed
-// back only as long as its group lists it: one that joined unmonitored has
-// not gone silent.
-std::vector<SilentGroup> FindSilent(const std::vector<Rosters>& rosters);
+// The groups of the newest report's members file (the last of SERIES, one
+// per report, null where a report has none) with members that went silent
+// (CompareMembers): the deployment's users and entities first, then the
+// populations by category and name.
+std::vector<SilentGroup> FindSilent(const std::vector<const MemberLists*>& series);
 
 // The history as one self-contained HTML page: inline CSS and SVG, no
 // script, nothing fetched. Every text from the reports is escaped.

@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 #include <kainjow/mustache.hpp>
 
+#include "document/volume.h"
 #include "view/format.h"
 #include "view/history.h"
 #include "view/logs_page.h"
@@ -60,13 +61,12 @@ Kind Shares() {
 
 // Bytes in the unit of the axis' top, so the ticks read "20 MB".
 Kind Bytes(const Scale& s) {
-  static constexpr std::pair<const char*, double> kUnits[] = {
-      {"PB", 1e15}, {"TB", 1e12}, {"GB", 1e9}, {"MB", 1e6}, {"kB", 1e3}, {"B", 1}};
-  auto unit = std::find_if(std::begin(kUnits), std::end(kUnits),
-                           [&](const auto& u) { return s.Top >= u.second; });
-  if (unit == std::end(kUnits)) unit = std::end(kUnits) - 1;
-  const std::string name = unit->first;
-  const double per = unit->second;
+  // The largest unit the top reaches; bytes below one byte.
+  const document::VolumeUnit* unit = document::kVolumeUnits[0];
+  for (const document::VolumeUnit* u : document::kVolumeUnits)
+    if (s.Top >= u->Bytes) unit = u;
+  const std::string name(unit->Name);
+  const double per = unit->Bytes;
   return {[=](double v) { return BytesIn(v, name, false); },
           [=](double v) { return fmt::format("{:g} {}", v / per, name); }};
 }
@@ -333,7 +333,8 @@ void LeftOutData(const History& h, data& page) {
 constexpr size_t kSilentShown = 200;
 
 std::string GroupName(const SilentGroup& g) {
-  return g.Name.empty() ? fmt::format("The deployment's {}", g.Type) : g.Name;
+  if (g.Deployment) return fmt::format("The deployment's {}", g.Type);
+  return g.Name.empty() ? "(no name)" : g.Name;
 }
 
 data Silent(const History& h) {

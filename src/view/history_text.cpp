@@ -10,6 +10,7 @@
 #include "view/format.h"
 #include "view/history.h"
 #include "view/logs.h"
+#include "view/texts.h"
 
 namespace view {
 
@@ -122,8 +123,8 @@ std::string LeftOutLine(const History& h) {
 // were not monitored, at most kSilentNames of them, wrapped within the line
 // width.
 void SilentLines(std::string& out, const History& h, const SilentGroup& g) {
-  const std::string group = g.Name.empty() ? fmt::format("the deployment's {}", g.Type)
-                                           : fmt::format("{} ({})", Clean(g.Name), Clean(g.Type));
+  const std::string group = g.Deployment ? fmt::format("the deployment's {}", g.Type)
+                                         : Clean(PopulationLabel(g.Name, g.Type));
   out += fmt::format("  {}: {} went silent\n", Cut(group, kWidth - 20), g.Members.size());
   size_t shown = 0;
   for (size_t i = 0; i < g.Members.size() && shown < kSilentNames;) {

@@ -3,12 +3,10 @@
 #include "view/logs.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <tuple>
 
 #include <fmt/format.h>
 
-#include "view/fix.h"
 #include "view/format.h"
 #include "view/strip.h"
 
@@ -29,22 +27,12 @@ std::string Some(const std::vector<std::string>& names) {
 
 }  // namespace
 
-errs::Expected<std::optional<document::RunRecord>, std::string> ReadRunRecordBeside(
-    const std::string& reportPath) {
-  const std::string path = document::RunRecordFileName(reportPath);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::optional<document::RunRecord>{};
-  auto record = document::ReadRunRecord(path);
-  if (!record) return errs::Fail(record.error());
-  return std::optional<document::RunRecord>(std::move(*record));
-}
-
 LogSources AssessBeside(const std::vector<std::string>& reportPaths) {
   LogSources logs;
   std::vector<document::RunRecord> records;
   bool lastHasOne = false;
   for (size_t i = 0; i < reportPaths.size(); ++i) {
-    auto record = ReadRunRecordBeside(reportPaths[i]);
+    auto record = document::ReadRunRecordBeside(reportPaths[i]);
     if (!record) {
       logs.Unread.push_back(record.error());
       continue;

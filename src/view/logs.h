@@ -16,14 +16,6 @@
 
 namespace view {
 
-// The run record beside the report at `reportPath`
-// (document::RunRecordFileName); none when there is no such file, which is
-// no error (reports older than run records have none). A file that cannot
-// be read, does not parse or is of a newer schema is refused with its
-// reading error, which names the file.
-errs::Expected<std::optional<document::RunRecord>, std::string> ReadRunRecordBeside(
-    const std::string& reportPath);
-
 struct LogSources {
   // The records judged; none when the report shown has no run record that
   // could be read: its log sources are not evaluated.

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "view/fix.h"
 #include "view/format.h"
 #include "view/strip.h"
+#include "view/texts.h"
 
 namespace view {
 

@@ -13,11 +13,13 @@
 #include <fmt/core.h>
 #include <kainjow/mustache.hpp>
 
+#include "view/fix.h"
 #include "view/format.h"
 #include "view/logs_page.h"
+#include "view/outputs.h"
 #include "view/page_template.h"
 #include "view/render.h"
-#include "view/view.h"
+#include "view/texts.h"
 
 namespace view {
 
@@ -78,20 +80,14 @@ void SetChange(data& row, int64_t before, int64_t after, const Trend* t) {
   row.set("moved", before != after);
 }
 
-const FigureChange* FindFigure(const Trend* t, std::string_view key) {
-  return t ? view::FindFigure(*t, key) : nullptr;
-}
-
-int64_t FigureValue(const document::Stats& s, std::string_view key) {
-  for (const auto& f : view::Figures(s))
-    if (f.Key == key) return f.Value;
-  return 0;
+const FigureChange* FindFigure(const Trend* t, int64_t document::Stats::*figure) {
+  return t ? view::FindFigure(*t, figure) : nullptr;
 }
 
 data VolumeCard(const Report& r, const Trend* t) {
   const document::VolumeDisplay& v = r.Stats.TotalVolume;
   data card;
-  card.set("label", FigureLabel("totalVolume"));
+  card.set("label", kVolumeLabel);
   card.set("value", Decimal(v.Value));
   card.set("hasUnit", true);
   card.set("unit", v.Unit);
@@ -110,25 +106,27 @@ data VolumeCard(const Report& r, const Trend* t) {
   return card;
 }
 
-// Activity on top, then who and what is watched: two rows of four on a slide.
+data FigureCard(const Report& r, const Trend* t, const Figure& figure) {
+  data card;
+  card.set("label", figure.Label);
+  card.set("value", Thousands(r.Stats.*figure.Value));
+  card.set("hasUnit", false);
+  card.set("perDay", false);
+  const FigureChange* f = FindFigure(t, figure.Value);
+  card.set("hasChange", f != nullptr);
+  if (f) SetChange(card, f->Before, f->After, t);
+  return card;
+}
+
+// Activity on top (with the volume), then who and what is watched: two rows
+// of four on a slide.
 data Figures(const Report& r, const Trend* t) {
   std::vector<data> cards;
-  for (const char* key : {"totalEvents", "timelineCount", "notables", "", "totalUsers",
-                          "monitoredUsers", "totalEntities", "monitoredEntities"}) {
-    if (*key == '\0') {
-      cards.push_back(VolumeCard(r, t));
-      continue;
-    }
-    data card;
-    card.set("label", FigureLabel(key));
-    card.set("value", Thousands(FigureValue(r.Stats, key)));
-    card.set("hasUnit", false);
-    card.set("perDay", false);
-    const FigureChange* f = FindFigure(t, key);
-    card.set("hasChange", f != nullptr);
-    if (f) SetChange(card, f->Before, f->After, t);
-    cards.push_back(card);
-  }
+  for (const Figure& f : kFigures)
+    if (f.Activity) cards.push_back(FigureCard(r, t, f));
+  cards.push_back(VolumeCard(r, t));
+  for (const Figure& f : kFigures)
+    if (!f.Activity) cards.push_back(FigureCard(r, t, f));
   return List(cards);
 }
 
@@ -180,9 +178,12 @@ std::string FileName(const MemberLists& lists) {
 data Who(const Group& g, const Trend* t, const Extras& x) {
   if (!g.Now || (g.NotMonitored == 0 && g.Change.CameBack.empty())) return data(false);
   const std::string file = FileName(*x.Members);
-  const std::set<std::string_view> silent(g.Change.WentSilent.begin(), g.Change.WentSilent.end());
+  std::set<std::string_view> silent;
   std::vector<std::pair<std::string, bool>> names;
-  for (const std::string& n : g.Change.WentSilent) names.emplace_back(n, true);
+  for (const WentSilent& w : g.Change.WentSilent) {
+    silent.insert(w.Member);
+    names.emplace_back(w.Member, true);
+  }
   for (const Member& m : g.Now->Members)
     if (!m.Monitored && !silent.contains(m.Name)) names.emplace_back(m.Name, false);
   data who = Names(names, size_t(g.NotMonitored), file, "silent");
@@ -256,7 +257,7 @@ void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vecto
     if (went.empty() && back.empty()) continue;
     const std::string file = FileName(*x.Members);
     std::vector<std::pair<std::string, bool>> names, backNames;
-    for (const std::string& n : went) names.emplace_back(n, true);
+    for (const WentSilent& w : went) names.emplace_back(w.Member, true);
     for (const std::string& n : back) backNames.emplace_back(n, false);
     data group = Names(names, names.size(), file, "silent");
     group.set("label", g.Label);
@@ -282,9 +283,6 @@ void FixFirst(const Report& r, const Trend* t, const Extras& x, const std::vecto
 }
 
 void UseCases(const Report& r, const Trend* t, data& page) {
-  std::map<std::string, const CoverageChange*> changes;
-  if (t)
-    for (const auto& c : t->UseCases) changes.emplace(c.ID, &c);
   std::vector<data> rows;
   size_t full = 0, none = 0;
   for (const document::RiskStat* u : WeakestFirst(r)) {
@@ -307,14 +305,14 @@ void UseCases(const Report& r, const Trend* t, data& page) {
     }
     row.set("activities", List(acts));
     if (t) {
-      auto it = changes.find(u->ID);
-      if (it == changes.end()) {
+      const CoverageChange* c = t->UseCase(u->ID);
+      if (!c) {
         row.set("change", "new");
         row.set("dir", "new");
       } else {
-        const std::string pts = Points(it->second->Before, it->second->After);
+        const std::string pts = Points(c->Before, c->After);
         row.set("change", pts == "0 pts" ? "unchanged" : pts);
-        row.set("dir", CoverageDirection(it->second->Before, it->second->After, t));
+        row.set("dir", CoverageDirection(c->Before, c->After, t));
       }
     }
     rows.push_back(row);
@@ -471,12 +469,12 @@ data TrendData(const Report& r, const Trend& t, const Extras& x) {
 
   std::vector<data> rows;
   for (const auto& f : t.Figures) {
-    data row("label", FigureLabel(f.Key));
+    data row("label", f.Of->Label);
     SetChange(row, f.Before, f.After, &t);
     rows.push_back(row);
   }
   const std::string& unit = r.Stats.TotalVolume.Unit;
-  data vol("label", FigureLabel("totalVolume"));
+  data vol("label", kVolumeLabel);
   const Direction vd = DirectionOf(t.VolumeBytesBefore, t.VolumeBytesAfter);
   vol.set("before", BytesIn(t.VolumeBytesBefore, unit, false));
   vol.set("after", BytesIn(t.VolumeBytesAfter, unit, false));
@@ -563,11 +561,12 @@ std::string Page(const Report& r, const Trend* t, const Extras& x) {
   const std::vector<Group> groups = Groups(r, t, x);
   page.set("figures", Figures(r, t));
   const document::Stats& s = r.Stats;
-  data users = Share("Users monitored", s.MonitoredUsers, s.TotalUsers, FindFigure(t, "monitoredUsers"),
-                     FindFigure(t, "totalUsers"));
+  data users = Share("Users monitored", s.MonitoredUsers, s.TotalUsers,
+                     FindFigure(t, &document::Stats::MonitoredUsers), FindFigure(t, &document::Stats::TotalUsers));
   users.set("who", Who(groups[0], t, x));
   data entities = Share("Entities monitored", s.MonitoredAssets, s.TotalAssets,
-                        FindFigure(t, "monitoredEntities"), FindFigure(t, "totalEntities"));
+                        FindFigure(t, &document::Stats::MonitoredAssets),
+                        FindFigure(t, &document::Stats::TotalAssets));
   entities.set("who", Who(groups[1], t, x));
   page.set("shares", List({users, entities}));
   FixFirst(r, t, x, groups, page);

@@ -7,9 +7,11 @@
 
 #include <fmt/core.h>
 
+#include "view/fix.h"
 #include "view/format.h"
 #include "view/logs.h"
-#include "view/view.h"
+#include "view/outputs.h"
+#include "view/texts.h"
 
 namespace view {
 
@@ -19,9 +21,11 @@ std::string Change(int64_t before, int64_t after) {
   return before == after ? "unchanged" : SignedThousands(Difference(after, before));
 }
 
-const FigureChange& ChangeOf(const Trend& t, const char* key) {
+using StatsCount = int64_t document::Stats::*;
+
+const FigureChange& ChangeOf(const Trend& t, StatsCount figure) {
   static const FigureChange none;
-  const FigureChange* f = FindFigure(t, key);
+  const FigureChange* f = FindFigure(t, figure);
   return f ? *f : none;
 }
 
@@ -88,7 +92,7 @@ void MemberLine(std::string& out, const Group& g, const Trend* t) {
   if (t && !silent.empty()) {
     std::string names;
     for (size_t i = 0; i < silent.size() && i < kSilentNames; ++i)
-      names += (i ? ", " : "") + Clean(silent[i]);
+      names += (i ? ", " : "") + Clean(silent[i].Member);
     if (silent.size() > kSilentNames) names += fmt::format(" and {} more", Thousands(int64_t(silent.size() - kSilentNames)));
     line += fmt::format("; {} went silent since {}: {}", Thousands(int64_t(silent.size())), Clean(EarlierWindow(*t)), names);
   }
@@ -118,29 +122,29 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
     out += fmt::format("WARNING: members file not read, taken as missing: {}\n", Clean(unread));
   FixFirstLines(out, r, t, x);
   out += LogSourcesText(x.Logs);
-  const auto change = [&](const char* key) -> std::string {
+  const auto change = [&](StatsCount figure) -> std::string {
     if (!t) return "";
-    const FigureChange& f = ChangeOf(*t, key);
+    const FigureChange& f = ChangeOf(*t, figure);
     return Change(f.Before, f.After);
   };
-  const auto withMonitored = [&](const char* total, const char* monitored) -> std::string {
+  const auto withMonitored = [&](StatsCount total, StatsCount monitored) -> std::string {
     if (!t) return "";
     const FigureChange& all = ChangeOf(*t, total);
     const FigureChange& m = ChangeOf(*t, monitored);
     if (all.Before == all.After && m.Before == m.After) return "unchanged";
     return fmt::format("{}, monitored {}", change(total), Change(m.Before, m.After));
   };
-  Line(out, "events", Thousands(s.TotalEvents), change("totalEvents"));
+  Line(out, "events", Thousands(s.TotalEvents), change(&document::Stats::TotalEvents));
   Line(out, "users", fmt::format("{} ({} monitored)", Thousands(s.TotalUsers), Thousands(s.MonitoredUsers)),
-       withMonitored("totalUsers", "monitoredUsers"));
+       withMonitored(&document::Stats::TotalUsers, &document::Stats::MonitoredUsers));
   MemberLine(out, groups[0], t);
   Line(out, "entities",
        fmt::format("{} ({} monitored)", Thousands(s.TotalAssets), Thousands(s.MonitoredAssets)),
-       withMonitored("totalEntities", "monitoredEntities"));
+       withMonitored(&document::Stats::TotalAssets, &document::Stats::MonitoredAssets));
   MemberLine(out, groups[1], t);
   Line(out, "timeline", fmt::format("{} sessions and asset sequences", Thousands(s.TimelineCount)),
-       change("timelineCount"));
-  Line(out, "notables", Thousands(s.Notables), change("notables"));
+       change(&document::Stats::TimelineCount));
+  Line(out, "notables", Thousands(s.Notables), change(&document::Stats::Notables));
   std::string volumeChange;
   if (t)
     volumeChange = t->VolumeBytesBefore == t->VolumeBytesAfter
@@ -150,25 +154,19 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
   if (const std::string perDay = VolumePerDay(s.TotalVolume, WindowDays(r.Metadata)); !perDay.empty())
     out += fmt::format("  {:<18}{}\n", "", Clean(perDay));
 
-  std::map<std::string, const CoverageChange*> coverage;
-  if (t)
-    for (const auto& c : t->UseCases) coverage.emplace(c.ID, &c);
   out += fmt::format("  {:<18}{}, coverage, weakest first:\n", "use cases", r.RiskStatistics.size());
   for (const document::RiskStat* u : WeakestFirst(r)) {
     std::string line = fmt::format("    {:<28} {:>4}  {}", Clean(u->Display.empty() ? u->ID : u->Display),
                                    Percent(u->Coverage), CountOf(u->Count, "notable", "notables"));
     if (t) {
-      auto it = coverage.find(u->ID);
-      const std::string moved = it == coverage.end() ? "new" : Points(it->second->Before, it->second->After);
+      const CoverageChange* c = t->UseCase(u->ID);
+      const std::string moved = c ? Points(c->Before, c->After) : "new";
       line = fmt::format("{:<50}  {}", line, moved == "0 pts" ? "unchanged" : moved);
     }
     out += line + "\n";
   }
   if (t) NewAndGone(out, "use cases", {}, t->GoneUseCases);
 
-  std::map<std::string, const PopulationChange*> populations;
-  if (t)
-    for (const auto& p : t->Populations) populations.emplace(p.Type + '\0' + p.Name, &p);
   std::vector<size_t> order(r.PopulationsOfInterest.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -184,27 +182,24 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
     if (IsGap(p)) line += " [none monitored]";
     out += line + "\n";
     if (t) {
-      auto it = populations.find(p.Type + '\0' + p.Name);
-      const std::string moves = it == populations.end() ? "new" : PopulationMoves(*it->second);
+      const PopulationChange* change = t->Population(p.Type, p.Name);
+      const std::string moves = change ? PopulationMoves(*change) : "new";
       if (moves != "unchanged") out += "      since the earlier report: " + moves + "\n";
     }
     MemberLine(out, groups[2 + i], t);
   }
   if (t) NewAndGone(out, "populations", {}, t->GonePopulations);
 
-  std::map<std::string, const CountChange*> apps;
-  if (t)
-    for (const auto& a : t->Applications) apps.emplace(a.Key, &a);
   std::string list;
   for (const auto& a : r.ApplicationUserCounts) {
     if (!list.empty()) list += ", ";
     list += fmt::format("{} {}", Clean(a.Name), Thousands(a.Count));
     if (!t) continue;
-    auto it = apps.find(a.Name);
-    if (it == apps.end())
+    const CountChange* change = t->Application(a.Name);
+    if (!change)
       list += " (new)";
-    else if (it->second->Before != it->second->After)
-      list += " (" + SignedThousands(Difference(a.Count, it->second->Before)) + ")";
+    else if (change->Before != change->After)
+      list += " (" + SignedThousands(Difference(a.Count, change->Before)) + ")";
   }
   out += fmt::format("  {:<18}{}\n", "applications", list.empty() ? "none" : list);
   if (t) NewAndGone(out, "applications", {}, t->GoneApplications);

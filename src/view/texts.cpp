@@ -1,27 +1,14 @@
-// Texts the page and the summary share.
+// Texts the page, the summary, the fix-first list and the history share.
 #include <algorithm>
 #include <tuple>
 
 #include <fmt/core.h>
 
-#include "view/view.h"
+#include "view/format.h"
+
+#include "view/texts.h"
 
 namespace view {
-
-const char* FigureLabel(const std::string& key) {
-  static constexpr std::pair<const char*, const char*> kLabels[] = {
-      {"totalEvents", "Events"},
-      {"totalUsers", "Users"},
-      {"monitoredUsers", "Monitored users"},
-      {"timelineCount", "Sessions and asset sequences"},
-      {"notables", "Notables"},
-      {"totalEntities", "Entities"},
-      {"monitoredEntities", "Monitored entities"},
-      {"totalVolume", "Raw log volume"}};
-  for (const auto& [k, label] : kLabels)
-    if (key == k) return label;
-  return "";
-}
 
 std::string ComparedText(const Trend& t, const Report& now) {
   std::string text = fmt::format("Compared with the report for {} – {}.", t.EarlierFrom, t.EarlierTo);
@@ -73,6 +60,14 @@ std::vector<const document::RiskStat*> WeakestFirst(const Report& report) {
     return NameBefore(a->Display, b->Display);
   });
   return sorted;
+}
+
+std::string EarlierWindow(const Trend& trend) {
+  return fmt::format("{} – {}", trend.EarlierFrom, trend.EarlierTo);
+}
+
+std::string PopulationLabel(const std::string& name, const std::string& type) {
+  return fmt::format("{} ({})", name.empty() ? "(no name)" : name, type);
 }
 
 }  // namespace view

@@ -1,11 +1,10 @@
 // Matching the rows of two reports and the relation of their windows.
-#include <chrono>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string_view>
 #include <utility>
 
+#include "document/dates.h"
 #include "view/trend.h"
 
 namespace view {
@@ -56,50 +55,43 @@ std::vector<std::string> ObservedOnlyIn(const document::RiskStat& now, const doc
 }
 
 WindowRelation Relation(const document::Metadata& now, const document::Metadata& earlier) {
-  int64_t nf, nt, ef, et;
-  if (!ReportDay(now.TimeRange[0], nf) || !ReportDay(now.TimeRange[1], nt) ||
-      !ReportDay(earlier.TimeRange[0], ef) || !ReportDay(earlier.TimeRange[1], et))
-    return WindowRelation::Unknown;
+  const auto nowFrom = document::ParseReportDate(now.TimeRange[0]),
+             nowTo = document::ParseReportDate(now.TimeRange[1]),
+             earlierFrom = document::ParseReportDate(earlier.TimeRange[0]),
+             earlierTo = document::ParseReportDate(earlier.TimeRange[1]);
+  if (!nowFrom || !nowTo || !earlierFrom || !earlierTo) return WindowRelation::Unknown;
+  const int32_t nf = nowFrom->Days, nt = nowTo->Days, ef = earlierFrom->Days, et = earlierTo->Days;
   if (ef == nf && et == nt) return WindowRelation::Same;
   if (ef > nf) return WindowRelation::After;
   if (et <= nf) return WindowRelation::Before;
   return WindowRelation::Overlapping;
 }
 
+// A population is its name within its kind: "Admins" may be users and entities.
+std::string PopulationKey(const std::string& type, const std::string& name) { return type + '\0' + name; }
+
+template <class T>
+const T* At(const std::vector<T>& rows, const std::map<std::string, size_t>& index, const std::string& key) {
+  auto it = index.find(key);
+  return it == index.end() ? nullptr : &rows[it->second];
+}
+
 }  // namespace
 
-std::vector<Figure> Figures(const document::Stats& s) {
-  return {{"totalEvents", s.TotalEvents},     {"totalUsers", s.TotalUsers},
-          {"monitoredUsers", s.MonitoredUsers}, {"timelineCount", s.TimelineCount},
-          {"notables", s.Notables},           {"totalEntities", s.TotalAssets},
-          {"monitoredEntities", s.MonitoredAssets}};
+const CoverageChange* Trend::UseCase(const std::string& id) const { return At(UseCases, UseCaseAt, id); }
+
+const PopulationChange* Trend::Population(const std::string& type, const std::string& name) const {
+  return At(Populations, PopulationAt, PopulationKey(type, name));
 }
 
-const FigureChange* FindFigure(const Trend& trend, std::string_view key) {
+const CountChange* Trend::Application(const std::string& name) const {
+  return At(Applications, ApplicationAt, name);
+}
+
+const FigureChange* FindFigure(const Trend& trend, int64_t document::Stats::*figure) {
   for (const auto& f : trend.Figures)
-    if (f.Key == key) return &f;
+    if (f.Of->Value == figure) return &f;
   return nullptr;
-}
-
-bool ReportDay(const std::string& date, int64_t& day) {
-  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  char month[4] = {};
-  unsigned d = 0;
-  int y = 0;
-  int used = 0;
-  if (std::sscanf(date.c_str(), "%3[A-Za-z] %2u, %4d%n", month, &d, &y, &used) != 3 ||
-      size_t(used) != date.size())
-    return false;
-  for (unsigned m = 0; m < 12; ++m) {
-    if (kMonths[m] != month) continue;
-    const std::chrono::year_month_day ymd{std::chrono::year(y), std::chrono::month(m + 1),
-                                          std::chrono::day(d)};
-    if (!ymd.ok()) return false;
-    day = std::chrono::sys_days(ymd).time_since_epoch().count();
-    return true;
-  }
-  return false;
 }
 
 Trend Compare(const Report& now, const Report& earlier) {
@@ -109,27 +101,25 @@ Trend Compare(const Report& now, const Report& earlier) {
   t.EarlierCustomer = earlier.Metadata.CustomerName;
   t.SameCustomer = earlier.Metadata.CustomerName == now.Metadata.CustomerName;
   t.Window = Relation(now.Metadata, earlier.Metadata);
-  const auto before = Figures(earlier.Stats);
-  const auto after = Figures(now.Stats);
-  for (size_t i = 0; i < after.size(); ++i)
-    t.Figures.push_back({after[i].Key, before[i].Value, after[i].Value});
-  t.VolumeBytesBefore = VolumeBytes(earlier.Stats.TotalVolume);
-  t.VolumeBytesAfter = VolumeBytes(now.Stats.TotalVolume);
+  for (const Figure& f : kFigures) t.Figures.push_back({&f, earlier.Stats.*f.Value, now.Stats.*f.Value});
+  t.VolumeBytesBefore = document::VolumeBytes(earlier.Stats.TotalVolume);
+  t.VolumeBytesAfter = document::VolumeBytes(now.Stats.TotalVolume);
 
   Match(
       now.RiskStatistics, earlier.RiskStatistics, [](const document::RiskStat& r) { return r.ID; },
       [&](const document::RiskStat& n, const document::RiskStat& b) {
+        t.UseCaseAt.emplace(n.ID, t.UseCases.size());
         t.UseCases.push_back({n.ID, n.Display, b.Coverage, n.Coverage, b.Count, n.Count,
                               ObservedOnlyIn(n, b), ObservedOnlyIn(b, n)});
       },
       [](const document::RiskStat& r) { return Row{r.ID, r.Display, ""}; }, t.NewUseCases,
       t.GoneUseCases);
 
-  // A population is its name within its kind: "Admins" may be users and entities.
   Match(
       now.PopulationsOfInterest, earlier.PopulationsOfInterest,
-      [](const document::PopulationOfInterest& p) { return p.Type + '\0' + p.Name; },
+      [](const document::PopulationOfInterest& p) { return PopulationKey(p.Type, p.Name); },
       [&](const document::PopulationOfInterest& n, const document::PopulationOfInterest& b) {
+        t.PopulationAt.emplace(PopulationKey(n.Type, n.Name), t.Populations.size());
         t.Populations.push_back({n.Type, n.Name, b, n});
       },
       [](const document::PopulationOfInterest& p) { return Row{p.Name, p.Name, p.Type}; }, t.NewPopulations,
@@ -138,6 +128,7 @@ Trend Compare(const Report& now, const Report& earlier) {
   Match(
       now.ApplicationUserCounts, earlier.ApplicationUserCounts, [](const document::AppUsers& a) { return a.Name; },
       [&](const document::AppUsers& n, const document::AppUsers& b) {
+        t.ApplicationAt.emplace(n.Name, t.Applications.size());
         t.Applications.push_back({n.Name, n.Name, b.Count, n.Count});
       },
       [](const document::AppUsers& a) { return Row{a.Name, a.Name, ""}; }, t.NewApplications,

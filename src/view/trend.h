@@ -1,22 +1,25 @@
 // What changed between an earlier report and this one. Rows are matched by
-// what names them: use cases and activities by "id", populations by "name"
-// and "popType", applications by name. Reports of different deployments or
-// overlapping windows are compared all the same; `Window` and
-// `SameCustomer` say what was compared.
+// what names them: use cases and activities by their id, populations by
+// their name within their category, applications by name. Reports of
+// different deployments or overlapping windows are compared all the same;
+// `Window` and `SameCustomer` say what was compared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "view/figures.h"
 #include "view/report.h"
 
 namespace view {
 
 // One integer figure before and after.
 struct FigureChange {
-  std::string Key;  // "totalEvents", ...
+  const Figure* Of = nullptr;  // its row of kFigures
   int64_t Before = 0;
   int64_t After = 0;
 };
@@ -69,7 +72,7 @@ struct Trend {
   bool SameCustomer = true;
   WindowRelation Window = WindowRelation::Unknown;
 
-  std::vector<FigureChange> Figures;  // the seven integer figures, in report order
+  std::vector<FigureChange> Figures;  // one per row of kFigures, in its order
   double VolumeBytesBefore = 0;
   double VolumeBytesAfter = 0;
 
@@ -81,21 +84,20 @@ struct Trend {
   std::vector<Row> NewApplications, GoneApplications;
   std::vector<CountChange> Activities;
   std::vector<Row> NewActivities, GoneActivities;
+
+  // The change of this report's use case, population or application of
+  // that key; null for one the earlier report does not list.
+  const CoverageChange* UseCase(const std::string& id) const;
+  const PopulationChange* Population(const std::string& type, const std::string& name) const;
+  const CountChange* Application(const std::string& name) const;
+
+  // Where each of those lies in its list, by its key.
+  std::map<std::string, size_t> UseCaseAt, PopulationAt, ApplicationAt;
 };
 
 Trend Compare(const Report& now, const Report& earlier);
 
-// The seven integer figures by their report keys, in report order.
-struct Figure {
-  const char* Key;
-  int64_t Value;
-};
-std::vector<Figure> Figures(const document::Stats& stats);
-
-// The change of the figure with this report key, or null.
-const FigureChange* FindFigure(const Trend& trend, std::string_view key);
-
-// Days since 1970-01-01 of a report date ("Mar 05, 2024"), or false.
-bool ReportDay(const std::string& date, int64_t& day);
+// The change of that figure, or null.
+const FigureChange* FindFigure(const Trend& trend, int64_t document::Stats::*figure);
 
 }  // namespace view

@@ -1,51 +1,60 @@
-// brevant-view's two outputs: the page and the terminal summary of a report,
-// each with the change since an earlier report when one is given.
+// brevant-view as its command line uses it: which reports to show, and how,
+// made into one text (a page, a summary, the fix-first list as JSON Lines,
+// or the history of a folder's reports), and that text written to a file
+// through a temporary one. Everything between the arguments and the output
+// is here: choosing the reports (a folder by view/folder.h's rule), reading
+// their members files and run records, comparing them and rendering.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "view/fix.h"
-#include "view/report.h"
-#include "view/trend.h"
+#include "errs/expected.h"
 
 namespace view {
 
-// One self-contained HTML page: inline CSS and SVG, no script, nothing
-// fetched. Every text from the report and the members files is escaped. It
-// opens with what to fix first; with a members file it names the members
-// who are not monitored (in <details>, up to 200 a group), and with the
-// earlier report's too, those who went silent and came back.
-std::string Page(const Report& report, const Trend* trend, const Extras& extras = {});
+enum class Output {
+  Page,         // the report's page
+  Summary,      // its terminal summary
+  FixJson,      // what to fix first, as JSON Lines
+  HistoryPage,  // the reports over time, on one page
+  HistoryText,  // the same in a few terminal lines per figure
+};
 
-// The terminal summary, every line within 100 columns: what to fix first,
-// then the figures; with the members files, each group's members not
-// monitored and up to 10 names of those who went silent.
-std::string Summary(const Report& report, const Trend* trend, const Extras& extras = {});
+struct Request {
+  Output What = Output::Page;
+  // REPORT and, when given, EARLIER; or one FOLDER (its newest report and
+  // the one before it). For a history, report files and folders.
+  std::vector<std::string> Paths;
+  // REPORT's members file, in place of the one beside it.
+  std::optional<std::string> Members;
+  // Percent monitored below which a population is to fix.
+  double Threshold = 80;
+};
 
-// The general figures' names on the page and in the summary, by report key.
-const char* FigureLabel(const std::string& key);
+// The text the request asks for. `note` is handed each line that belongs
+// on standard error while the run goes on: the files a folder leaves out,
+// the run records taken as missing, the members files a history leaves
+// out. Fails with one line: a file that cannot be read or is not a report,
+// a members file that does not match its report, a folder with no report.
+errs::Expected<std::string, std::string> Make(const Request& request,
+                                              const std::function<void(const std::string&)>& note);
 
-// "Compared with the report for Feb 04, 2024 – Mar 05, 2024." and, when the
-// customers differ, whose it was.
-std::string ComparedText(const Trend& trend, const Report& now);
+// A line as brevant-view writes it on standard error. It names files and
+// quotes what they hold (a population's name, the text a parser stopped
+// at), which anyone who can write to the folder shapes: what is unsafe in it
+// is shown, as in --text, not obeyed.
+std::string StandardErrorLine(const std::string& text);
 
-// What the relation of the two windows means for the figures ("" when the
-// earlier window simply comes before this one).
-std::string RelationText(const Trend& trend);
-
-// Names in reading order: letter case aside ("branch offices" between
-// "Admins" and "Contractors"), then as written.
-bool NameBefore(const std::string& a, const std::string& b);
-
-// Use cases in the order the page and summary give them: weakest coverage
-// first, then by name.
-std::vector<const document::RiskStat*> WeakestFirst(const Report& report);
-
-// How many of a use case's activities were observed.
-size_t Observed(const document::RiskStat& r);
-// A use case with no observed activity; a population with members but none
-// monitored (its row is marked).
-bool IsGap(const document::RiskStat& r);
-bool IsGap(const document::PopulationOfInterest& p);
+// TEXT over PATH through a temporary file beside it (document's atomic
+// write), so that a reader sees the old file or the new one, never a part.
+// The file's mode is 0666 less the process's file-creation mask (0640 under
+// the service's UMask=0027). On failure PATH is left as it was and the
+// error names PATH: "out/report.html: cannot write: No space left on
+// device".
+errs::Expected<void, std::string> WriteAtomically(const std::string& path, std::string_view text);
 
 }  // namespace view

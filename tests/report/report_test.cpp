@@ -1,4 +1,6 @@
-#include "report/json.h"
+#include "document/file_io.h"
+#include "document/json_text.h"
+#include "document/report_json.h"
 #include "report/report.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ struct Fixture {
 
 TEST(Report, EmptyRunHasTheFullShape) {
   Fixture f;
-  auto text = Encode(Generate(f.In(), f.log));
+  auto text = document::EncodeReport(Generate(f.In(), f.log));
   ASSERT_TRUE(text);
   EXPECT_EQ(*text,
             "{\n"
@@ -126,13 +128,13 @@ TEST(Report, FilledRunInKeyOrder) {
   // The volume's unit and scale are the estimate's own business.
   stages::volume::VolumeDisplay volume = stages::volume::GetVolumeDisplay(f.volume.Volume, f.log);
 
-  auto text = Encode(Generate(f.In(), f.log));
+  auto text = document::EncodeReport(Generate(f.In(), f.log));
   ASSERT_TRUE(text);
   EXPECT_EQ(*text,
             "{\n\"generalStatistics\": {\n\"totalEvents\": 120,\n\"totalUsers\": 3,\n"
             "\"monitoredUsers\": 1,\n\"timelineCount\": 9,\n\"notables\": 4,\n"
             "\"totalEntities\": 2,\n\"monitoredEntities\": 1,\n\"totalVolume\": {\n"
-            "\"unit\": \"" + volume.Unit + "\",\n\"value\": " + *json::FormatFloat(volume.Value) + "\n}\n},\n"
+            "\"unit\": \"" + volume.Unit + "\",\n\"value\": " + *document::json::FormatFloat(volume.Value) + "\n}\n},\n"
             "\"metadata\": {\n\"timeRange\": [\n\"Feb 04, 2024\",\n\"Mar 05, 2024\"\n],\n"
             "\"customerName\": \"Acme \\u0026 Sons \\u003cEU\\u003e\"\n},\n"
             "\"populationsOfInterest\": [\n{\n\"popType\": \"department\",\n\"name\": "
@@ -153,9 +155,9 @@ TEST(Report, FilledRunInKeyOrder) {
 TEST(Report, NotFiniteNumberFailsTheEncoding) {
   Fixture f;
   f.poi.PopulationsOfInterest["p"] = {"t", "n", 0, 0, 0, std::nan("")};
-  auto text = Encode(Generate(f.In(), f.log));
+  auto text = document::EncodeReport(Generate(f.In(), f.log));
   ASSERT_FALSE(text);
-  EXPECT_EQ(text.error().text, "unsupported value: NaN");
+  EXPECT_EQ(text.error(), "unsupported value: NaN");
 }
 
 TEST(Report, FileNameCarriesTheWindowAndFiveRandomHexDigits) {
@@ -177,34 +179,6 @@ TEST(Report, NewUUIDIsVersion4) {
     std::string id = NewUUID();
     EXPECT_TRUE(std::regex_match(id, form)) << id;
   }
-}
-
-TEST(Report, WriteFileReplacesWholeAndLeavesNothingElse) {
-  TempHome home;
-  fs::path path = home.path / "out.json";
-  mode_t old = umask(027);
-  ASSERT_TRUE(WriteFile(path, "first, longer text"));
-  ASSERT_TRUE(WriteFile(path, "second"));
-  umask(old);
-  EXPECT_EQ(ReadFile(path), "second");
-  struct stat st{};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(home.Files(), std::vector<fs::path>{path});
-}
-
-TEST(Report, WriteFileFailuresLeaveNoFile) {
-  TempHome home;
-  auto missing = WriteFile(home.path / "no-such-dir" / "out.json", "x");
-  ASSERT_FALSE(missing);
-  EXPECT_NE(missing.error().text.find("No such file or directory"), std::string::npos);
-
-  // The final name is taken by a directory: the rename fails, the temporary goes.
-  fs::create_directory(home.path / "taken.json");
-  auto taken = WriteFile(home.path / "taken.json", "x");
-  ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error().text.rfind("rename ", 0), 0u) << taken.error().text;
-  EXPECT_EQ(home.Files(), std::vector<fs::path>{home.path / "taken.json"});
 }
 
 TEST(Report, WriteStageWritesTheReportUnderHome) {
@@ -269,30 +243,6 @@ std::string MembersText(const Fixture& f) {
   std::string text;
   WriteMembers(f.users, f.assets, f.poi, [&text](std::string_view piece) { text += piece; });
   return text;
-}
-
-TEST(MembersFile, FieldsQuotedGuardedAndWellFormed) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"alice", "alice"},
-      {"", ""},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"line\nfeed", "\"line\nfeed\""},
-      {"cr\r", "\"cr\r\""},
-      {"=1+2", "'=1+2"},
-      {"+x", "'+x"},
-      {"-y", "'-y"},
-      {"@z", "'@z"},
-      {"\tt", "'\tt"},
-      {"\rr", "\"'\rr\""},
-      {"'q", "''q"},
-      {"=a,b", "\"'=a,b\""},
-      {"x=1", "x=1"},  // only a leading character is a formula start
-      {"bad\xff", "bad\xEF\xBF\xBD"},
-      {"\xC3", "\xEF\xBF\xBD"},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},
-  };
-  for (const auto& [text, field] : cases) EXPECT_EQ(CsvField(text), field) << text;
 }
 
 TEST(MembersFile, NameBesideTheReport) {
@@ -478,14 +428,14 @@ TEST(RunRecord, AssembledFromTheStages) {
 TEST(MembersFile, FullDeviceFailsTheWrite) {
   int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  FileOut out(fd, "/dev/full");
+  document::FileOut out(fd, "/dev/full");
   Fixture f;
   f.users.ActiveUsers.assign(20000, "a-rather-long-user-name");
   WriteMembers(f.users, f.assets, f.poi, [&out](std::string_view text) { out.Append(text); });
   auto flushed = out.Flush();
   ::close(fd);
   ASSERT_FALSE(flushed);
-  EXPECT_EQ(flushed.error().text, "write /dev/full: No space left on device");
+  EXPECT_EQ(flushed.error().Text(), "write /dev/full: No space left on device");
 }
 
 }  // namespace

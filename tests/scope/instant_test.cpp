@@ -56,9 +56,6 @@ TEST(Instant, DatesAreTakenInTheInstantsOwnZone) {
   ScopedTZ tz(kNewYork);
   EXPECT_EQ(ToDate({kMar5, false}), "20240305");
   EXPECT_EQ(ToDate({kMar5, true}), "20240304");
-  EXPECT_EQ(FormatReportDate({kMar5, false}), "Mar 05, 2024");
-  EXPECT_EQ(FormatReportDate({kMar5, true}), "Mar 04, 2024");
-  EXPECT_EQ(FormatReportDate({DaysFromCivil(1, 12, 9) * kMsPerDay, false}), "Dec 09, 0001");
   EXPECT_EQ(ToMS({-5, true}), -5);
 }
 

@@ -53,17 +53,17 @@ TEST(Home, FilesGoToTheHomeFoldersOwnerWhenRunAsRoot) {
   const std::string file = home + "/report.json";
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
-  EXPECT_TRUE(GiveTo(fd, file, owner));
-  EXPECT_TRUE(GiveTo(fd, file, std::nullopt));
+  EXPECT_TRUE(document::GiveTo(fd, file, owner));
+  EXPECT_TRUE(document::GiveTo(fd, file, std::nullopt));
   ::close(fd);
   struct stat st{};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(std::pair(st.st_uid, st.st_gid), std::pair(uid_t{4321}, gid_t{4322}));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // A descriptor that is no file: the system's reason, naming the file.
-  auto failed = GiveTo(-1, file, owner);
+  auto failed = document::GiveTo(-1, file, owner);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().text, "chown " + file + " to 4321:4322: Bad file descriptor");
+  EXPECT_EQ(failed.error().Text(), "chown " + file + " to 4321:4322: Bad file descriptor");
   std::filesystem::remove_all(home);
 }
 

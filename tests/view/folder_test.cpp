@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/dates.h"
 #include "reports.h"
 #include "support/temp_dir.h"
 #include "view/folder.h"
@@ -58,7 +59,7 @@ TEST_F(Folder, ReportsInOrderOfTheirWindows) {
   EXPECT_EQ(Order(*s), (std::vector<std::string>{"brevant-d.json", "brevant-b.json",
                                                  "brevant-a.json", "brevant-c.json"}));
   EXPECT_TRUE(s->Left.empty());
-  EXPECT_EQ(s->Reports.back().From, *view::DayNumber("Dec 01, 2026"));
+  EXPECT_EQ(s->Reports.back().From, document::ParseReportDate("Dec 01, 2026")->Days);
 }
 
 // What is left out, and why: only brevant-*.json files directly in the
@@ -146,13 +147,17 @@ TEST_F(Folder, NamedFilesAndRefusals) {
   }
 }
 
-TEST(ViewDayNumber, ReportDates) {
-  EXPECT_EQ(view::DayNumber("Jan 01, 1970"), 0);
-  EXPECT_EQ(view::DayNumber("Mar 05, 2024"), 19787);
-  EXPECT_EQ(view::DayNumber("Feb 29, 2024"), 19782);
-  for (const char* text : {"Feb 29, 2023", "Feb 30, 2024", "Mar 5, 2024", "mar 05, 2024",
-                           "Mar 05 2024", "Mar 05, 24", "Mar 00, 2024", "Mär 05, 2024", ""})
-    EXPECT_FALSE(view::DayNumber(text)) << text;
+// The folder rule dates a series by the dates as brevant writes them: a
+// one-digit day, which the comparison of two reports reads, leaves a report
+// out of a folder.
+TEST_F(Folder, DatesOnlyAsBrevantWritesThem) {
+  Report("brevant-a.json", "Nov 15, 2026", "Dec 15, 2026");
+  const std::string edited = Report("brevant-edited.json", "Nov 5, 2026", "Dec 5, 2026");
+  const auto s = view::Gather({root_.string()});
+  ASSERT_TRUE(s) << s.error();
+  EXPECT_EQ(Order(*s), (std::vector<std::string>{"brevant-a.json"}));
+  ASSERT_EQ(s->Left.size(), 1u);
+  EXPECT_EQ(s->Left[0].Detail, edited + ": not a report: metadata.timeRange[0]: not a date: \"Nov 5, 2026\"");
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class Year : public ::testing::Test {
     auto series = view::Gather({root_->string()});
     ASSERT_TRUE(series) << series.error();
     std::vector<std::string> unread;
-    const auto rosters = view::ReadRosters(*series, unread);
-    history_ = new view::History(view::MakeHistory(std::move(*series), rosters));
+    const auto members = view::ReadMembersOf(*series, unread);
+    history_ = new view::History(view::MakeHistory(std::move(*series), members));
     history_->MembersUnread = std::move(unread);
   }
   static void TearDownTestSuite() {
@@ -346,36 +346,36 @@ TEST(TextHistory, ControlCharactersAreShown) {
 // Members that went silent, from the members files of four reports (the
 // second has none): since the first report after the last one that saw
 // them monitored; one never monitored, or that joined unmonitored, has not
-// gone silent; a group the earlier report lacks ends the walk.
+// gone silent; a group the earlier report lacks ends the walk. A population
+// without a name is its own group, not the deployment's users.
 TEST(Silent, SinceTheLastReportThatSawThem) {
-  using R = view::Roster;
-  const std::vector<view::Rosters> rosters = {
-      std::vector<R>{{"users", "", {{"alice", true}, {"bob", true}, {"carol", false}}},
-                     {"entities", "", {{"db-01", true}}}},
-      std::nullopt,
-      std::vector<R>{{"users", "", {{"alice", false}, {"bob", true}, {"carol", false}, {"dave", false}}},
-                     {"entities", "", {{"db-01", true}}},
-                     {"users", "Finance", {{"bob", true}}}},
-      std::vector<R>{{"users", "Finance", {{"alice", false}, {"bob", false}}},
-                     {"entities", "crown <jewels>", {{"db-01", false}}},
-                     {"entities", "", {{"db-01", false}}},
-                     {"users", "", {{"alice", false}, {"bob", false}, {"carol", false}, {"dave", false},
-                                    {"erin", false}}}},
-  };
-  const auto groups = view::FindSilent(rosters);
+  using L = view::MemberLists;
+  L first, third, newest;
+  first.Users = {"", "users", {{"alice", true}, {"bob", true}, {"carol", false}}};
+  first.Entities = {"", "entities", {{"db-01", true}}};
+  third.Users = {"", "users", {{"alice", false}, {"bob", true}, {"carol", false}, {"dave", false}}};
+  third.Entities = {"", "entities", {{"db-01", true}}};
+  third.Populations = {{"Finance", "users", {{"bob", true}}}, {"", "users", {{"dave", true}}}};
+  newest.Users = {"", "users", {{"alice", false}, {"bob", false}, {"carol", false}, {"dave", false}, {"erin", false}}};
+  newest.Entities = {"", "entities", {{"db-01", false}}};
+  newest.Populations = {{"Finance", "users", {{"alice", false}, {"bob", false}}},
+                        {"crown <jewels>", "entities", {{"db-01", false}}},
+                        {"", "users", {{"bob", false}, {"dave", false}}}};
+  const std::vector<const L*> series = {&first, nullptr, &third, &newest};
+  const auto groups = view::FindSilent(series);
   const auto brief = [](const view::SilentGroup& g) {
-    std::string out = g.Type + "/" + g.Name + ":";
+    std::string out = (g.Deployment ? "all " : "") + g.Type + "/" + g.Name + ":";
     for (const auto& m : g.Members) out += " " + m.Member + "@" + std::to_string(m.Since);
     return out;
   };
   std::vector<std::string> got;
   for (const auto& g : groups) got.push_back(brief(g));
-  EXPECT_EQ(got, (std::vector<std::string>{"users/: bob@3 alice@2", "entities/: db-01@3",
+  EXPECT_EQ(got, (std::vector<std::string>{"all users/: bob@3 alice@2", "all entities/: db-01@3", "users/: dave@3",
                                            "users/Finance: bob@3"}));
 
   // The newest report without a members file: nothing to say.
-  auto noNewest = rosters;
-  noNewest.back() = std::nullopt;
+  auto noNewest = series;
+  noNewest.back() = nullptr;
   EXPECT_TRUE(view::FindSilent(noNewest).empty());
 }
 
@@ -389,7 +389,7 @@ TEST(Silent, OnThePageAndInTheText) {
   h.Events = h.Notables = h.VolumeBytes = h.Users = h.Entities = h.UserShares = h.EntityShares =
       h.Coverage = {1, 1, 1};
   h.HasMembers = true;
-  h.Silent = {{"users", "<b>Finance</b>", {{"bob", 2}, {"<img src=x>", 1}}}};
+  h.Silent = {{false, "users", "<b>Finance</b>", {{"bob", 2}, {"<img src=x>", 1}}}};
   const std::string page = view::HistoryPage(h);
   EXPECT_NE(page.find("<section id=\"silent\">"), std::string::npos);
   EXPECT_NE(page.find("<summary><b>&lt;b&gt;Finance&lt;/b&gt;</b> <small>(users)</small>: 2 went silent</summary>"),

@@ -18,7 +18,9 @@
 #include "view/fix.h"
 #include "view/logs.h"
 #include "view/strip.h"
-#include "view/view.h"
+#include "view/fix.h"
+#include "view/outputs.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -482,9 +484,9 @@ class ViewRunRecords : public ::testing::Test {
 };
 
 TEST_F(ViewRunRecords, NoneBrokenNewerAndJudged) {
-  EXPECT_FALSE(*view::ReadRunRecordBeside(Report("none")));
+  EXPECT_FALSE(*document::ReadRunRecordBeside(Report("none")));
   Record("good", Valid());
-  const auto good = view::ReadRunRecordBeside(Report("good"));
+  const auto good = document::ReadRunRecordBeside(Report("good"));
   ASSERT_TRUE(good) << good.error();
   ASSERT_TRUE(*good);
   EXPECT_EQ((*good)->Types, std::vector<std::string>{"web-activity"});
@@ -494,7 +496,7 @@ TEST_F(ViewRunRecords, NoneBrokenNewerAndJudged) {
   Record("newer", newer);
   Record("broken", "{\"file\":\"something else\"}\n");
   for (const char* name : {"newer", "broken"}) {
-    const auto read = view::ReadRunRecordBeside(Report(name));
+    const auto read = document::ReadRunRecordBeside(Report(name));
     ASSERT_FALSE(read) << name;
     EXPECT_TRUE(read.error().starts_with(document::RunRecordFileName(Report(name)))) << read.error();
   }

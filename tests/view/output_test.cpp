@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
-#include "view/output.h"
+#include "view/view.h"
 
 namespace {
 

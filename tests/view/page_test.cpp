@@ -9,7 +9,9 @@
 #include "reports.h"
 #include "view/format.h"
 #include "view/trend.h"
-#include "view/view.h"
+#include "view/fix.h"
+#include "view/outputs.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -254,7 +256,7 @@ TEST(ViewPage, AtMost200NamesAGroup) {
   std::string text = "population,category,member,monitored\r\n";
   for (int i = 0; i < 250; ++i) text += fmt::format("big,users,u{:03},{}\r\n", i, i == 0 ? "yes" : "no");
   const view::Report r = viewtest::Read(doc);
-  auto lists = view::MatchReport(*view::ParseMemberRows(text), r);
+  auto lists = document::MatchReport(*document::ParseMemberRows(text), r);
   ASSERT_TRUE(lists) << lists.error();
   lists->Path = "/var/lib/brevant/brevant-1-2-abcde.members.csv";
   view::Extras x;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "view/report.h"
+#include "document/report_json.h"
 
 namespace viewtest {
 
@@ -29,13 +29,13 @@ inline nlohmann::json Fixture(const std::string& name) {
   return nlohmann::json::parse(text.str());
 }
 
-inline view::Report Read(const nlohmann::json& doc) {
-  auto r = view::Parse(doc.dump());
+inline document::Report Read(const nlohmann::json& doc) {
+  auto r = document::ParseReport(doc.dump());
   if (!r) ADD_FAILURE() << r.error();
-  return r ? *r : view::Report{};
+  return r ? *r : document::Report{};
 }
 
-inline view::Report Load(const std::string& name) { return Read(Fixture(name)); }
+inline document::Report Load(const std::string& name) { return Read(Fixture(name)); }
 
 // The part of a page from the section's start to the next section's.
 inline std::string Section(const std::string& page, const std::string& id) {

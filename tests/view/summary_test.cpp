@@ -7,7 +7,9 @@
 
 #include "reports.h"
 #include "view/trend.h"
-#include "view/view.h"
+#include "view/fix.h"
+#include "view/outputs.h"
+#include "view/texts.h"
 
 namespace {
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "reports.h"
+#include "document/report_fields.h"
 #include "view/trend.h"
-#include "view/view.h"
+#include "view/fix.h"
+#include "view/outputs.h"
+#include "view/texts.h"
 
 namespace {
 
@@ -31,19 +34,31 @@ TEST_F(ViewDemoTrend, EveryFigureBeforeAndAfter) {
     const char* key;
     int64_t before, after;
   };
-  const Row expected[] = {{"totalEvents", 118204, 129976}, {"totalUsers", 281, 288},
-                          {"monitoredUsers", 249, 267},    {"timelineCount", 3890, 4073},
-                          {"notables", 231, 197},          {"totalEntities", 195, 195},
-                          {"monitoredEntities", 171, 180}};
+  const Row expected[] = {{"Events", 118204, 129976}, {"Users", 281, 288},
+                          {"Monitored users", 249, 267},    {"Sessions and asset sequences", 3890, 4073},
+                          {"Notables", 231, 197},          {"Entities", 195, 195},
+                          {"Monitored entities", 171, 180}};
   ASSERT_EQ(t.Figures.size(), std::size(expected));
   for (size_t i = 0; i < t.Figures.size(); ++i) {
-    EXPECT_EQ(t.Figures[i].Key, expected[i].key);
+    EXPECT_STREQ(t.Figures[i].Of->Label, expected[i].key);
     EXPECT_EQ(t.Figures[i].Before, expected[i].before) << expected[i].key;
     EXPECT_EQ(t.Figures[i].After, expected[i].after) << expected[i].key;
   }
   // 0.0158 GB before, 17.308... MB now: compared in bytes.
   EXPECT_DOUBLE_EQ(t.VolumeBytesBefore, 15.8e6);
   EXPECT_DOUBLE_EQ(t.VolumeBytesAfter, 17308241.266666666);
+}
+
+// Every count of the report's general statistics is a figure of the view,
+// in the report's order: a figure the report gains is not left out.
+TEST(ViewFigures, EveryCountOfTheReportInItsOrder) {
+  std::vector<int64_t document::Stats::*> counts;
+  document::fields::ForEachField<document::Stats>([&](const auto& f) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(f.Member)>, int64_t document::Stats::*>)
+      counts.push_back(f.Member);
+  });
+  ASSERT_EQ(counts.size(), std::size(view::kFigures));
+  for (size_t i = 0; i < counts.size(); ++i) EXPECT_TRUE(view::kFigures[i].Value == counts[i]) << i;
 }
 
 TEST_F(ViewDemoTrend, RowsNewAndGone) {
@@ -135,6 +150,8 @@ TEST(ViewTrend, WhatIsCompared) {
       {"Nov 15, 2026", "Dec 15, 2026", "Nov 15, 2026", "Dec 15, 2026", R::Same},
       {"Nov 15, 2026", "Dec 15, 2026", "Nov 15, 2026", "Dec 16, 2026", R::Overlapping},
       {"Nov 15, 2026", "Dec 15, 2026", "Dec 15, 2026", "Jan 14, 2027", R::After},
+      // A one-digit day, as a person may write it, is read all the same.
+      {"Nov 15, 2026", "Dec 15, 2026", "Nov 5, 2026", "Dec 5, 2026", R::Overlapping},
       {"Nov 15, 2026", "Dec 15, 2026", "last month", "Nov 15, 2026", R::Unknown},
       {"Nov 15, 2026", "Dec 15, 2026", "Feb 30, 2026", "Mar 15, 2026", R::Unknown},
   };

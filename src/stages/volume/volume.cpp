@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "catalogue/names.h"
+#include "document/volume.h"
 #include "settings/settings.h"
 #include "stages/volume/labels.h"
 #include "stages/volume/steps.h"
@@ -127,12 +128,10 @@ VolumeDisplay GetVolumeDisplay(double volume, logging::Logger& log) {
   // such a volume is shown in the largest unit.
   size_t digits = 13;
   if (std::fabs(volume) < 9.2e18) digits = fmt::format("{}", int64_t(volume)).size();
-  VolumeDisplay display{"MB", volume * (1.0 / 1e6)};
-  if (digits > 12) {
-    display = {"TB", volume * (1.0 / 1e12)};
-  } else if (digits >= 10) {
-    display = {"GB", volume * (1.0 / 1e9)};
-  }
+  const document::VolumeUnit& unit = digits > 12   ? document::kTerabytes
+                                     : digits >= 10 ? document::kGigabytes
+                                                    : document::kMegabytes;
+  const VolumeDisplay display = document::InUnit(volume, unit);
   log.Debugf("Calculated the display volume for {:f}: {:f} {}", volume, display.Value, display.Unit);
   return display;
 }

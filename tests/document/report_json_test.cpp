@@ -7,17 +7,44 @@
 
 #include <gtest/gtest.h>
 
-#include "reports.h"
-#include "view/report.h"
+#include "document/report_json.h"
+#include "document/volume.h"
+#include "view/reports.h"
 
 namespace {
 
 using nlohmann::json;
 using viewtest::Fixture;
 
+// What the writer writes, the reader reads back as it was: every field of
+// every record and row, texts with each escape the writer uses, numbers at
+// the edges of their forms.
+TEST(ReportJson, WrittenReportsReadBackEqual) {
+  document::Report filled;
+  filled.Stats = {INT64_MAX, 3, 1, 9, 4, 2, INT64_MIN, {"GB", 0.1}};
+  filled.Metadata = {{"Feb 04, 2024", "Mar 05, 2024"}, "Acme & Sons <EU> \"quoted\" \\ \t\n\x01 \u2028 caf\u00e9"};
+  filled.PopulationsOfInterest = {{"users", "Finance", 3, 1, 2, 0.125}, {"entities", "", 0, 0, 0, 1e-7}};
+  filled.ApplicationUserCounts = {{"app", 2}, {"Other", -1}};
+  filled.ActivityUseCaseMetrics = {{"a1", 5, "Logins"}};
+  filled.RiskStatistics = {{"uc", "Use case", 1, 4, {{"e1", "Logins", true}, {"e2", "Other", false}}},
+                           {"empty", "Empty", 1e21, 0, {}}};
+  document::Report emptyLists;
+  emptyLists.Stats.TotalVolume.Unit = "MB";
+  emptyLists.Metadata.TimeRange = {"", ""};
+  for (const document::Report& report : {filled, emptyLists}) {
+    const auto text = document::EncodeReport(report);
+    ASSERT_TRUE(text) << text.error();
+    const auto back = document::ParseReport(*text);
+    ASSERT_TRUE(back) << back.error() << "\n" << *text;
+    EXPECT_TRUE(*back == report) << *text;
+    // And written again, the same bytes.
+    EXPECT_EQ(document::EncodeReport(*back).value_or(""), *text);
+  }
+}
+
 // The report reads whole, with the kinds and values brevant writes.
-TEST(ViewReadReport, DemoReportReadsEverySection) {
-  const view::Report r = viewtest::Load("demo");
+TEST(ReportJson, DemoReportReadsEverySection) {
+  const document::Report r = viewtest::Load("demo");
   EXPECT_EQ(r.Metadata.CustomerName, "Example Corp");
   EXPECT_EQ(r.Metadata.TimeRange[0], "Nov 15, 2026");
   EXPECT_EQ(r.Metadata.TimeRange[1], "Dec 15, 2026");
@@ -38,7 +65,7 @@ TEST(ViewReadReport, DemoReportReadsEverySection) {
 
 // Any JSON number is taken where the report has a number; counts must be
 // whole and fit 64 bits.
-TEST(ViewReadReport, NumbersInEveryJsonForm) {
+TEST(ReportJson, NumbersInEveryJsonForm) {
   struct Case {
     const char* literal;
     double coverage;       // read into a coverage
@@ -63,12 +90,12 @@ TEST(ViewReadReport, NumbersInEveryJsonForm) {
     json doc = Fixture("empty");
     doc["riskStatistics"] = json::array(
         {{{"id", "u"}, {"display", "U"}, {"coverage", json::parse(c.literal)}, {"count", 0}, {"events", json::array()}}});
-    auto r = view::Parse(doc.dump());
+    auto r = document::ParseReport(doc.dump());
     ASSERT_TRUE(r) << r.error();
     EXPECT_DOUBLE_EQ(r->RiskStatistics[0].Coverage, c.coverage);
 
     doc["generalStatistics"]["notables"] = json::parse(c.literal);
-    r = view::Parse(doc.dump());
+    r = document::ParseReport(doc.dump());
     if (*c.asCount) {
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error(), std::string("not a report: generalStatistics.notables: ") + c.asCount);
@@ -80,7 +107,7 @@ TEST(ViewReadReport, NumbersInEveryJsonForm) {
 }
 
 // What does not fit the document is refused with the path of the field.
-TEST(ViewReadReport, RefusalsNameTheField) {
+TEST(ReportJson, RefusalsNameTheField) {
   struct Case {
     const char* pointer;  // where the demo report is changed
     json value;           // the new value; null removes the field
@@ -114,13 +141,13 @@ TEST(ViewReadReport, RefusalsNameTheField) {
       doc[at.parent_pointer()].erase(at.back());
     else
       doc[at] = c.value;
-    const auto r = view::Parse(doc.dump());
+    const auto r = document::ParseReport(doc.dump());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), std::string("not a report: ") + c.error);
   }
 }
 
-TEST(ViewReadReport, DocumentsThatAreNotReports) {
+TEST(ReportJson, DocumentsThatAreNotReports) {
   struct Case {
     const char* text;
     const char* error;  // the start of the message
@@ -137,23 +164,23 @@ TEST(ViewReadReport, DocumentsThatAreNotReports) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto r = view::Parse(c.text);
+    const auto r = document::ParseReport(c.text);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with(c.error)) << r.error();
   }
 }
 
-TEST(ViewReadReport, UnknownKeysAreIgnored) {
+TEST(ReportJson, UnknownKeysAreIgnored) {
   json doc = Fixture("demo");
   doc["signature"] = {{"by", "someone"}};
   doc["generalStatistics"]["totalAlerts"] = "many";
   doc["riskStatistics"][0]["events"][0]["weight"] = nullptr;
-  const auto r = view::Parse(doc.dump());
+  const auto r = document::ParseReport(doc.dump());
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->RiskStatistics.size(), 14u);
 }
 
-TEST(ViewReadReport, FileErrorsNameTheFile) {
+TEST(ReportJson, FileErrorsNameTheFile) {
   char dir[] = "/tmp/view_read_test.XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
   const std::string base = dir;
@@ -170,22 +197,22 @@ TEST(ViewReadReport, FileErrorsNameTheFile) {
       {notJson, notJson + ": not JSON: parse error at line 1, column 2"},
   };
   for (const Case& c : cases) {
-    const auto r = view::ReadReport(c.path);
+    const auto r = document::ReadReport(c.path);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().starts_with(c.error)) << r.error();
   }
-  EXPECT_TRUE(view::ReadReport(viewtest::ReportPath("empty")));
+  EXPECT_TRUE(document::ReadReport(viewtest::ReportPath("empty")));
   std::filesystem::remove_all(base);
 }
 
-TEST(ViewReadReport, VolumeInBytesWhateverTheUnit) {
+TEST(ReportJson, VolumeInBytesWhateverTheUnit) {
   struct Case {
     const char* unit;
     double value;
     double bytes;
   };
   const Case cases[] = {{"MB", 17.5, 17.5e6}, {"GB", 0.0158, 15.8e6}, {"TB", 2, 2e12}, {"kB", 3, 3e3}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(view::VolumeBytes({c.unit, c.value}), c.bytes) << c.unit;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(document::VolumeBytes({c.unit, c.value}), c.bytes) << c.unit;
 }
 
 }  // namespace

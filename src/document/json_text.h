@@ -1,4 +1,6 @@
-// The JSON text of the report: one member or element per line, no indentation.
+// The report's JSON text: one member or element per line, no indentation,
+// and the escapes its texts take. The members file writes its texts
+// well-formed by the same rule.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace report::json {
+namespace document::json {
 
 // The shortest decimal text that reads back as the same double: plain digits
 // from 1e-6 up to 1e21, a compact exponent outside ("1e-7", "1e+21"); none
@@ -57,4 +59,4 @@ class Writer {
   std::optional<std::string> error_;
 };
 
-}  // namespace report::json
+}  // namespace document::json

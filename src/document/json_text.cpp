@@ -1,10 +1,12 @@
-#include "report/json.h"
+#include "document/json_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace report::json {
+#include <unicode/utf8.h>
+
+namespace document::json {
 
 namespace {
 
@@ -18,39 +20,19 @@ std::string PlaceDigits(const std::string& digits, int exp) {
   return "0." + std::string(-exp - 1, '0') + digits;
 }
 
-// Length of the valid UTF-8 sequence at s[i] and its code point, or 0.
+// Length of the well-formed UTF-8 sequence at s[i] and its code point, or
+// 0: ICU decides (no overlong forms, no surrogates, nothing above
+// U+10FFFF). The caller replaces one byte at a time, so a sequence cut
+// short becomes one U+FFFD per byte.
 size_t Utf8Sequence(std::string_view s, size_t i, uint32_t& cp) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;  // no overlong forms
-    if (c == 0xED) hi = 0x9F;  // no surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    unsigned char cc = b(i + k);
-    if (cc < (k == 1 ? lo : 0x80) || cc > (k == 1 ? hi : 0xBF)) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  return len;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+  const int64_t length = static_cast<int64_t>(s.size());
+  int64_t next = static_cast<int64_t>(i);
+  UChar32 c;
+  U8_NEXT(bytes, next, length, c);
+  if (c < 0) return 0;
+  cp = static_cast<uint32_t>(c);
+  return static_cast<size_t>(next) - i;
 }
 
 void AppendEscape(std::string& out, uint32_t cp) {
@@ -193,4 +175,4 @@ void Writer::Bool(bool v) {
   out_ += v ? "true" : "false";
 }
 
-}  // namespace report::json
+}  // namespace document::json

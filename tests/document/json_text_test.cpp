@@ -1,4 +1,4 @@
-#include "report/json.h"
+#include "document/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace report::json {
+namespace document::json {
 namespace {
 
 TEST(FormatFloat, ShortestRoundTripTable) {
@@ -129,4 +129,4 @@ TEST(Writer, RemembersTheFirstValueItCannotEncode) {
 }
 
 }  // namespace
-}  // namespace report::json
+}  // namespace document::json

@@ -16,17 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "report/report.h"
+#include "document/report_json.h"
 
-namespace report {
+namespace document {
 namespace {
 
 using nlohmann::json;
-using document::ActivityUseCaseMetric;
-using document::Report;
-using document::RiskStat;
-using document::RiskStatEvent;
-using document::Stats;
 
 // A text and what it reads as once encoded and parsed back.
 struct Text {
@@ -171,7 +166,7 @@ Sample RandomReport(Generator& g) {
   for (size_t i = g.Below(3); i > 0; --i) r.Metadata.TimeRange.push_back(s.Take(g));
   r.Metadata.CustomerName = s.Take(g);
   for (size_t i = g.Below(4); i > 0; --i) {
-    stages::populations::PopulationOfInterest p;
+    PopulationOfInterest p;
     p.Type = s.Take(g);
     p.Name = s.Take(g);
     p.Active = g.Int();
@@ -181,7 +176,7 @@ Sample RandomReport(Generator& g) {
     r.PopulationsOfInterest.push_back(p);
   }
   for (size_t i = g.Below(4); i > 0; --i) {
-    stages::users::AppUsers a;
+    AppUsers a;
     a.Name = s.Take(g);
     a.Count = g.Int();
     r.ApplicationUserCounts.push_back(a);
@@ -319,8 +314,8 @@ TEST(EncodeProperty, RandomReportsParseBackToTheirValues) {
   for (int run = 0; run < 3000; ++run) {
     SCOPED_TRACE("report " + std::to_string(run) + " of seed 18");
     const Sample s = RandomReport(g);
-    auto text = Encode(s.report);
-    ASSERT_TRUE(text) << text.error().text;
+    auto text = EncodeReport(s.report);
+    ASSERT_TRUE(text) << text.error();
     json parsed;
     ASSERT_NO_THROW(parsed = json::parse(*text)) << *text;
     Checker(s).Check(parsed);
@@ -344,9 +339,9 @@ TEST(EncodeProperty, NotFiniteNumbersFailWithTheirName) {
       if (field == 0) r.Stats.TotalVolume.Value = value;
       if (field == 1) r.PopulationsOfInterest[0].Coverage = value;
       if (field == 2) r.RiskStatistics[0].Coverage = value;
-      auto text = Encode(r);
+      auto text = EncodeReport(r);
       ASSERT_FALSE(text) << "field " << field;
-      EXPECT_EQ(text.error().text, message) << "field " << field;
+      EXPECT_EQ(text.error(), message) << "field " << field;
     }
   }
   // The first value that fails is the one named.
@@ -354,10 +349,10 @@ TEST(EncodeProperty, NotFiniteNumbersFailWithTheirName) {
   r.Stats.TotalVolume.Value = -inf;
   r.PopulationsOfInterest.resize(1);
   r.PopulationsOfInterest[0].Coverage = std::nan("");
-  auto text = Encode(r);
+  auto text = EncodeReport(r);
   ASSERT_FALSE(text);
-  EXPECT_EQ(text.error().text, "unsupported value: -Inf");
+  EXPECT_EQ(text.error(), "unsupported value: -Inf");
 }
 
 }  // namespace
-}  // namespace report
+}  // namespace document
