@@ -81,6 +81,7 @@ class Arr {
 };
 
 class Element;
+class FieldRow;
 
 // A document owned by someone else (a cursor's current document, a Doc).
 // Fields are found by key. A missing or null field reads as "" or 0; numbers
@@ -111,6 +112,11 @@ class View {
   // and for a view of nothing. The reads above stop at the damage and take
   // what follows as missing, so a row is checked before it is decoded.
   std::optional<errs::Error> Corruption() const;
+  // The same walk, which also hands each top-level element's iterator to
+  // `top(arg, it)` as it passes it (FieldRow keeps them); the row is sound
+  // only if the walk gives no error.
+  using TopLevel = void (*)(void* arg, const bson_iter_t& it);
+  std::optional<errs::Error> Walk(TopLevel top, void* arg) const;
 
   // The elements in their order: keys "0", "1", ... for an array. A view of
   // nothing has none.
@@ -168,6 +174,17 @@ class Element {
       default: return std::nullopt;
     }
   }
+  // A number as the server compares it with a number: int32 and int64
+  // exactly, a double or a decimal as a double (NaN below every number);
+  // nullopt for any other type.
+  struct Number {
+    bool whole;
+    int64_t n;  // when whole
+    double d;   // when not
+    bool AtLeast(int64_t bound) const { return whole ? n >= bound : d >= double(bound); }
+    bool Below(int64_t bound) const { return whole ? n < bound : !(d >= double(bound)); }
+  };
+  std::optional<Number> AsNumber() const;
   // An instant in milliseconds since the epoch: a date, or a number as
   // stored by the product (int32, int64, or a double, its fraction
   // dropped toward the past); nullopt for anything else.
@@ -190,6 +207,7 @@ class Element {
  private:
   friend class View;
   friend class View::Iterator;
+  friend class FieldRow;
   Element() = default;
   // An Element always stands on an element that was found or stepped to, so
   // the type needs no check of the iterator itself.
@@ -197,6 +215,13 @@ class Element {
   static std::optional<int64_t> WholeDouble(double d);
   bson_iter_t it_;
 };
+
+// The reads of View on an element found some other way (nullptr: missing),
+// with the same rules and messages; `key` names the field in an error.
+errs::Result<std::string> ReadString(const Element* e, std::string_view key);
+errs::Result<int64_t> ReadInt64(const Element* e, std::string_view key);
+errs::Result<std::vector<std::string>> ReadStrings(const Element* e, std::string_view key);
+errs::Result<std::optional<View>> ReadSub(const Element* e, std::string_view key);
 
 // Walks a View's elements; the Element it points at changes as it advances.
 class View::Iterator {
