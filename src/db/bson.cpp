@@ -100,6 +100,10 @@ Doc& Doc::Append(std::string_view key, const Arr& value) {
   bson_append_array(&doc_, key.data(), int(key.size()), value.get());
   return *this;
 }
+Doc& Doc::Append(std::string_view key, const Element& value) {
+  bson_append_iter(&doc_, key.data(), int(key.size()), &value.it_);
+  return *this;
+}
 Doc& Doc::AppendNull(std::string_view key) {
   bson_append_null(&doc_, key.data(), int(key.size()));
   return *this;

@@ -18,6 +18,7 @@
 namespace db {
 
 class Arr;
+class Element;
 
 // An owned document; members keep the order in which they are appended.
 class Doc {
@@ -40,6 +41,8 @@ class Doc {
   Doc& Append(std::string_view key, double value);
   Doc& Append(std::string_view key, const Doc& value);
   Doc& Append(std::string_view key, const Arr& value);
+  // A copy of an element of another document, of whatever type.
+  Doc& Append(std::string_view key, const Element& value);
   Doc& AppendNull(std::string_view key);
 
   const bson_t* get() const { return &doc_; }
@@ -80,7 +83,6 @@ class Arr {
   uint32_t count_ = 0;
 };
 
-class Element;
 class FieldRow;
 
 // A document owned by someone else (a cursor's current document, a Doc).
@@ -208,6 +210,7 @@ class Element {
   friend class View;
   friend class View::Iterator;
   friend class FieldRow;
+  friend class Doc;
   Element() = default;
   // An Element always stands on an element that was found or stepped to, so
   // the type needs no check of the iterator itself.

@@ -4,19 +4,6 @@ namespace db::match {
 
 namespace {
 
-bool TextIs(const Element& e, std::string_view text) {
-  auto t = e.Text();
-  return t && *t == text;
-}
-
-bool TextIn(const Element& e, std::initializer_list<std::string_view> texts) {
-  auto t = e.Text();
-  if (!t) return false;
-  for (std::string_view text : texts)
-    if (*t == text) return true;
-  return false;
-}
-
 // The element, or any element of the array it is.
 template <class Test>
 bool AnyOf(const Element* e, const Test& test) {
@@ -33,11 +20,15 @@ bool AnyOf(const Element* e, const Test& test) {
 }  // namespace
 
 bool Equals(const Element* e, std::string_view text) {
-  return AnyOf(e, [text](const Element& x) { return TextIs(x, text); });
+  return AnyText(e, [text](std::string_view t) { return t == text; });
 }
 
-bool In(const Element* e, std::initializer_list<std::string_view> texts) {
-  return AnyOf(e, [texts](const Element& x) { return TextIn(x, texts); });
+bool In(const Element* e, std::span<const std::string_view> texts) {
+  return AnyText(e, [texts](std::string_view t) {
+    for (std::string_view text : texts)
+      if (t == text) return true;
+    return false;
+  });
 }
 
 bool AtLeast(const Element* e, int64_t bound) {

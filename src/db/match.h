@@ -8,17 +8,31 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "db/bson.h"
 
 namespace db::match {
 
+// A text for which has(text) holds, or an array holding one: the rule of a
+// filter on a text field, with the test of the texts it names.
+template <class Has>
+bool AnyText(const Element* e, const Has& has) {
+  if (!e) return false;
+  if (auto text = e->Text()) return has(*text);
+  if (!e->IsArray()) return false;
+  auto items = e->Sub();
+  if (!items) return false;
+  for (const Element& item : *items)
+    if (auto text = item.Text(); text && has(*text)) return true;
+  return false;
+}
+
 // {field: text}
 bool Equals(const Element* e, std::string_view text);
 // {field: {"$in": texts}}
-bool In(const Element* e, std::initializer_list<std::string_view> texts);
+bool In(const Element* e, std::span<const std::string_view> texts);
 // {field: {"$gte": bound}}
 bool AtLeast(const Element* e, int64_t bound);
 // {field: {"$gte": from, "$lt": to}}: a number in [from, to); an array

@@ -2,7 +2,8 @@
 """Runs two brevant binaries on the same deployments and says, per deployment,
 whether what they leave is identical: the report (the file name's random part
 aside), the log (standard output, standard error and brevant.log, with times,
-the home, the database's address and the report's random part masked), the
+the home, the database's address and the report's random part masked, and
+the debug lines of paging, "Processing N to M on COLLECTION", left out), the
 findings of --check on the same home, the members file and the run record
 beside the report (the run record's times masked), and brevant-view's page,
 summary and fix-first JSON of the report (by the brevant-view beside each
@@ -85,10 +86,17 @@ def demo_weeks(demo):
     return out
 
 
+# The debug line of each page of an aggregation: how a read is paged may
+# change while what it reads does not (the passes over the per-day
+# collections read each with one cursor, unpaged).
+PAGING_LINE = re.compile(r"(?m)^.*\[DEBU\] Processing \d+ to \d+ on .*\n")
+
+
 def masked(text, home, url):
     """The text without what differs between two runs of the same binary: the
     times of log lines, the home, the database's address and the report's
-    random part."""
+    random part; and without the debug lines of paging."""
+    text = PAGING_LINE.sub("", text)
     text = text.replace(home, "HOME").replace(url, "URL")
     text = re.sub(r"\d{4}[/-]\d\d[/-]\d\d[ T]\d\d:\d\d:\d\d(\.\d+)?", "TIME", text)
     text = re.sub(r"(brevant-\d{8}-\d{8}-)[0-9a-f]{5}(\.json|\.members\.csv|\.run\.jsonl)", r"\1XXXXX\2", text)

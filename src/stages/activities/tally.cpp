@@ -9,13 +9,10 @@
 #include "db/db.h"
 #include "scope/calendar.h"
 #include "stages/activities/labels.h"
-#include "stages/members/members.h"
 
 namespace stages::activities {
 
 namespace {
-
-constexpr std::string_view kCounters = "event_types_with_counters";
 
 errs::Error decodeError(const std::string& why) {
   return errs::GetDBQueryDecodeError(labels::kDecodeSessionAsset, errs::Plain(why));
@@ -27,6 +24,15 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
   int64_t sum;
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
   return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+void AddToActivity(ActivitySums& sums, int activity, int64_t n) {
+  auto it = std::find_if(sums.begin(), sums.end(), [activity](const auto& s) { return s.first == activity; });
+  if (it == sums.end()) {
+    sums.emplace_back(activity, n);
+  } else {
+    it->second = SaturatingAdd(it->second, n);
+  }
 }
 
 Attribution::Attribution(const catalogue::Catalogue& risk) {
@@ -47,7 +53,7 @@ const std::string& Attribution::Name(int index) const {
   return index >= 0 ? names_[size_t(index)] : other_;
 }
 
-void Tally::Add(std::string_view eventType, int64_t count) {
+int Tally::Add(std::string_view eventType, int64_t count) {
   auto it = slots_.find(eventType);
   if (it == slots_.end()) {
     it = slots_.emplace(std::string(eventType), Slot{attribution_.Of(eventType), names_.size()}).first;
@@ -55,6 +61,7 @@ void Tally::Add(std::string_view eventType, int64_t count) {
   }
   it->second.count = SaturatingAdd(it->second.count, count);
   if (day_) addOnDay(it->second, count);
+  return it->second.activity;
 }
 
 void Tally::addOnDay(const Slot& slot, int64_t count) {
@@ -79,6 +86,10 @@ void Tally::pickDay(const db::View& row) {
   if (dayField_.empty()) return;
   std::optional<int64_t> ms;
   if (auto at = row.Find(dayField_)) ms = at->Millis();
+  OnDay(ms);
+}
+
+void Tally::OnDay(std::optional<int64_t> ms) {
   if (!ms) {
     day_ = nullptr;
     return;
@@ -104,8 +115,13 @@ std::map<int64_t, std::map<std::string, int64_t>> Tally::ByDay() const {
 
 errs::Result<void> DecodeCounters(const db::View& row,
                                   std::vector<std::pair<std::string_view, int64_t>>& out) {
-  out.clear();
   auto counters = row.Find(kCounters);
+  return DecodeCounters(counters ? &*counters : nullptr, out);
+}
+
+errs::Result<void> DecodeCounters(const db::Element* counters,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
   if (!counters || counters->IsNull()) return {};  // no counters: an empty record
   const std::optional<db::View> sub = counters->IsDocument() ? counters->Sub() : std::nullopt;
   if (!sub || !sub->get())
@@ -126,14 +142,6 @@ errs::Result<void> DecodeCounters(const db::View& row,
   return {};
 }
 
-errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
-                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
-                                        const MemberCounters& handle) {
-  if (auto ok = DecodeCounters(row, counters); !ok) return ok;
-  handle(members::FieldTexts(row, field), counters);
-  return {};
-}
-
 errs::Result<void> Tally::AddSessionAsset(const db::View& row) {
   if (auto ok = DecodeCounters(row, row_); !ok) return ok;
   pickDay(row);
@@ -142,13 +150,18 @@ errs::Result<void> Tally::AddSessionAsset(const db::View& row) {
 }
 
 void Tally::AddEvent(const db::View& row) {
+  auto b = row.Find("b");
+  pickDay(row);
+  AddEvents(b ? &*b : nullptr, 1);
+}
+
+void Tally::AddEvents(const db::Element* b, int64_t n) {
   std::string type;
-  if (auto b = row.Find("b")) type = b->AsValue().text;
+  if (b) type = b->AsValue().text;
   // Values written as JSON text may carry their quotes; the type is without.
   size_t first = type.find_first_not_of('"');
   type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of('"') - first + 1);
-  pickDay(row);
-  Add(type, 1);
+  Add(type, n);
 }
 
 std::map<std::string, ObservedActivity> Tally::Observed() const {

@@ -21,6 +21,8 @@ namespace stages::activities {
 
 // The name that event types of no activity count under.
 inline constexpr const char* kOther = "Other";
+// The field of a session's or asset sequence's counters per event type.
+inline constexpr std::string_view kCounters = "event_types_with_counters";
 
 // Hashes a stored text and a looked-up view alike, so that finding an event
 // type by view makes no string.
@@ -65,8 +67,14 @@ class Tally {
   errs::Result<void> AddSessionAsset(const db::View& row);
   // An event outside any sequence: its "b" counts once.
   void AddEvent(const db::View& row);
-  // One counter, as a decoded row gives it.
-  void Add(std::string_view eventType, int64_t count);
+  // `n` events of the type in `b` (a group of events outside sequences).
+  void AddEvents(const db::Element* b, int64_t n);
+  // The rows added next count on the UTC day of the instant `ms`, or on no
+  // day (CountDaysBy's rule, for a caller that read the day field itself).
+  void OnDay(std::optional<int64_t> ms);
+  // One counter, as a decoded row gives it; gives the activity it counts for
+  // (an Attribution index, kOtherIndex or kFiltered).
+  int Add(std::string_view eventType, int64_t count);
 
   std::map<std::string, ObservedActivity> Observed() const;
   // The counts by day and event type: every day a row counted on, with the
@@ -101,16 +109,17 @@ class Tally {
 // counter is not a whole number or the field is not a document.
 errs::Result<void> DecodeCounters(const db::View& row,
                                   std::vector<std::pair<std::string_view, int64_t>>& out);
-
-// A row of a member table: its counters (as DecodeCounters gives them, into
-// `counters`) and the texts of its `field` handed to `handle`; a row whose
-// counters do not decode hands nothing and gives the error.
-errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
-                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
-                                        const MemberCounters& handle);
+// The same of the field's element (nullptr: the row has none).
+errs::Result<void> DecodeCounters(const db::Element* counters,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out);
 
 // a + b, held at the 64-bit limits instead of wrapping.
 int64_t SaturatingAdd(int64_t a, int64_t b);
+
+// Counts per activity (an Attribution index) of one member: `n` added to
+// the activity's, which is made at the end when new.
+using ActivitySums = std::vector<std::pair<int, int64_t>>;
+void AddToActivity(ActivitySums& sums, int activity, int64_t n);
 
 // Adds `from` into `into` (same activity): counts summed, event types united.
 void MergeObserved(ObservedActivity& into, const ObservedActivity& from);

@@ -81,8 +81,8 @@ void CheckPopulations(const settings::Settings& conf, logging::Logger& log,
   }
 }
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk) {
-  const Lookups lookups = RealLookups();
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk, const Kept& kept) {
+  const Lookups lookups = RealLookups(kept);
   Walk walk = newWalk(ctx, risk, lookups);
   return load(walk);
 }
