@@ -20,7 +20,6 @@
 #include "bson_rows.h"
 #include "catalogue.h"
 #include "ratio_reporter.h"
-#include "stages/activities/gather.h"
 #include "stages/activities/tally.h"
 
 namespace {
@@ -85,12 +84,7 @@ void BM_ObservedProcessing(benchmark::State& state) {
   for (auto _ : state) {
     stages::activities::Tally tally(risk);
     tally.CountDaysBy("login_time");
-    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Counted> kept;  // what Paginate keeps per row
-    bench::EachRow(r, [&](const bson_t* row) {
-      auto value = decode(db::View(row));
-      if (value) kept.push_back(*value);
-    });
+    bench::EachRow(r, [&](const bson_t* row) { benchmark::DoNotOptimize(tally.AddSessionAsset(db::View(row))); });
     auto observed = tally.Observed();
     auto byDay = tally.ByDay();
     benchmark::DoNotOptimize(observed);
@@ -107,12 +101,7 @@ void BM_WithoutDays(benchmark::State& state) {
   const catalogue::Catalogue risk = catalogue();
   for (auto _ : state) {
     stages::activities::Tally tally(risk);
-    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Counted> kept;
-    bench::EachRow(r, [&](const bson_t* row) {
-      auto value = decode(db::View(row));
-      if (value) kept.push_back(*value);
-    });
+    bench::EachRow(r, [&](const bson_t* row) { benchmark::DoNotOptimize(tally.AddSessionAsset(db::View(row))); });
     auto observed = tally.Observed();
     benchmark::DoNotOptimize(observed);
   }
@@ -127,13 +116,10 @@ void BM_CheckedProcessing(benchmark::State& state) {
   for (auto _ : state) {
     stages::activities::Tally tally(risk);
     tally.CountDaysBy("login_time");
-    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Counted> kept;
     bench::EachRow(r, [&](const bson_t* row) {
       const db::View view(row);
       if (view.Corruption()) return;
-      auto value = decode(view);
-      if (value) kept.push_back(*value);
+      benchmark::DoNotOptimize(tally.AddSessionAsset(view));
     });
     auto observed = tally.Observed();
     benchmark::DoNotOptimize(observed);

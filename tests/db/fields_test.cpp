@@ -102,7 +102,12 @@ TEST(Match, EqualsAndInOfTexts) {
       {R"("web")", true}, {R"("hr")", false}, {R"(["hr", "file"])", true}, {"[]", false}, {"", false},
   };
   for (const auto& c : in)
-    EXPECT_EQ(Matches(c.value, [](const db::Element* e) { return db::match::In(e, {"web", "file"}); }), c.want)
+    EXPECT_EQ(Matches(c.value,
+                      [](const db::Element* e) {
+                        static constexpr std::string_view kTypes[] = {"web", "file"};
+                        return db::match::In(e, kTypes);
+                      }),
+              c.want)
         << c.value;
 }
 
