@@ -296,9 +296,9 @@ struct alignas(bson_iter_t) Level {
 // levels are a stack rather than recursion, so deep nesting stays off the
 // call stack: the first levels on the frame, deeper ones on the heap, so
 // that a usual row costs no allocation.
-std::optional<errs::Error> View::Corruption() const { return Walk(nullptr, nullptr); }
+std::optional<errs::Error> View::Corruption() const { return Walk(nullptr, nullptr, nullptr); }
 
-std::optional<errs::Error> View::Walk(TopLevel top, void* arg) const {
+std::optional<errs::Error> View::Walk(TopLevel top, Child child, void* arg) const {
   if (!doc_) return std::nullopt;
   constexpr size_t kOnFrame = 8;
   Level near[kOnFrame];
@@ -308,6 +308,7 @@ std::optional<errs::Error> View::Walk(TopLevel top, void* arg) const {
     return depth < kOnFrame ? near[depth].it : far[depth - kOnFrame].it;
   };
   if (!bson_iter_init(&level(0), doc_)) return errs::Plain("corrupt document");
+  bool handChildren = false;  // of the top-level element open now
   while (open > 0) {
     const size_t depth = open - 1;
     if (!bson_iter_next(&level(depth))) {
@@ -319,7 +320,8 @@ std::optional<errs::Error> View::Walk(TopLevel top, void* arg) const {
       if (open >= kOnFrame) far.pop_back();
       continue;
     }
-    if (depth == 0 && top) top(arg, level(0));
+    if (depth == 0) handChildren = top && top(arg, level(0));
+    if (depth == 1 && handChildren) child(arg, level(1));
     const bson_type_t type = bson_iter_type(&level(depth));
     if (type != BSON_TYPE_DOCUMENT && type != BSON_TYPE_ARRAY) continue;
     if (open >= kOnFrame) far.emplace_back();  // may move the far levels

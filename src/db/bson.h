@@ -115,10 +115,12 @@ class View {
   // what follows as missing, so a row is checked before it is decoded.
   std::optional<errs::Error> Corruption() const;
   // The same walk, which also hands each top-level element's iterator to
-  // `top(arg, it)` as it passes it (FieldRow keeps them); the row is sound
-  // only if the walk gives no error.
-  using TopLevel = void (*)(void* arg, const bson_iter_t& it);
-  std::optional<errs::Error> Walk(TopLevel top, void* arg) const;
+  // `top(arg, it)` as it passes it (FieldRow keeps them) and, when `top`
+  // says so of a document or an array, each of its own elements to
+  // `child(arg, it)`; the row is sound only if the walk gives no error.
+  using TopLevel = bool (*)(void* arg, const bson_iter_t& it);
+  using Child = void (*)(void* arg, const bson_iter_t& it);
+  std::optional<errs::Error> Walk(TopLevel top, Child child, void* arg) const;
 
   // The elements in their order: keys "0", "1", ... for an array. A view of
   // nothing has none.
@@ -196,6 +198,17 @@ class Element {
       case BSON_TYPE_DOUBLE: return WholeDouble(std::floor(bson_iter_double_unsafe(&it_)));
       default: return WholeNumber();
     }
+  }
+  // Calls f(child) for each element of a document or an array, in order,
+  // the child read in place (no View is made); false for another type, or
+  // when the walk stopped at an element that is not whole.
+  template <class F>
+  bool EachChild(F&& f) const {
+    if (!IsDocument() && !IsArray()) return false;
+    Element child;
+    if (!bson_iter_recurse(&it_, &child.it_)) return false;
+    while (bson_iter_next(&child.it_)) f(static_cast<const Element&>(child));
+    return child.it_.err_off == 0;
   }
   // A document's or an array's elements as a View over the same bytes;
   // nullopt for another type. Bytes that do not hold a document give a view

@@ -1,6 +1,7 @@
 #include "stages/activities/questions.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_set>
 
 #include "db/db.h"
@@ -40,8 +41,17 @@ std::vector<std::string> inTexts(const db::Element* e) {
 
 }  // namespace
 
-void MemberActivities::Add(const rows::Key& key, int activity, int64_t n) {
-  AddToActivity(sums_.For(key), activity, n);
+void MemberActivities::Add(Kept& kept, int activity, int64_t n) {
+  const unsigned bit = unsigned(activity + 1);  // "Other" (-1) is bit 0
+  if (bit >= 64) return AddToActivity(kept.sums, activity, n);
+  const uint64_t below = kept.held & ((uint64_t{1} << bit) - 1);
+  const auto at = kept.sums.begin() + std::popcount(below);
+  if (kept.held & (uint64_t{1} << bit)) {
+    at->second = SaturatingAdd(at->second, n);
+    return;
+  }
+  kept.sums.insert(at, {activity, n});
+  kept.held |= uint64_t{1} << bit;
 }
 
 void MemberActivities::AddBadRow(const db::Element* member, std::string warning) {
@@ -60,10 +70,10 @@ void MemberActivities::Replay(db::Context& ctx, const std::vector<std::string>& 
   }
   if (!names_) return;
   std::vector<std::string> texts;
-  sums_.Each([&](std::span<const rows::NameId> key, const Sums& sums) {
+  sums_.Each([&](std::span<const rows::NameId> key, const Kept& kept) {
     texts.clear();
     for (rows::NameId id : key) texts.push_back(names_->Name(id));
-    row(texts, sums);
+    row(texts, kept.sums);
   });
 }
 
@@ -78,7 +88,7 @@ ObservedQuestion::ObservedQuestion(Source source, const catalogue::Catalogue& ri
 
 void ObservedQuestion::Ask(db::FieldSet& fields) {
   const Fields f = fieldsOf(source_);
-  counters_ = fields.Ask(kCounters);
+  counters_ = fields.AskWithElements(kCounters);
   day_ = fields.Ask(f.day);
   kind_ = fields.Ask(f.kind);
   if (keepMembers_) member_ = fields.Ask(f.member);
@@ -92,7 +102,7 @@ bool ObservedQuestion::Counts(const rows::Row& row) const {
 
 void ObservedQuestion::Take(const rows::Row& row) {
   if (!Counts(row)) return;
-  if (auto ok = DecodeCounters(row.Get(counters_), decoded_); !ok) {
+  if (auto ok = DecodeCounters(row.Get(counters_), row.Elements(counters_), decoded_); !ok) {
     std::string warning = errs::GetWarning(db::labels::kPaginate, "", ok.error()).text;
     log_.Warn(warning);
     if (keepMembers_) members_.AddBadRow(row.Get(member_), std::move(warning));
@@ -100,15 +110,14 @@ void ObservedQuestion::Take(const rows::Row& row) {
   }
   const db::Element* day = row.Get(day_);
   tally_.OnDay(day ? day->Millis() : std::nullopt);
-  const rows::Key* key = nullptr;
+  MemberActivities::Kept* member = nullptr;
   if (keepMembers_ && !decoded_.empty()) {
     members_.SetNames(row.names());
-    key = &row.KeyOf(member_);
-    if (key->empty()) key = nullptr;
+    if (const rows::Key& key = row.KeyOf(member_); !key.empty()) member = &members_.Of(key);
   }
   for (const auto& [type, n] : decoded_) {
     const int activity = tally_.Add(type, n);
-    if (key && activity != Attribution::kFiltered) members_.Add(*key, activity, n);
+    if (member && activity != Attribution::kFiltered) MemberActivities::Add(*member, activity, n);
   }
 }
 

@@ -40,8 +40,17 @@ enum class Source { Session, Asset };
 // have given.
 class MemberActivities {
  public:
+  // A member's sums: an activity of index + 1 below 64 has its bit in
+  // `held` and its place in `sums` by the bits below it, so that each
+  // counter finds its sum without a search; others follow, searched.
+  struct Kept {
+    uint64_t held = 0;
+    ActivitySums sums;
+  };
   using Sums = ActivitySums;
-  void Add(const rows::Key& key, int activity, int64_t n);
+  // The sums of `key` (not empty), then `n` added to an activity's.
+  Kept& Of(const rows::Key& key) { return sums_.For(key); }
+  static void Add(Kept& kept, int activity, int64_t n);
   void AddBadRow(const db::Element* member, std::string warning);
   void SetNames(const rows::Names& names) { names_ = &names; }
 
@@ -58,7 +67,7 @@ class MemberActivities {
     std::vector<std::string> texts;
     std::string warning;
   };
-  rows::PerKey<Sums> sums_;
+  rows::PerKey<Kept> sums_;
   std::vector<BadRow> bad_;
   const rows::Names* names_ = nullptr;
 };

@@ -54,20 +54,18 @@ const std::string& Attribution::Name(int index) const {
 }
 
 int Tally::Add(std::string_view eventType, int64_t count) {
-  auto it = slots_.find(eventType);
-  if (it == slots_.end()) {
-    it = slots_.emplace(std::string(eventType), Slot{attribution_.Of(eventType), names_.size()}).first;
-    names_.push_back(&it->first);
-  }
-  it->second.count = SaturatingAdd(it->second.count, count);
-  if (day_) addOnDay(it->second, count);
-  return it->second.activity;
+  const rows::NameId id = types_.Intern(eventType);
+  if (id == slots_.size()) slots_.push_back(Slot{attribution_.Of(eventType)});
+  Slot& slot = slots_[id];
+  slot.count = SaturatingAdd(slot.count, count);
+  if (day_) addOnDay(id, slot, count);
+  return slot.activity;
 }
 
-void Tally::addOnDay(const Slot& slot, int64_t count) {
+void Tally::addOnDay(size_t id, const Slot& slot, int64_t count) {
   if (slot.activity == Attribution::kFiltered) return;
-  if (slot.id >= day_->size()) day_->resize(names_.size(), 0);
-  int64_t& n = (*day_)[slot.id];
+  if (id >= day_->size()) day_->resize(slots_.size(), 0);
+  int64_t& n = (*day_)[id];
   n = SaturatingAdd(n, count);
 }
 
@@ -108,7 +106,7 @@ std::map<int64_t, std::map<std::string, int64_t>> Tally::ByDay() const {
     // Filtered types are never added, so they stay at 0 with the types of
     // no event that day.
     for (size_t id = 0; id < counts.size(); ++id)
-      if (counts[id] != 0) types[*names_[id]] = counts[id];
+      if (counts[id] != 0) types[types_.Name(rows::NameId(id))] = counts[id];
   }
   return out;
 }
@@ -119,26 +117,57 @@ errs::Result<void> DecodeCounters(const db::View& row,
   return DecodeCounters(counters ? &*counters : nullptr, out);
 }
 
+namespace {
+
+// One counter: its count (null reads as 0), or false for one that is no
+// whole number.
+bool takeCounter(const db::Element& counter, std::vector<std::pair<std::string_view, int64_t>>& out) {
+  int64_t n = 0;
+  if (!counter.IsNull()) {
+    auto whole = counter.WholeNumber();
+    if (!whole) return false;
+    n = *whole;
+  }
+  out.emplace_back(counter.Key(), n);
+  return true;
+}
+
+errs::Result<void> notWholeError(std::vector<std::pair<std::string_view, int64_t>>& out, std::string_view key) {
+  out.clear();
+  return errs::Fail(decodeError(fmt::format("counter \"{}\" is not a whole number", key)));
+}
+
+errs::Result<void> notADocumentError(std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
+  return errs::Fail(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
+}
+
+}  // namespace
+
 errs::Result<void> DecodeCounters(const db::Element* counters,
                                   std::vector<std::pair<std::string_view, int64_t>>& out) {
   out.clear();
   if (!counters || counters->IsNull()) return {};  // no counters: an empty record
-  const std::optional<db::View> sub = counters->IsDocument() ? counters->Sub() : std::nullopt;
-  if (!sub || !sub->get())
-    return errs::Fail(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
-  for (const db::Element& counter : *sub) {
-    int64_t n = 0;
-    if (!counter.IsNull()) {
-      auto whole = counter.WholeNumber();
-      if (!whole) {
-        out.clear();
-        return errs::Fail(
-            decodeError(fmt::format("counter \"{}\" is not a whole number", counter.Key())));
-      }
-      n = *whole;
-    }
-    out.emplace_back(counter.Key(), n);
-  }
+  if (!counters->IsDocument()) return notADocumentError(out);
+  // Read in place, without a View. A walk that stops short stopped at
+  // damage, which takes what came before as a View's reads do; bytes that
+  // hold no document are no counters.
+  std::optional<std::string_view> notWhole;
+  const bool whole = counters->EachChild([&](const db::Element& counter) {
+    if (!notWhole && !takeCounter(counter, out)) notWhole = counter.Key();
+  });
+  if (notWhole) return notWholeError(out, *notWhole);
+  if (!whole && !counters->Sub()->get()) return notADocumentError(out);
+  return {};
+}
+
+errs::Result<void> DecodeCounters(const db::Element* counters, const std::vector<db::Element>& elements,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
+  if (!counters || counters->IsNull()) return {};
+  if (!counters->IsDocument()) return notADocumentError(out);
+  for (const db::Element& counter : elements)
+    if (!takeCounter(counter, out)) return notWholeError(out, counter.Key());
   return {};
 }
 
@@ -166,7 +195,9 @@ void Tally::AddEvents(const db::Element* b, int64_t n) {
 
 std::map<std::string, ObservedActivity> Tally::Observed() const {
   std::map<std::string, ObservedActivity> out;
-  for (const auto& [type, slot] : slots_) {
+  for (size_t id = 0; id < slots_.size(); ++id) {
+    const Slot& slot = slots_[id];
+    const std::string& type = types_.Name(rows::NameId(id));
     if (slot.activity == Attribution::kFiltered) continue;
     const std::string& name = attribution_.Name(slot.activity);
     auto [it, fresh] = out.try_emplace(name);

@@ -16,6 +16,7 @@
 #include "db/bson.h"
 #include "errs/errs.h"
 #include "stages/activities/activities.h"
+#include "stages/rows/names.h"
 
 namespace stages::activities {
 
@@ -84,18 +85,18 @@ class Tally {
  private:
   struct Slot {
     int activity;
-    size_t id;  // the type's place in names_ and in each day's counts
     int64_t count = 0;
   };
   // A day's counts, by slot id (grown as types come).
   using DayRow = std::vector<int64_t>;
 
   void pickDay(const db::View& row);
-  void addOnDay(const Slot& slot, int64_t count);
+  void addOnDay(size_t id, const Slot& slot, int64_t count);
 
   Attribution attribution_;
-  std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
-  std::vector<const std::string*> names_;  // by slot id: the keys of slots_
+  rows::Names types_;        // each event type once, in the order first counted
+  std::vector<Slot> slots_;  // by the type's id, as is each day's row
+
   // The counters of the row being decoded, applied only once all decode.
   std::vector<std::pair<std::string_view, int64_t>> row_;
   std::map<int64_t, DayRow> days_;
@@ -111,6 +112,10 @@ errs::Result<void> DecodeCounters(const db::View& row,
                                   std::vector<std::pair<std::string_view, int64_t>>& out);
 // The same of the field's element (nullptr: the row has none).
 errs::Result<void> DecodeCounters(const db::Element* counters,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out);
+// The same of the field's element and its own elements, as a pass's walk
+// kept them.
+errs::Result<void> DecodeCounters(const db::Element* counters, const std::vector<db::Element>& elements,
                                   std::vector<std::pair<std::string_view, int64_t>>& out);
 
 // a + b, held at the 64-bit limits instead of wrapping.

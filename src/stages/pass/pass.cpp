@@ -57,9 +57,6 @@ const db::RowRule& readRule() {
   return rule;
 }
 
-// Where the pass sends a notable's "_id": every other row leaves it out.
-constexpr const char* kNotableId = "nid";
-
 // The projection of the asked fields: `when(name)` gives the condition under
 // which the field is sent (none: always); the notable's id is the row's
 // "_id" under its own name, since a server keeps "_id" unless told to drop
@@ -86,35 +83,37 @@ bool isNotableField(const std::string& name) {
 
 }  // namespace
 
-Passes::Sessions::Sessions(db::Context& ctx, const catalogue::Catalogue& risk, bool populations)
-    : observed(activities::Source::Session, risk, ctx.window, ctx.log, populations),
-      notables(notables::Of::Sessions, ctx.window, kNotableId),
-      users("user", "login_time", ctx.window),
-      timeline(timeline::CountQuestion::Of::Sessions, ctx.window) {
+SessionQuestions::SessionQuestions(const catalogue::Catalogue& risk, const scope::Window& window,
+                                   logging::Logger& log, bool populations)
+    : observed(activities::Source::Session, risk, window, log, populations),
+      notables(notables::Of::Sessions, window, kNotableId),
+      users("user", "login_time", window),
+      timeline(timeline::CountQuestion::Of::Sessions, window) {
   if (populations) {
-    byUser.emplace(notables::MemberCounts::By::Users, ctx.window);
-    byAddress.emplace(notables::MemberCounts::By::Addresses, ctx.window);
+    byUser.emplace(notables::MemberCounts::By::Users, window);
+    byAddress.emplace(notables::MemberCounts::By::Addresses, window);
   }
 }
 
-std::vector<rows::Question*> Passes::Sessions::All() {
+std::vector<rows::Question*> SessionQuestions::All() {
   std::vector<rows::Question*> all{&observed, &notables, &users, &timeline};
   if (byUser) all.push_back(&*byUser);
   if (byAddress) all.push_back(&*byAddress);
   return all;
 }
 
-Passes::AssetSequences::AssetSequences(db::Context& ctx, const catalogue::Catalogue& risk, bool populations)
-    : observed(activities::Source::Asset, risk, ctx.window, ctx.log, populations),
-      notables(notables::Of::AssetSequences, ctx.window, kNotableId),
-      hosts("entity_value", "day", ctx.window),
-      timeline(timeline::CountQuestion::Of::AssetSequences, ctx.window) {}
+AssetQuestions::AssetQuestions(const catalogue::Catalogue& risk, const scope::Window& window,
+                               logging::Logger& log, bool populations)
+    : observed(activities::Source::Asset, risk, window, log, populations),
+      notables(notables::Of::AssetSequences, window, kNotableId),
+      hosts("entity_value", "day", window),
+      timeline(timeline::CountQuestion::Of::AssetSequences, window) {}
 
-std::vector<rows::Question*> Passes::AssetSequences::All() { return {&observed, &notables, &hosts, &timeline}; }
+std::vector<rows::Question*> AssetQuestions::All() { return {&observed, &notables, &hosts, &timeline}; }
 
 Passes::Passes(db::Context& ctx, const catalogue::Catalogue& risk)
-    : sessions_(ctx, risk, !ctx.conf.Customer.PopulationsOfInterest.empty()),
-      assets_(ctx, risk, !ctx.conf.Customer.PopulationsOfInterest.empty()) {
+    : sessions_(risk, ctx.window, ctx.log, !ctx.conf.Customer.PopulationsOfInterest.empty()),
+      assets_(risk, ctx.window, ctx.log, !ctx.conf.Customer.PopulationsOfInterest.empty()) {
   if (ctx.conf.Environment.SearchEvents) events_.emplace(risk);
 }
 

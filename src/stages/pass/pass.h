@@ -32,6 +32,37 @@
 
 namespace stages::pass {
 
+// The questions of the pass over the window's sessions, as the run asks
+// them: the activities' counts (per member too when some population is
+// configured), the notables, the users seen, the notables per user and per
+// address (for the populations) and the timeline's count.
+struct SessionQuestions {
+  SessionQuestions(const catalogue::Catalogue& risk, const scope::Window& window, logging::Logger& log,
+                   bool populations);
+  activities::ObservedQuestion observed;
+  notables::NotableQuestion notables;
+  members::Seen users;
+  std::optional<notables::MemberCounts> byUser, byAddress;
+  timeline::CountQuestion timeline;
+  rows::Names names;
+  std::vector<rows::Question*> All();
+};
+
+// The questions of the pass over the window's asset sequences.
+struct AssetQuestions {
+  AssetQuestions(const catalogue::Catalogue& risk, const scope::Window& window, logging::Logger& log,
+                 bool populations);
+  activities::ObservedQuestion observed;
+  notables::NotableQuestion notables;
+  members::Seen hosts;
+  timeline::CountQuestion timeline;
+  rows::Names names;
+  std::vector<rows::Question*> All();
+};
+
+// Where a pass sends a notable's "_id": every other row leaves it out.
+inline constexpr const char* kNotableId = "nid";
+
 class Passes : public users::ApplicationGroups {
  public:
   // Reads the window's sessions and asset sequences, and with SearchEvents
@@ -69,25 +100,6 @@ class Passes : public users::ApplicationGroups {
  private:
   Passes(db::Context& ctx, const catalogue::Catalogue& risk);
 
-  struct Sessions {
-    Sessions(db::Context& ctx, const catalogue::Catalogue& risk, bool populations);
-    activities::ObservedQuestion observed;
-    notables::NotableQuestion notables;
-    members::Seen users;
-    std::optional<notables::MemberCounts> byUser, byAddress;
-    timeline::CountQuestion timeline;
-    rows::Names names;
-    std::vector<rows::Question*> All();
-  };
-  struct AssetSequences {
-    AssetSequences(db::Context& ctx, const catalogue::Catalogue& risk, bool populations);
-    activities::ObservedQuestion observed;
-    notables::NotableQuestion notables;
-    members::Seen hosts;
-    timeline::CountQuestion timeline;
-    rows::Names names;
-    std::vector<rows::Question*> All();
-  };
   struct Events {
     explicit Events(const catalogue::Catalogue& risk) : outside(risk) {}
     activities::EventQuestion outside;
@@ -99,8 +111,8 @@ class Passes : public users::ApplicationGroups {
   errs::Result<void> ReadAssetSequences(db::Context& ctx);
   errs::Result<void> ReadEvents(db::Context& ctx);
 
-  Sessions sessions_;
-  AssetSequences assets_;
+  SessionQuestions sessions_;
+  AssetQuestions assets_;
   std::optional<Events> events_;  // read with SearchEvents
   // Without SearchEvents: the application groups the users stage asked for.
   users::ApplicationQuestion applications_;

@@ -47,6 +47,9 @@ class Row {
 
   // The element of an asked field; nullptr when the row has none.
   const db::Element* Get(size_t slot) const { return fields_.Get(slot); }
+  // The elements of a field asked with its elements (db::FieldSet::
+  // AskWithElements), as the row's walk passed them.
+  const std::vector<db::Element>& Elements(size_t slot) const { return fields_.Elements(slot); }
   // The Key of the member field at `slot`, its texts interned on the first
   // question's asking.
   const Key& KeyOf(size_t slot) const;
