@@ -42,7 +42,9 @@ TEST(LargeLists, ObservedTableByUsersPastOneCommand) {
                              });
   EXPECT_EQ(alice, 2);
   EXPECT_NE(env.logText.find("counter \"logon\" is not a whole number", before), std::string::npos);
-  if (!db.real()) EXPECT_EQ(db.CountCommands("aggregate"), 0);
+  if (!db.real()) {
+    EXPECT_EQ(db.CountCommands("aggregate"), 0);
+  }
 }
 
 }  // namespace

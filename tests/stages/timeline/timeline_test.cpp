@@ -48,7 +48,9 @@ TEST(TimelineLoad, FallbackCollectionsAndWindowBoundaries) {
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->Count, 2 + 3 + 3);
   // The counts are the pass's: the stage sends nothing.
-  if (!db.real()) EXPECT_EQ(db.Commands().size(), sent);
+  if (!db.real()) {
+    EXPECT_EQ(db.Commands().size(), sent);
+  }
   EXPECT_NE(env.logText.find("Counted 5 asset sequences and 3 sessions"), std::string::npos);
 }
 

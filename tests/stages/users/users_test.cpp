@@ -126,7 +126,9 @@ TEST(UsersLoad, DirectoryActiveMonitoredAndApplicationUsers) {
   EXPECT_EQ(env.logText.find("50.000000% Complete"), std::string::npos);
   // Each event collection is read once, by the pass over them or when the
   // stage asks.
-  if (!db.real()) EXPECT_EQ(db.CountCommands("aggregate", "events_20240305ab"), 1) << searchEvents;
+  if (!db.real()) {
+    EXPECT_EQ(db.CountCommands("aggregate", "events_20240305ab"), 1) << searchEvents;
+  }
   }
 }
 
