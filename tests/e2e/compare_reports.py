@@ -18,7 +18,8 @@ the weeks before DEMO_NOW) and over the end-to-end reports alone.
 The deployments are every end-to-end class of this directory (its fixture and
 configuration tree) and the demo deployment: examples/generate.py with a fixed
 --now (DEMO_NOW) and the configuration of examples/config, generated once into
-DIR and kept there, so that later comparisons read the same data. Each run's
+DIR and kept there, so that later comparisons read the same data; the demo
+also with SearchEvents off, whose event collections are read otherwise. Each run's
 outputs are left in DIR/<deployment>/old.* and new.*. Both binaries run on the
 same day: the demo's window is the default one, the 30 days up to today. Exit
 status 0 when everything is identical, 1 otherwise. scripts/compare-reports is
@@ -90,6 +91,18 @@ def demo_weeks(demo):
 # change while what it reads does not (the passes over the per-day
 # collections read each with one cursor, unpaged).
 PAGING_LINE = re.compile(r"(?m)^.*\[DEBU\] Processing \d+ to \d+ on .*\n")
+
+
+def demo_without_search_events(demo):
+    """The demo deployment with SearchEvents off: the event collections are
+    then read for the application users alone, when the users stage asks."""
+    _, fixture, files = demo
+
+    def off(url):
+        conf = files(url)
+        conf["brevant_conf"] = re.sub(r"(?m)^( *SearchEvents = ).*$", r"\1false", conf["brevant_conf"])
+        return conf
+    return [("demo-without-search-events (SearchEvents off)", fixture, off)]
 
 
 def masked(text, home, url):
@@ -212,7 +225,8 @@ def main():
     demo_reports = {}
     written = {"old": [], "new": []}
     demo = demo_deployment(args.keep)
-    for name, fixture, files in [demo] + demo_weeks(demo) + e2e_deployments():
+    e2e = e2e_deployments()
+    for name, fixture, files in [demo] + demo_weeks(demo) + e2e + demo_without_search_events(demo):
         where = os.path.join(args.keep, name.split(" ")[0])
         shutil.rmtree(where, ignore_errors=True)
         os.makedirs(where)
@@ -234,7 +248,7 @@ def main():
     # alone, of which several are one customer's.
     for folder, first, last, what in [("folder", 0, None, "every report"),
                                       ("folder-weeks", 1, 3, "the demo's two weeks"),
-                                      ("folder-e2e", 3, None, "the end-to-end reports")]:
+                                      ("folder-e2e", 3, 3 + len(e2e), "the end-to-end reports")]:
         where = os.path.join(args.keep, folder)
         old, new = (folder_views(b, written[side][first:last], os.path.join(where, side))
                     for b, side in zip(binaries, ["old", "new"]))
