@@ -4,10 +4,11 @@ populations once and four times over (or --times), side by side for several
 binaries (the first one is the one the others are compared with):
 
     tests/e2e/measure_reads.py [--deployment full|demo] [--in-limit N]
-                               [--times 1,4] BIN [BIN...]
+                               [--times 1,4] [--no-search-events] BIN [BIN...]
 
 "full" is the end-to-end deployment (tests/e2e/deployment.py, InLimit 2);
-"demo" the generated demo deployment kept by compare_reports.py. For each run
+"demo" the generated demo deployment kept by compare_reports.py; both count
+the events outside sequences unless --no-search-events. For each run
 it prints, for the per-day databases (those holding dated collections:
 sessions, asset sequences, triggered rules, events) and for the rest:
 
@@ -102,6 +103,7 @@ def main():
     ap.add_argument("--deployment", choices=["full", "demo"], default="full")
     ap.add_argument("--in-limit", type=int, default=0, help="InLimit (default: the deployment's)")
     ap.add_argument("--times", default="1,4", help="how often the populations are written")
+    ap.add_argument("--no-search-events", action="store_true", help="SearchEvents off")
     ap.add_argument("--keep", default=os.path.join(os.environ.get("TMPDIR", "/tmp"),
                                                    "brevant-compare-reports"))
     ap.add_argument("binaries", nargs="+")
@@ -119,6 +121,8 @@ def main():
         conf = count_commands.repeated_populations(f["brevant_conf"], n)
         if args.in_limit:
             conf = re.sub(r"(?m)^( *InLimit = ).*$", r"\g<1>%d" % args.in_limit, conf)
+        if args.no_search_events:
+            conf = re.sub(r"(?m)^( *SearchEvents = ).*$", r"\g<1>false", conf)
         f["brevant_conf"] = conf
         return f
 
