@@ -36,7 +36,7 @@ struct Run {
 };
 
 void AddPopulation(Run& r, const std::string& id, const char* type, const Names& names) {
-  stages::populations::Counted c;
+  stages::populations::RowMembers c;
   for (size_t i = 0; i < names.size(); ++i) {
     c.ids.push_back(r.poi.MemberNames.Intern(names[i]));
     c.monitored.push_back(i % 3 != 0);

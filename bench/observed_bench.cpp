@@ -79,10 +79,10 @@ double rowsMiB() { return double(rows().bytes.size() + rows().offsets.size() * 4
 // The stage's work per row: counters decoded, attributed and counted by day.
 void BM_ObservedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   resetPeak();
   for (auto _ : state) {
-    stages::activities::Tally tally(risk);
+    stages::activities::Tally tally(built);
     tally.CountDaysBy("login_time");
     bench::EachRow(r, [&](const bson_t* row) { benchmark::DoNotOptimize(tally.AddSessionAsset(db::View(row))); });
     auto observed = tally.Observed();
@@ -98,9 +98,9 @@ void BM_ObservedProcessing(benchmark::State& state) {
 // record).
 void BM_WithoutDays(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   for (auto _ : state) {
-    stages::activities::Tally tally(risk);
+    stages::activities::Tally tally(built);
     bench::EachRow(r, [&](const bson_t* row) { benchmark::DoNotOptimize(tally.AddSessionAsset(db::View(row))); });
     auto observed = tally.Observed();
     benchmark::DoNotOptimize(observed);
@@ -112,9 +112,9 @@ void BM_WithoutDays(benchmark::State& state) {
 // corrupt row never reaches the decoder.
 void BM_CheckedProcessing(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   for (auto _ : state) {
-    stages::activities::Tally tally(risk);
+    stages::activities::Tally tally(built);
     tally.CountDaysBy("login_time");
     bench::EachRow(r, [&](const bson_t* row) {
       const db::View view(row);

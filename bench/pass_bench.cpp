@@ -106,11 +106,11 @@ void pass(const bench::Rows& r, stages::pass::SessionQuestions& q) {
 
 void BM_SessionPass(benchmark::State& state) {
   const bench::Rows& r = rows();
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   logging::Logger log;
   log.SetOutputs({});
   for (auto _ : state) {
-    stages::pass::SessionQuestions q(risk, kWindow, log, true);
+    stages::pass::SessionQuestions q(built, kWindow, log, true);
     pass(r, q);
     benchmark::DoNotOptimize(q.observed.Result());
     benchmark::DoNotOptimize(q.timeline.count());
@@ -170,11 +170,11 @@ struct Kept {
 };
 
 Kept kept(const bench::Rows& r, size_t rows, size_t users) {
-  const catalogue::Catalogue risk = catalogue();
+  const catalogue::Catalogue built = catalogue();
   logging::Logger log;
   log.SetOutputs({});
   const long long before = bench::heap::Live();
-  auto q = std::make_unique<stages::pass::SessionQuestions>(risk, kWindow, log, true);
+  auto q = std::make_unique<stages::pass::SessionQuestions>(built, kWindow, log, true);
   pass(r, *q);
   return {rows, users, double(bench::heap::Live() - before), q->names.size(), q->notables.found().notables.size()};
 }

@@ -74,8 +74,8 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_TablesAndRows(benchmark::State& state) {
   const Deployment& d = deployment();
-  const catalogue::Catalogue risk = catalogue();
-  const stages::activities::Attribution attribution(risk);
+  const catalogue::Catalogue built = catalogue();
+  const stages::activities::Attribution attribution(built);
   const std::vector<std::pair<std::string_view, int64_t>> counters{
       {"event-type-1-0", 3}, {"event-type-4-2", 1}, {"unlisted", 2}};
   resetPeak();

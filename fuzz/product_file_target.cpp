@@ -1,4 +1,4 @@
-// Product-file target: the files the risk and volume stages read, through the
+// Product-file target: the files the catalogue and volume stages read, through the
 // whole of both stages. The first byte of an input chooses the file (its value
 // modulo 5, in the order of kFiles: "A" to "E" in the corpus) and the rest is
 // that file's text; the other files keep small valid texts. The files are written into a home directory of
@@ -181,7 +181,7 @@ std::map<std::string, catalogue::ObservedActivity> Observed(const catalogue::Res
   return observed;
 }
 
-// The risk stage's catalogue, or nothing when the stage failed as it may:
+// The catalogue stage's catalogue, or nothing when the stage failed as it may:
 // with its error, or with the reader's reason (which aborts a run).
 std::optional<catalogue::Results> Catalogue(logging::Logger& log) {
   const settings::Files files = settings::Files::At();

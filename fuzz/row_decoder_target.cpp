@@ -217,7 +217,7 @@ void Watchlists(const db::View& row, logging::Logger& log) {
   CheckResult(stages::assets::GetAssetsFromWatchlistItems(watchlist->Items));
 }
 
-// A model document as the risk stage's model lookup finds it.
+// A model document as the catalogue stage's model lookup finds it.
 void Models(const db::View& row, logging::Logger& log) {
   const catalogue::ModelDef model = catalogue::decodeModelDef(row);
   const catalogue::ModelLookup lookup = [&](const std::string&) -> errs::Result<catalogue::ModelDef> {

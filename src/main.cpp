@@ -33,7 +33,7 @@ struct Run {
   scope::Window window;
   db::Database db;
   std::optional<db::Context> ctx;
-  catalogue::Results risk;
+  catalogue::Results catalogue;
   std::unique_ptr<stages::pass::Passes> pass;
   stages::activities::Results activities;
   stages::notables::Results notables;
@@ -64,27 +64,27 @@ const Stage kStages[] = {
       if (kept) r.ctx.emplace(db::Context{r.conf, r.window, *r.db.client, r.log, *r.db.deployment});
       return kept;
     },
-    [](Run& r) { return Keep(catalogue::Load(*r.ctx), r.risk); },
+    [](Run& r) { return Keep(catalogue::Load(*r.ctx), r.catalogue); },
     // The window's sessions, asset sequences and events, each collection
     // read once for every stage below that asks of its rows.
-    [](Run& r) { return Keep(stages::pass::Passes::Read(*r.ctx, r.risk), r.pass); },
-    [](Run& r) { return Keep(stages::activities::Load(*r.ctx, r.risk, r.pass->Activities()), r.activities); },
+    [](Run& r) { return Keep(stages::pass::Passes::Read(*r.ctx, r.catalogue), r.pass); },
+    [](Run& r) { return Keep(stages::activities::Load(*r.ctx, r.catalogue, r.pass->Activities()), r.activities); },
     [](Run& r) {
-      return Keep(stages::notables::Load(*r.ctx, r.risk, r.activities, r.pass->NotableSessions(),
+      return Keep(stages::notables::Load(*r.ctx, r.catalogue, r.activities, r.pass->NotableSessions(),
                                          r.pass->NotableAssets()),
                   r.notables);
     },
     [](Run& r) { return Keep(stages::hosts::Load(*r.ctx), r.hosts); },
     [](Run& r) { return Keep(stages::assets::Load(*r.ctx, r.hosts, r.pass->AssetHosts()), r.assets); },
     [](Run& r) { return Keep(stages::users::Load(*r.ctx, r.pass->SessionUsers(), *r.pass), r.users); },
-    [](Run& r) { return Keep(stages::populations::Load(*r.ctx, r.risk, r.pass->ForPopulations()), r.poi); },
+    [](Run& r) { return Keep(stages::populations::Load(*r.ctx, r.catalogue, r.pass->ForPopulations()), r.poi); },
     [](Run& r) {
       return Keep(stages::timeline::Load(*r.ctx, r.pass->SessionCount(), r.pass->AssetSequenceCount()), r.timeline);
     },
     [](Run& r) { return Keep(stages::volume::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
     [](Run& r) -> errs::Result<void> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,
-                        r.users, r.poi,    r.timeline,   r.volume,    r.risk};
+                        r.users, r.poi,    r.timeline,   r.volume,    r.catalogue};
       if (auto path = report::Write(in, r.log); !path) return errs::Fail(path.error());
       return {};
     },

@@ -1,4 +1,4 @@
-// The risk stage: the use-case catalogue.
+// The catalogue stage: the use-case catalogue.
 #include "catalogue/catalogue.h"
 #include "catalogue/models.h"
 #include "catalogue/read.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include <unicode/utf8.h>
+#include "untrusted/untrusted.h"
 
 namespace logging {
 
@@ -27,51 +27,18 @@ std::string_view LevelName(Level level) {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
-void AppendByteEscape(std::string& out, unsigned char b) {
-  out += "\\x";
-  out += kHex[b >> 4];
-  out += kHex[b & 0xF];
-}
-
-void AppendCodePointEscape(std::string& out, UChar32 cp) {
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(cp >> shift) & 0xF];
-}
-
-bool NeedsEscape(UChar32 cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
-}
-
-void AppendOneLine(std::string& out, std::string_view text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  // The macro takes any integer type: a 64-bit offset reads texts of any size.
-  const int64_t length = static_cast<int64_t>(text.size());
-  int64_t kept = 0;  // where the text not yet appended starts: runs go whole
-  for (int64_t i = 0; i < length;) {
-    const int64_t start = i;
-    UChar32 cp;
-    U8_NEXT(s, i, length, cp);
-    if (cp >= 0 && !NeedsEscape(cp)) continue;
-    out.append(text.substr(kept, start - kept));
-    kept = i;
-    if (cp < 0) {
-      for (int64_t k = start; k < i; ++k) AppendByteEscape(out, s[k]);
-    } else if (cp == '\n') {
-      out += "\\n";
-    } else if (cp == '\r') {
-      out += "\\r";
-    } else if (cp == '\t') {
-      out += "\\t";
-    } else if (cp <= 0x7F) {
-      AppendByteEscape(out, static_cast<unsigned char>(cp));
-    } else {
-      AppendCodePointEscape(out, cp);
-    }
+// The log's escape form: the three controls a line most often carries by
+// their short names, every other unsafe piece in the shared backslash form.
+void LogForm(std::string& out, const untrusted::Piece& piece) {
+  switch (piece.CodePoint) {
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: untrusted::Backslash(out, piece);
   }
-  out.append(text.substr(kept));
 }
+
+void AppendOneLine(std::string& out, std::string_view text) { untrusted::Append(out, text, LogForm); }
 
 }  // namespace
 

@@ -23,11 +23,14 @@ std::string_view LevelName(Level level);
 
 // `text` made safe to write as one log line. Titles, names and rule texts from
 // the database and the configuration files reach log messages, and a line
-// break among them would let them forge whole lines of their own. Escaped:
+// break among them would let them forge whole lines of their own, a
+// bidirectional control make a line read as another. What is unsafe is the
+// one rule of untrusted/untrusted.h; the log writes it as
 //   line feed, carriage return, tab        \n  \r  \t
 //   other C0 controls and DEL              \x00 .. \x1f, \x7f
-//   C1 controls, line/paragraph separator  \u0080 .. \u009f, \u2028, \u2029
 //   each byte of ill-formed UTF-8          \xHH
+//   any other unsafe code point            \u0080 .. \u009f, \u2028, \u202e, ...
+//                                          (\U000e0001 above U+FFFF)
 // Everything else is kept as it is, valid UTF-8 and backslashes included, so
 // the escapes are for reading, not for decoding back.
 std::string OneLine(std::string_view text);

@@ -15,9 +15,9 @@ document::Report Generate(const Inputs& in, logging::Logger& log) {
     }
   }
   r.Metadata = metadata::Generate(in.conf, in.window);
-  r.Stats = stats::Generate(in, log);
+  r.Stats = GeneralStatistics(in, log);
   r.ApplicationUserCounts = in.users.ApplicationUsers;
-  r.RiskStatistics = Statistics(in.notables.UseCaseCoverages);
+  r.RiskStatistics = UseCaseRows(in.notables.UseCaseCoverages);
   return r;
 }
 

@@ -87,7 +87,7 @@ void WriteMembers(const stages::users::Results& users, const stages::assets::Res
   for (const auto& [id, row] : poi.PopulationsOfInterest) {
     auto counted = poi.CountedMembers.find(id);
     if (counted == poi.CountedMembers.end()) continue;
-    const stages::populations::Counted& c = counted->second;
+    const stages::populations::RowMembers& c = counted->second;
     Texts texts;
     std::vector<Row> rows;
     rows.reserve(c.ids.size());

@@ -42,25 +42,24 @@ struct Inputs {
   const stages::populations::Results& poi;
   const stages::timeline::Results& timeline;
   const stages::volume::Results& volume;
-  const catalogue::Catalogue& risk;
+  const catalogue::Catalogue& catalogue;
 };
 
 document::Report Generate(const Inputs& in, logging::Logger& log);
 
-namespace stats {
-// The general statistics, counted from the stages' results, with the volume
-// display (GetVolumeDisplay writes one debug line).
-document::Stats Generate(const Inputs& in, logging::Logger& log);
-}  // namespace stats
+// The general figures ("generalStatistics"), counted from the stages'
+// results, with the volume display (GetVolumeDisplay writes one debug line).
+document::Stats GeneralStatistics(const Inputs& in, logging::Logger& log);
 
 namespace metadata {
 // The window's two dates and the customer name.
 document::Metadata Generate(const settings::Settings& conf, const scope::Window& window);
 }  // namespace metadata
 
-// One row per use case (in the order of their names), each with its
-// activities in catalogue order, checked when found in the window.
-std::vector<document::RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages);
+// The use-case rows ("riskStatistics"): one per use case (in the order of
+// their names), each with its activities in catalogue order, checked when
+// found in the window.
+std::vector<document::RiskStat> UseCaseRows(const std::map<std::string, catalogue::Coverage>& coverages);
 
 // The JSON text, laid out one member or element per line; fails on a number
 // that is not finite.

@@ -38,10 +38,10 @@ std::vector<std::string> recordTypes(const Inputs& in, const std::set<std::strin
   for (const auto& day : in.activities.Days)
     for (const auto& source : day.Sources)
       for (const auto& [type, n] : source.Counts) types.insert(type);
-  for (const catalogue::Activity& activity : in.risk.Activities)
+  for (const catalogue::Activity& activity : in.catalogue.Activities)
     types.insert(activity.Events.begin(), activity.Events.end());
-  for (const auto& [useCase, events] : in.risk.UseCases) types.insert(events.begin(), events.end());
-  for (const catalogue::Rule& rule : in.risk.Rules)
+  for (const auto& [useCase, events] : in.catalogue.UseCases) types.insert(events.begin(), events.end());
+  for (const catalogue::Rule& rule : in.catalogue.Rules)
     if (rule.EventTypes) types.insert(rule.EventTypes->begin(), rule.EventTypes->end());
   for (const std::string& type : filtered) types.erase(type);
   return {types.begin(), types.end()};
@@ -57,7 +57,7 @@ document::EventTypeInfo typeInfo(const std::string& type, const Inputs& in,
   const int activity = attribution.Of(type);
   if (activity >= 0) {
     info.Activity = attribution.Name(activity);
-    for (const auto& [useCase, activities] : in.risk.UseCaseToActivity)
+    for (const auto& [useCase, activities] : in.catalogue.UseCaseToActivity)
       if (std::find(activities.begin(), activities.end(), *info.Activity) != activities.end())
         info.UseCases.push_back(useCase);
   }
@@ -96,12 +96,12 @@ document::RunRecord MakeRunRecord(const Inputs& in) {
   record.From = utcText(in.window.From);
   record.To = utcText(in.window.To);
   record.EndsNow = in.window.EndsNow;
-  const std::set<std::string> filtered(in.risk.FilteredOutActivities.begin(),
-                                       in.risk.FilteredOutActivities.end());
-  for (const catalogue::Rule& rule : in.risk.Rules)
+  const std::set<std::string> filtered(in.catalogue.FilteredOutActivities.begin(),
+                                       in.catalogue.FilteredOutActivities.end());
+  for (const catalogue::Rule& rule : in.catalogue.Rules)
     record.Rules.push_back({rule.Name, rule.Category, ruleTypes(rule, filtered)});
   record.Types = recordTypes(in, filtered);
-  const stages::activities::Attribution attribution(in.risk);
+  const stages::activities::Attribution attribution(in.catalogue);
   record.EventTypes.reserve(record.Types.size());
   for (const std::string& type : record.Types)
     record.EventTypes.push_back(typeInfo(type, in, attribution, record.Rules));

@@ -143,7 +143,6 @@ errs::Result<Settings> FromDocument(ConfDocument document, const Files& files,
   }
   conf.Files = files;
   conf.Environment.Log.LogFile = files.log;
-  conf.Environment.CorvaneHomeDir = "/opt/corvane";
   conf.Document = std::move(document.tree);
   return conf;
 }

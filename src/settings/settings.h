@@ -79,7 +79,6 @@ struct EnvironmentSection {
   LogSection Log;
   int32_t CompressionRatio = 10;
   bool AllowDiskUse = false;
-  std::string CorvaneHomeDir = "/opt/corvane";
   int64_t InLimit = 1000;
   std::string MongoUrl = "mongodb://127.0.0.1:27017";
   bool SearchEvents = false;

@@ -58,6 +58,10 @@ std::string Rate(const Numbers& figures, const char* state) {
 
 std::string Thousands(int64_t n) { return Separated(fmt::format("{}", n)); }
 
+std::string CountOf(int64_t n, const char* one, const char* many) {
+  return fmt::format("{} {}", Thousands(n), n == 1 ? one : many);
+}
+
 std::string Describe(State what, const Numbers& figures) {
   switch (what) {
     case State::NeverSeen: return "never seen in these days";

@@ -11,11 +11,6 @@ namespace sources {
 
 namespace {
 
-// "3 rules" and "1 rule".
-std::string Counted(int64_t n, const char* one, const char* many) {
-  return fmt::format("{} {}", Thousands(n), n == 1 ? one : many);
-}
-
 int Tier(const SourceRow& row) {
   if (Faulty(row.What)) {
     if (Blinding(row)) return 0;
@@ -100,7 +95,7 @@ std::string BlindsText(const sources::Blinds& b) {
   if (b.ActivityUnknown) parts.push_back("use cases unknown (an event type of no activity)");
   if (b.UnknownRules > 0)
     parts.push_back(fmt::format("{} of unknown event types may watch it too",
-                                Counted(b.UnknownRules, "rule", "rules")));
+                                CountOf(b.UnknownRules, "rule", "rules")));
   if (parts.empty()) return "no use case or rule known to need it";
   return fmt::format("{}", fmt::join(parts, "; "));
 }

@@ -87,13 +87,13 @@ constexpr size_t kNowDays = 3;
 bool Silence(const Frame& frame, const std::vector<int64_t>& counts, size_t last, Verdict& verdict) {
   size_t since = 0, silentDays = 0;
   for (size_t i = last + 1; i < frame.size(); ++i) {
-    if (!frame.Counted(i)) continue;
+    if (!frame.Usable(i)) continue;
     if (silentDays++ == 0) since = i;
   }
   if (silentDays < 2) return false;
   std::vector<double> before;
   for (size_t i = since; i-- > 0 && frame.Numbers[i] >= frame.Numbers[since] - kUsualDays;) {
-    if (frame.Counted(i)) before.push_back(double(counts[i]));
+    if (frame.Usable(i)) before.push_back(double(counts[i]));
   }
   verdict.What = State::Silent;
   verdict.Figures.Since = frame.Days[since];
@@ -105,7 +105,7 @@ bool Silence(const Frame& frame, const std::vector<int64_t>& counts, size_t last
 void Drop(const Frame& frame, const std::vector<int64_t>& counts, Verdict& verdict) {
   std::vector<size_t> now;
   for (size_t i = frame.size(); i-- > 0 && now.size() < kNowDays;) {
-    if (frame.Counted(i)) now.push_back(i);
+    if (frame.Usable(i)) now.push_back(i);
   }
   std::vector<double> nowCounts;
   for (size_t i : now) nowCounts.push_back(double(counts[i]));
@@ -119,7 +119,7 @@ void Drop(const Frame& frame, const std::vector<int64_t>& counts, Verdict& verdi
   for (size_t i : now) {
     for (int week = 1; week <= kWeeks; ++week) {
       auto it = frame.IndexOf.find(frame.Numbers[i] - 7 * week);
-      if (it != frame.IndexOf.end() && it->second < now.back() && frame.Counted(it->second)) {
+      if (it != frame.IndexOf.end() && it->second < now.back() && frame.Usable(it->second)) {
         baseline.insert(it->second);
       }
     }

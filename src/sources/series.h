@@ -29,7 +29,7 @@ struct Frame {
 
   size_t size() const { return Days.size(); }
   // A day that can be silent or a baseline: complete and not missing.
-  bool Counted(size_t i) const { return Complete[i] && !Missing[i]; }
+  bool Usable(size_t i) const { return Complete[i] && !Missing[i]; }
 };
 
 Frame MergeDays(const std::vector<const document::RunRecord*>& records);

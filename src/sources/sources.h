@@ -160,4 +160,7 @@ std::string Describe(State what, const Numbers& figures);
 // 1240 -> "1,240", -1240 -> "-1,240".
 std::string Thousands(int64_t n);
 
+// "3 rules" and "1 rule".
+std::string CountOf(int64_t n, const char* one, const char* many);
+
 }  // namespace sources

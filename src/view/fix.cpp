@@ -37,10 +37,6 @@ bool Below(int64_t monitored, int64_t total, double threshold) {
 
 }  // namespace
 
-std::string Counted(int64_t n, const char* one, const char* many) {
-  return fmt::format("{} {}", Thousands(n), n == 1 ? one : many);
-}
-
 std::string PopulationLabel(const std::string& name, const std::string& type) {
   return fmt::format("{} ({})", name.empty() ? "(no name)" : name, type);
 }
@@ -100,7 +96,7 @@ void SourceItems(const LogSources* logs, std::vector<FixItem>& items) {
   for (const sources::MissingSource& m : logs->Assessed->Missing) {
     FixItem item{FixItem::Kind::CollectionMissing, fmt::format("Collection of {}", CollectionName(m.Source)),
                  fmt::format("No collection on {}: {}; nothing of it was read those days.",
-                             Counted(int64_t(m.Days.size()), "day", "days"), fmt::join(m.Days, ", ")),
+                             CountOf(int64_t(m.Days.size()), "day", "days"), fmt::join(m.Days, ", ")),
                  int64_t(m.Days.size()), m.Days, {}, std::nullopt, &m};
     items.push_back(std::move(item));
   }
@@ -128,14 +124,14 @@ std::vector<FixItem> FixFirst(const Report& report, const Trend* trend, const Ex
         changes.push_back({FixItem::Kind::Change, g.Label,
                            fmt::format("A change, not a fault: {} went silent and {} came back since {}; "
                                        "monitored {} now, {} then.",
-                                       Counted(went, "member", "members"), Thousands(back),
+                                       CountOf(went, "member", "members"), Thousands(back),
                                        EarlierWindow(*trend), Percent(now), Percent(then)),
                            went, silent, std::move(figures), std::nullopt, nullptr});
         continue;
       }
       items.push_back({FixItem::Kind::WentSilent, g.Label,
                        fmt::format("{} went silent: monitored in {}, not now.",
-                                   Counted(went, "member", "members"), EarlierWindow(*trend)),
+                                   CountOf(went, "member", "members"), EarlierWindow(*trend)),
                        went, silent, std::move(figures), std::nullopt, nullptr});
     }
   }
@@ -178,7 +174,7 @@ std::vector<FixItem> FixFirst(const Report& report, const Trend* trend, const Ex
     const int64_t observed = int64_t(Observed(*u));
     items.push_back({FixItem::Kind::UseCase, subject,
                      fmt::format("{} of {} observed; not observed: {}.", observed,
-                                 Counted(int64_t(u->Events.size()), "activity", "activities"),
+                                 CountOf(int64_t(u->Events.size()), "activity", "activities"),
                                  fmt::join(missing, ", ")),
                      int64_t(missing.size()), missing,
                      {{"observed", double(observed)}, {"activities", double(u->Events.size())}}, std::nullopt,

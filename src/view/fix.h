@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/sources.h"
 #include "view/logs.h"
 #include "view/members.h"
 #include "view/report.h"
@@ -94,9 +95,11 @@ const char* KindKey(FixItem::Kind kind);
 // ("YYYY-MM-DD", when silent), "lastSeen", "usualPerDay", "nowPerDay",
 // "eventTypes" or "parsers", "useCases", "useCasesNoInput",
 // "rulesCannotFire", "ruleCategories", "rulesUnknown"; a member item's figures and names.
+// What is unsafe in a text (untrusted/untrusted.h) is written as a "\u202e"
+// escape, so the line shows no control and decodes to the text as it was.
 std::string FixJson(const std::vector<FixItem>& items);
 
 // "3 names" and "1 name".
-std::string Counted(int64_t n, const char* one, const char* many);
+using sources::CountOf;
 
 }  // namespace view

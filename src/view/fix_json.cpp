@@ -1,8 +1,11 @@
 // The fix-first list as JSON Lines, for scripts and tickets.
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
+#include "untrusted/untrusted.h"
 #include "view/fix.h"
 
 namespace view {
@@ -45,6 +48,17 @@ void AddSource(json& o, const SourceRow& row) {
   o["ruleCategories"] = std::move(categories);
 }
 
+// JSON's escape form, "\u202e" (a pair of surrogates above U+FFFF): a
+// script reads the text as it was, a terminal shows the escape. The encoder
+// has escaped the ASCII controls and made ill-formed bytes U+FFFD before.
+void JsonForm(std::string& out, const untrusted::Piece& piece) {
+  const auto unit = [&out](uint32_t u) { out += fmt::format("\\u{:04x}", u); };
+  const uint32_t cp = piece.CodePoint < 0 ? 0xFFFD : uint32_t(piece.CodePoint);
+  if (cp <= 0xFFFF) return unit(cp);
+  unit(0xD800 + ((cp - 0x10000) >> 10));
+  unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+}
+
 }  // namespace
 
 std::string FixJson(const std::vector<FixItem>& items) {
@@ -65,7 +79,8 @@ std::string FixJson(const std::vector<FixItem>& items) {
         o["notObserved"] = item.Names;
     }
     // Texts that are not UTF-8 are written with U+FFFD, never refused.
-    out += o.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    untrusted::Append(out, o.dump(-1, ' ', false, json::error_handler_t::replace), JsonForm);
+    out += '\n';
   }
   return out;
 }

@@ -9,26 +9,12 @@
 #include "view/format.h"
 
 #include "sources/sources.h"
+#include "untrusted/untrusted.h"
 #include "view/trend.h"
 
 namespace view {
 
-std::string Clean(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (c < 0x20 || c == 0x7f) {
-      out += fmt::format("\\x{:02x}", c);
-    } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      out += fmt::format("\\u{:04x}", next);
-      ++i;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
+std::string Clean(const std::string& text) { return untrusted::Escape(text, untrusted::Backslash); }
 
 std::string Thousands(int64_t n) { return sources::Thousands(n); }
 

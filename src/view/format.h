@@ -9,10 +9,10 @@
 
 namespace view {
 
-// A report's text as a terminal may show it: control characters (an escape
-// sequence in a customer name) are shown, not obeyed. The C1 controls
-// written in UTF-8 (U+0080 to U+009F: CSI among them) are controls to a
-// terminal too.
+// A report's text as a terminal may show it: what untrusted/untrusted.h
+// calls unsafe (a control, an escape sequence in a customer name, a
+// bidirectional control that makes a member's name read as another) is
+// shown in its backslash form ("\x1b", "\u202e"), not obeyed.
 std::string Clean(const std::string& text);
 
 // 1234567 as "1,234,567".

@@ -31,7 +31,7 @@ std::optional<double> AverageCoverage(const Report& r) {
 
 // The median of the steps between window ends (the lower one of an even
 // count), so a missed run or a late one does not move it.
-int UsualStep(const std::vector<Window>& windows) {
+int UsualStep(const std::vector<WindowFigures>& windows) {
   std::vector<int> steps;
   for (size_t i = 1; i < windows.size(); ++i) steps.push_back(windows[i].ToDay - windows[i - 1].ToDay);
   if (steps.empty()) return 0;
@@ -163,7 +163,7 @@ History MakeHistory(Series series, const std::vector<Rosters>& rosters) {
     const Dated& d = series.Reports[i];
     const Report& r = d.Doc;
     const document::Stats& s = r.Stats;
-    h.Windows.push_back(Window{r.Metadata.TimeRange[0], r.Metadata.TimeRange[1], d.From, d.To,
+    h.Windows.push_back(WindowFigures{r.Metadata.TimeRange[0], r.Metadata.TimeRange[1], d.From, d.To,
                                d.Path, 0, s, VolumeBytes(s.TotalVolume)});
     h.Events.push_back(double(s.TotalEvents));
     h.Notables.push_back(double(s.Notables));
@@ -190,8 +190,8 @@ History MakeHistory(Series series, const std::vector<Rosters>& rosters) {
 }
 
 std::string MissedText(const History& h, size_t i) {
-  const Window& w = h.Windows[i];
-  const Window& before = h.Windows[i - 1];
+  const WindowFigures& w = h.Windows[i];
+  const WindowFigures& before = h.Windows[i - 1];
   return fmt::format("{} missed: no report for the {} days between the windows ending {} and {} "
                      "(usually {})",
                      w.Missed == 1 ? "1 run" : fmt::format("{} runs", w.Missed), w.ToDay - before.ToDay,

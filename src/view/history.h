@@ -19,7 +19,7 @@ namespace view {
 using Values = std::vector<std::optional<double>>;
 
 // One report's window and its headline figures.
-struct Window {
+struct WindowFigures {
   std::string From, To;  // as the report gives them ("Mar 05, 2024")
   int FromDay = 0, ToDay = 0;
   std::string Path;
@@ -64,7 +64,7 @@ struct SilentGroup {
 
 struct History {
   std::string Customer;
-  std::vector<Window> Windows;  // oldest first
+  std::vector<WindowFigures> Windows;  // oldest first
   int Step = 0;                 // the usual days between two windows' ends; 0 for one report
   // The headline lines: one value per window.
   Values Events, Notables, VolumeBytes, Users, Entities, UserShares, EntityShares, Coverage;

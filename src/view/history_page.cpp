@@ -77,7 +77,7 @@ struct Line {
   const char* Label;  // "" when the chart has one line
 };
 
-std::string WindowText(const Window& w) { return fmt::format("{} – {}", w.From, w.To); }
+std::string WindowText(const WindowFigures& w) { return fmt::format("{} – {}", w.From, w.To); }
 
 void SetAxis(const History& h, const Scale& s, const Kind& kind, data& chart) {
   std::vector<data> ys;
@@ -257,7 +257,7 @@ std::string ShareText(int64_t part, int64_t whole) {
 data Windows(const History& h) {
   std::vector<data> rows;
   for (size_t i = h.Windows.size(); i-- > 0;) {
-    const Window& w = h.Windows[i];
+    const WindowFigures& w = h.Windows[i];
     const document::Stats& s = w.Stats;
     data row;
     row.set("from", w.From);
@@ -361,7 +361,7 @@ std::string Rhythm(const History& h) {
   if (h.Windows.size() < 2) return "One report: the lines begin with the next one.";
   if (h.Step <= 0) return "Most windows end on the same day as the one before.";
   int missed = 0;
-  for (const Window& w : h.Windows) missed += w.Missed;
+  for (const WindowFigures& w : h.Windows) missed += w.Missed;
   return fmt::format("Usually every {}; {}.", Plural(size_t(h.Step), "day", "days"),
                      missed == 0 ? std::string("no run missed")
                                  : Plural(size_t(missed), "run missed", "runs missed"));
@@ -376,7 +376,7 @@ std::string HistoryPage(const History& h) {
   page.set("span", h.Windows.empty() ? "" : h.Windows.front().From + " – " + h.Windows.back().To);
   page.set("rhythm", Rhythm(h));
   page.set("hasMissed", std::any_of(h.Windows.begin(), h.Windows.end(),
-                                    [](const Window& w) { return w.Missed > 0; }));
+                                    [](const WindowFigures& w) { return w.Missed > 0; }));
   page.set("charts", Charts(h));
   page.set("hasUseCases", !h.UseCases.empty());
   page.set("useCases", Smalls(h, h.UseCases));

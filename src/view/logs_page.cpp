@@ -99,7 +99,7 @@ data LogSourcesData(const LogSources* logs) {
   const sources::Assessment& a = *logs->Assessed;
   d.set("span", a.Days.empty() ? std::string("The run records hold no day.")
                                : fmt::format("{} of run records, {} to {}.",
-                                             Counted(int64_t(a.Days.size()), "day", "days"), a.Days.front(),
+                                             CountOf(int64_t(a.Days.size()), "day", "days"), a.Days.front(),
                                              a.Days.back()));
   std::vector<data> faults, others;
   size_t healthy = 0;
@@ -112,7 +112,7 @@ data LogSourcesData(const LogSources* logs) {
   std::vector<data> missing;
   for (const sources::MissingSource& m : a.Missing) {
     data row("name", CollectionName(m.Source));
-    row.set("count", Counted(int64_t(m.Days.size()), "day", "days"));
+    row.set("count", CountOf(int64_t(m.Days.size()), "day", "days"));
     row.set("days", fmt::format("{}", fmt::join(m.Days, ", ")));
     missing.push_back(row);
   }

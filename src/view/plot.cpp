@@ -23,7 +23,7 @@ Scale ScaleOf(const std::vector<const Values*>& lines) {
   return Scale{lowest < 0 ? -RoundTop(-lowest) : 0, RoundTop(highest)};
 }
 
-double XOf(const std::vector<Window>& windows, size_t i, const Frame& f) {
+double XOf(const std::vector<WindowFigures>& windows, size_t i, const Frame& f) {
   const int first = windows.front().ToDay, last = windows.back().ToDay;
   if (last == first) return windows.size() == 1 ? (f.Left + f.Right) / 2 : f.Left;
   return f.Left + (f.Right - f.Left) * double(windows[i].ToDay - first) / double(last - first);
@@ -33,7 +33,7 @@ double YOf(double value, const Scale& s, const Frame& f) {
   return f.Bottom - (f.Bottom - f.Top) * (value - s.Floor) / (s.Top - s.Floor);
 }
 
-std::vector<std::vector<Dot>> Lines(const std::vector<Window>& windows, const Values& values,
+std::vector<std::vector<Dot>> Lines(const std::vector<WindowFigures>& windows, const Values& values,
                                     const Scale& s, const Frame& f) {
   std::vector<std::vector<Dot>> runs;
   bool open = false;

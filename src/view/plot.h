@@ -37,11 +37,11 @@ struct Dot {
 
 // The x of a window's end in the frame: the first window at the left edge,
 // the last at the right, a lone one in the middle.
-double XOf(const std::vector<Window>& windows, size_t i, const Frame& f);
+double XOf(const std::vector<WindowFigures>& windows, size_t i, const Frame& f);
 double YOf(double value, const Scale& s, const Frame& f);
 
 // The line of VALUES, one run of dots per stretch of windows with a value.
-std::vector<std::vector<Dot>> Lines(const std::vector<Window>& windows, const Values& values,
+std::vector<std::vector<Dot>> Lines(const std::vector<WindowFigures>& windows, const Values& values,
                                     const Scale& s, const Frame& f);
 
 // A run of dots as SVG takes it: "40.0,120.5 52.3,118.0".

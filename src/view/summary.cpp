@@ -154,7 +154,7 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
   out += fmt::format("  {:<18}{}, coverage, weakest first:\n", "use cases", r.RiskStatistics.size());
   for (const document::RiskStat* u : WeakestFirst(r)) {
     std::string line = fmt::format("    {:<28} {:>4}  {}", Clean(u->Display.empty() ? u->ID : u->Display),
-                                   Percent(u->Coverage), Counted(u->Count, "notable", "notables"));
+                                   Percent(u->Coverage), CountOf(u->Count, "notable", "notables"));
     if (t) {
       auto it = coverage.find(u->ID);
       const std::string moved = it == coverage.end() ? "new" : Points(it->second->Before, it->second->After);
@@ -177,7 +177,7 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
     const document::PopulationOfInterest& p = r.PopulationsOfInterest[i];
     std::string line = fmt::format("    {:<30} {} members, {} monitored, {}, coverage {}",
                                    Clean(PopulationLabel(p.Name, p.Type)), Thousands(p.Active),
-                                   Thousands(p.Monitored), Counted(p.Count, "notable", "notables"),
+                                   Thousands(p.Monitored), CountOf(p.Count, "notable", "notables"),
                                    Percent(p.Coverage));
     if (IsGap(p)) line += " [none monitored]";
     out += line + "\n";

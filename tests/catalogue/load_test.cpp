@@ -1,4 +1,4 @@
-// The risk stage over configuration files in a temporary BREVANT_HOME, with
+// The catalogue stage over configuration files in a temporary BREVANT_HOME, with
 // model definitions in the test database.
 #include <gtest/gtest.h>
 

@@ -127,7 +127,8 @@ class HostileTexts(BrevantTestCase):
     """Texts from the database reach log lines: none may forge a line."""
 
     def test_a_watchlist_title_cannot_forge_log_lines(self):
-        title = "Admins\n" + FORGED + "\r\n" + FORGED
+        # Nor turn a line around: a right-to-left override is escaped too.
+        title = "Admins\n" + FORGED + "\r\n" + FORGED + "\u202e"
         db = self.start_db({"watchlist_db": {"watchlist_collection": [
             {"title": title, "category": "Users", "criteria": ["x\n" + FORGED],
              "items": [{"item_id": "alice\n" + FORGED}], "access_control": "public"},
@@ -138,8 +139,9 @@ class HostileTexts(BrevantTestCase):
         run = self.run_brevant(self.make_home(db, brevant_conf=conf))
         self.assertExit(run, 0)
         self.assertEqual(run.log, run.stdout)
-        self.assertIn("Processing watchlist Admins\\n" + FORGED + "\\r\\n" + FORGED,
+        self.assertIn("Processing watchlist Admins\\n" + FORGED + "\\r\\n" + FORGED + "\\u202e",
                       run.stdout)
+        self.assertNotIn("\u202e", run.stdout)
         for line in run.stdout.splitlines():
             self.assertRegex(line, LOG_LINE)
             self.assertNotRegex(line, "^2099-")

@@ -60,7 +60,8 @@ TEST(FormatLine, LayoutAndLevelNames) {
 }
 
 // Texts from the database and the configuration files reach messages: none of
-// them may break a line, clear a terminal or hide as something printable.
+// them may break a line, clear a terminal, turn a line around or hide as
+// something printable.
 TEST(OneLine, EscapesWhatCouldBreakOrHideALine) {
   struct Case {
     std::string text;
@@ -79,6 +80,14 @@ TEST(OneLine, EscapesWhatCouldBreakOrHideALine) {
       // C1 controls (next line among them) and the Unicode separators.
       {"a\xc2\x85" "b\xc2\x9b" "c", "a\\u0085b\\u009bc"},
       {"a\xe2\x80\xa8" "b\xe2\x80\xa9", "a\\u2028b\\u2029"},
+      // Bidirectional controls and other invisible format characters, which
+      // would make a line read as another; the joiners, which shape words
+      // and emoji, are kept.
+      {"user\xe2\x80\xae" "exe.txt", "user\\u202eexe.txt"},
+      {"\xe2\x81\xa6" "x\xe2\x81\xa9 \xe2\x80\x8f", "\\u2066x\\u2069 \\u200f"},
+      {"zero\xe2\x80\x8bwidth\xef\xbb\xbf", "zero\\u200bwidth\\ufeff"},
+      {"tag\xf3\xa0\x81\x81", "tag\\U000e0041"},
+      {"\xe2\x80\x8c\xe2\x80\x8d", "\xe2\x80\x8c\xe2\x80\x8d"},
       // Ill-formed UTF-8: each byte of the ill-formed part.
       {"\xff", "\\xff"},
       {"\x80x", "\\x80x"},

@@ -59,7 +59,7 @@ struct Fixture {
   stages::populations::Results poi;
   stages::timeline::Results timeline;
   stages::volume::Results volume;
-  catalogue::Catalogue risk;
+  catalogue::Catalogue catalogue;
   logging::Logger log;
   std::string lines;
 
@@ -68,7 +68,7 @@ struct Fixture {
     log.CaptureTo(&lines);
   }
   Inputs In() const {
-    return Inputs{conf, window, activities, notables, assets, users, poi, timeline, volume, risk};
+    return Inputs{conf, window, activities, notables, assets, users, poi, timeline, volume, catalogue};
   }
 };
 
@@ -254,7 +254,7 @@ namespace {
 // monitored ones, as the populations stage keeps them.
 void Count(Fixture& f, const std::string& id, const std::string& type,
            const std::vector<std::pair<std::string, bool>>& members) {
-  stages::populations::Counted c;
+  stages::populations::RowMembers c;
   int64_t monitored = 0;
   for (const auto& [name, yes] : members) {
     c.ids.push_back(f.poi.MemberNames.Intern(name));
@@ -434,12 +434,12 @@ TEST(RunRecord, AssembledFromTheStages) {
   f.activities.Days = {day("2024-03-04", true, {{"logon", 3}, {"mystery", 2}}, Status::Missing),
                        day("2024-03-05", false, {{"logon", 1}}, Status::Read, {{"file-read", 4}})};
   f.volume.EventParsers = {{"logon", {"p1", "p2"}}, {"vpn", {}}};
-  catalogue::Catalogue& risk = f.risk;
-  risk.Activities = {{"Logons", {"logon", "shared"}}, {"Remote", {"shared", "vpn"}}, {"Files", {"file-read", "noise"}}};
-  risk.FilteredOutActivities = {"noise"};
-  risk.UseCases = {{"Access", {"logon", "vpn"}}, {"Data", {"file-read", "usb"}}};
-  risk.UseCaseToActivity = {{"Access", {"Logons", "Remote"}}, {"Data", {"Files"}}, {"Wide", {"Remote"}}};
-  risk.Rules = {{"R1", "Access", Names{"logon", "noise", "rule-only"}}, {"R2", "Data", std::nullopt}};
+  catalogue::Catalogue& catalogue = f.catalogue;
+  catalogue.Activities = {{"Logons", {"logon", "shared"}}, {"Remote", {"shared", "vpn"}}, {"Files", {"file-read", "noise"}}};
+  catalogue.FilteredOutActivities = {"noise"};
+  catalogue.UseCases = {{"Access", {"logon", "vpn"}}, {"Data", {"file-read", "usb"}}};
+  catalogue.UseCaseToActivity = {{"Access", {"Logons", "Remote"}}, {"Data", {"Files"}}, {"Wide", {"Remote"}}};
+  catalogue.Rules = {{"R1", "Access", Names{"logon", "noise", "rule-only"}}, {"R2", "Data", std::nullopt}};
   const document::RunRecord r = MakeRunRecord(f.In());
   EXPECT_EQ(r.From, "2024-03-04T00:00:00Z");
   EXPECT_EQ(r.To, "2024-03-05T12:00:30Z");

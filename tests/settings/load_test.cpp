@@ -91,7 +91,6 @@ TEST(LoadConfig, NoSectionsGivesThreeWarningsAndTheDefaults) {
   EXPECT_TRUE(c.Environment.Log.SaveLogToFile);
   EXPECT_TRUE(c.Environment.Log.Debug);
   EXPECT_EQ(c.Environment.Log.LogFile, "/srv/b/brevant.log");
-  EXPECT_EQ(c.Environment.CorvaneHomeDir, "/opt/corvane");
   EXPECT_EQ(c.Environment.CompressionRatio, 10);
   EXPECT_FALSE(c.Environment.AllowDiskUse);
   EXPECT_EQ(c.Environment.InLimit, 1000);

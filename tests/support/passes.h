@@ -20,8 +20,8 @@ namespace testsupport {
 // The passes over the window of `ctx`: the failure is the one the
 // activities stage, the first reader, ends with.
 inline errs::Result<std::unique_ptr<stages::pass::Passes>> ReadPasses(db::Context& ctx,
-                                                                      const catalogue::Catalogue& risk = {}) {
-  return stages::pass::Passes::Read(ctx, risk);
+                                                                      const catalogue::Catalogue& catalogue = {}) {
+  return stages::pass::Passes::Read(ctx, catalogue);
 }
 
 // Questions fed as one pass feeds them: each asks for its fields, then each

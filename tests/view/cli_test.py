@@ -249,6 +249,75 @@ class Folders(unittest.TestCase):
                          + ": cannot write: No such file or directory\n")
 
 
+RLO = "\u202e"  # right-to-left override: "ada.\u202ekavon" displays as "ada.novak"
+
+
+class HostileNames(unittest.TestCase):
+    """Names from reports and members files stay text: a right-to-left
+    override in a member's and in a population's name is shown as an escape
+    in every output, never passed on to the terminal or the page."""
+
+    MEMBER = "ada." + RLO + "kavon"
+    POPULATION = "contr" + RLO + "srotca"
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        # The member went silent between the two reports.
+        self.earlier = self.hostile(EARLIER, "brevant-a.json")
+        self.now = self.hostile(DEMO, "brevant-b.json")
+
+    def hostile(self, source, name):
+        path = os.path.join(self.dir.name, name)
+        with open(source, encoding="utf-8") as f:
+            report = json.load(f)
+        for p in report["populationsOfInterest"]:
+            if p["name"] == "contractors":
+                p["name"] = self.POPULATION
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(report, f)
+        with open(members_of(source), encoding="utf-8", newline="") as f:
+            members = f.read()
+        members = members.replace(",ada.novak,", "," + self.MEMBER + ",")
+        members = members.replace("\ncontractors,", "\n" + self.POPULATION + ",")
+        with open(members_of(path), "w", encoding="utf-8", newline="") as f:
+            f.write(members)
+        return path
+
+    def test_every_output_shows_the_override_as_an_escape(self):
+        member, population = (n.replace(RLO, "\\u202e") for n in (self.MEMBER, self.POPULATION))
+        outputs = {
+            "--text": (["--text", self.now, self.earlier], [member, population]),
+            "page": ([self.now, self.earlier], [member, population]),
+            "folder": ([self.dir.name], [member, population]),
+            "history text": (["--text", "--history", self.dir.name], [member, population]),
+            "history page": (["--history", self.dir.name], [member, population]),
+        }
+        for name, (args, shown) in outputs.items():
+            with self.subTest(output=name):
+                r = run(*args)
+                self.assertEqual((r.returncode, r.stderr), (0, ""))
+                self.assertFalse(RLO in r.stdout, "the override itself in " + name)
+                for text in shown:
+                    self.assertIn(text, r.stdout)
+        # --json: the escape of JSON, which a script reads back as the name.
+        r = run("--json", self.now, self.earlier)
+        self.assertEqual((r.returncode, r.stderr), (0, ""))
+        self.assertFalse(RLO in r.stdout, "the override itself in --json")
+        self.assertIn("\\u202e", r.stdout)
+        lines = [json.loads(line) for line in r.stdout.splitlines()]
+        self.assertIn(self.MEMBER, [m for line in lines for m in line.get("members", [])])
+        self.assertIn(self.POPULATION + " (users)", [line["subject"] for line in lines])
+
+    def test_a_refusal_on_standard_error_shows_the_name_escaped(self):
+        with open(members_of(self.now), "a", encoding="utf-8", newline="") as f:
+            f.write("evil" + RLO + "\x1b[2J,users,ann,yes\r\n")
+        r = run("--text", self.now)
+        self.assertEqual((r.returncode, r.stdout), (2, ""))
+        self.assertEqual(r.stderr, "brevant-view: %s: does not match the report: population "
+                         "\"evil\\u202e\\x1b[2J\" (users) is not in the report\n" % members_of(self.now))
+
+
 class LogSources(unittest.TestCase):
     """The run record beside a report: the log sources first in what to fix
     (--json), on the page and in the summary; none, or one that cannot be

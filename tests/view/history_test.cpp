@@ -82,7 +82,7 @@ TEST_F(Year, WindowsStepAndLeftOut) {
                         "2026 and Jun 13, 2026 (usually 7)"});
 
   const auto rerun = std::find_if(h.Windows.begin(), h.Windows.end(),
-                                  [](const view::Window& w) { return w.To == "Aug 01, 2026"; });
+                                  [](const view::WindowFigures& w) { return w.To == "Aug 01, 2026"; });
   ASSERT_NE(rerun, h.Windows.end());
   EXPECT_EQ(rerun->Path, Path("brevant-20260725-20260801-0b7c2.json"));
   EXPECT_EQ(rerun->Stats.TotalEvents, 131777);
@@ -288,7 +288,7 @@ TEST_F(Year, MembersThatWentSilent) {
 view::History Made(const std::vector<int>& days, int step = 7) {
   view::History h;
   for (int d : days) {
-    view::Window w;
+    view::WindowFigures w;
     w.ToDay = d;
     h.Windows.push_back(w);
   }

@@ -423,6 +423,29 @@ TEST(ViewLogSources, JsonLinesInTheFixFirstOrder) {
   EXPECT_EQ(json::parse(view::FixJson({odd}))["subject"], "bad \xef\xbf\xbd name");
 }
 
+// A line of --json shows no control and no invisible format character, and
+// decodes to the text as it was.
+TEST(ViewFixJson, UnsafeCharactersAreEscapesOfThemselves) {
+  struct Case {
+    std::string subject;
+    std::string written;
+  } cases[] = {
+      {"ada\u202e" "txt.exe", "ada\\u202etxt.exe"},
+      {"next\u0085line", "next\\u0085line"},
+      {"sep\u2028", "sep\\u2028"},
+      {"tag\U000E0041", "tag\\udb40\\udc41"},
+      {"tab\t", "tab\\t"},
+      {"caf\u00e9 \u200d", "caf\u00e9 \u200d"},
+  };
+  for (const Case& c : cases) {
+    view::FixItem item;
+    item.Subject = c.subject;
+    const std::string line = view::FixJson({item});
+    EXPECT_NE(line.find("\"subject\":\"" + c.written + "\""), std::string::npos) << line;
+    EXPECT_EQ(json::parse(line)["subject"], c.subject);
+  }
+}
+
 // Run records beside reports, read for one report or for several.
 class ViewRunRecords : public ::testing::Test {
  protected:

@@ -32,6 +32,7 @@
 #include "../version.h"
 #include "view/fix.h"
 #include "view/folder.h"
+#include "view/format.h"
 #include "view/history.h"
 #include "view/logs.h"
 #include "view/members.h"
@@ -78,8 +79,13 @@ int Usage(std::FILE* to, int code) {
   return code;
 }
 
+// One line on standard error. It names files and quotes what they hold (a
+// population's name, the text a parser stopped at), which anyone who can
+// write to the folder shapes: what is unsafe in it is shown, as in --text.
+void Note(const std::string& line) { std::fprintf(stderr, "brevant-view: %s\n", view::Clean(line).c_str()); }
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "brevant-view: %s\n", message.c_str());
+  Note(message);
   return 2;
 }
 
@@ -89,7 +95,7 @@ errs::Expected<view::Series, std::string> GatherNoting(const std::vector<std::st
   auto series = view::Gather(paths);
   if (series)
     for (const view::LeftOut& left : series->Left)
-      std::fprintf(stderr, "brevant-view: %s\n", view::Describe(left).c_str());
+      Note(view::Describe(left));
   return series;
 }
 
@@ -98,7 +104,7 @@ errs::Expected<view::Series, std::string> GatherNoting(const std::vector<std::st
 view::LogSources LogSourcesNoting(const std::vector<std::string>& reports) {
   view::LogSources logs = view::AssessBeside(reports);
   for (const std::string& unread : logs.Unread)
-    std::fprintf(stderr, "brevant-view: run record taken as missing: %s\n", unread.c_str());
+    Note("run record taken as missing: " + unread);
   return logs;
 }
 
@@ -116,7 +122,7 @@ errs::Expected<std::string, std::string> RenderHistory(const std::vector<std::st
   if (!series) return errs::Fail(series.error());
   std::vector<std::string> unread;
   const auto rosters = view::ReadRosters(*series, unread);
-  for (const std::string& line : unread) std::fprintf(stderr, "brevant-view: left out %s\n", line.c_str());
+  for (const std::string& line : unread) Note("left out " + line);
   const view::LogSources logs = LogSourcesNoting(series->Reports);
   view::History history = view::MakeHistory(std::move(*series), rosters);
   history.MembersUnread = std::move(unread);

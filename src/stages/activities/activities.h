@@ -71,14 +71,14 @@ struct Results {
   std::vector<DayCounts> Days;  // oldest first (MakeDays, days.h)
 };
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk, const Sources& sources);
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Sources& sources);
 
 // A member's row of a table of the populations: its member field's texts and
 // the counts summed per activity (an Attribution index).
 using MemberSums = std::function<void(const std::vector<std::string>& fieldTexts,
                                       const std::vector<std::pair<int, int64_t>>& sums)>;
 
-std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& risk,
+std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& catalogue,
                                        const std::map<std::string, ObservedActivity>& observed);
 
 }  // namespace stages::activities

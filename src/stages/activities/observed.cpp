@@ -63,11 +63,11 @@ void logNonSequenced(db::Context& ctx, const std::map<std::string, ObservedActiv
 // Only catalogue activities are kept ("Other" and unknown names are not), in
 // catalogue order, each source merged into what the earlier ones gave.
 std::map<std::string, ObservedActivity> mergeSources(
-    const catalogue::Catalogue& risk,
+    const catalogue::Catalogue& catalogue,
     const std::vector<const std::map<std::string, ObservedActivity>*>& sources) {
   std::map<std::string, ObservedActivity> out;
   std::set<std::string> done;  // a name listed twice is still taken once
-  for (const catalogue::Activity& activity : risk.Activities) {
+  for (const catalogue::Activity& activity : catalogue.Activities) {
     if (!done.insert(activity.Name).second) continue;
     for (const auto* source : sources) {
       auto found = source->find(activity.Name);
@@ -81,7 +81,7 @@ std::map<std::string, ObservedActivity> mergeSources(
 
 }  // namespace
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk, const Sources& sources) {
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Sources& sources) {
   using Kept = document::Source;  // the record's name of a source
   std::map<Kept, SourceListing> listings{
       {Kept::Sessions, datedListing(ctx, db::kSessions, sources.sessions.read)},
@@ -97,18 +97,18 @@ errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk, c
   }
   Results r;
   r.ObservedActivities =
-      mergeSources(risk, {&sources.sessions.observed, &sources.assets.observed, &events.observed});
+      mergeSources(catalogue, {&sources.sessions.observed, &sources.assets.observed, &events.observed});
   r.Days = MakeDays(ctx.window, listings, byDay);
-  r.ObservedActivitiesCoverageStats = GetCoverageStats(risk, r.ObservedActivities);
+  r.ObservedActivitiesCoverageStats = GetCoverageStats(catalogue, r.ObservedActivities);
   for (const auto& [name, activity] : r.ObservedActivities) r.Count = SaturatingAdd(r.Count, activity.Count);
   return r;
 }
 
-std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& risk,
+std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& catalogue,
                                        const std::map<std::string, ObservedActivity>& observed) {
   std::vector<Coverage> out;
-  out.reserve(risk.UseCaseToActivity.size());
-  for (const auto& [useCase, activities] : risk.UseCaseToActivity) {
+  out.reserve(catalogue.UseCaseToActivity.size());
+  for (const auto& [useCase, activities] : catalogue.UseCaseToActivity) {
     Coverage c{useCase, {}, activities};
     for (const std::string& name : activities) {
       auto it = observed.find(name);

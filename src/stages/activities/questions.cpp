@@ -77,10 +77,10 @@ void MemberActivities::Replay(db::Context& ctx, const std::vector<std::string>& 
   });
 }
 
-ObservedQuestion::ObservedQuestion(Source source, const catalogue::Catalogue& risk,
+ObservedQuestion::ObservedQuestion(Source source, const catalogue::Catalogue& catalogue,
                                    const scope::Window& window, logging::Logger& log, bool keepMembers)
     : source_(source),
-      tally_(risk),
+      tally_(catalogue),
       from_(scope::ToMS(window.From)),
       to_(scope::ToMS(window.To)),
       log_(log),

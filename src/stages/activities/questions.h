@@ -81,7 +81,7 @@ class MemberActivities {
 // activities.decodeSessionAsset - ...") at once.
 class ObservedQuestion : public rows::Question {
  public:
-  ObservedQuestion(Source source, const catalogue::Catalogue& risk, const scope::Window& window,
+  ObservedQuestion(Source source, const catalogue::Catalogue& catalogue, const scope::Window& window,
                    logging::Logger& log, bool keepMembers);
   void Ask(db::FieldSet& fields) override;
   void Begin(const std::string& collection) override { read_.push_back(collection); }
@@ -112,7 +112,7 @@ class ObservedQuestion : public rows::Question {
 // is false is of events another question asked for.
 class EventQuestion : public rows::Question {
  public:
-  explicit EventQuestion(const catalogue::Catalogue& risk) : tally_(risk) {}
+  explicit EventQuestion(const catalogue::Catalogue& catalogue) : tally_(catalogue) {}
   void Ask(db::FieldSet& fields) override;
   void Begin(const std::string& collection) override;
   void Take(const rows::Row& row) override;

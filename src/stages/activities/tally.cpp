@@ -35,12 +35,12 @@ void AddToActivity(ActivitySums& sums, int activity, int64_t n) {
   }
 }
 
-Attribution::Attribution(const catalogue::Catalogue& risk) {
-  for (const std::string& type : risk.FilteredOutActivities) index_.emplace(type, kFiltered);
-  for (size_t i = 0; i < risk.Activities.size(); ++i) {
-    names_.push_back(risk.Activities[i].Name);
+Attribution::Attribution(const catalogue::Catalogue& catalogue) {
+  for (const std::string& type : catalogue.FilteredOutActivities) index_.emplace(type, kFiltered);
+  for (size_t i = 0; i < catalogue.Activities.size(); ++i) {
+    names_.push_back(catalogue.Activities[i].Name);
     // emplace keeps the first binding: earlier activities and filters win.
-    for (const std::string& type : risk.Activities[i].Events) index_.emplace(type, int(i));
+    for (const std::string& type : catalogue.Activities[i].Events) index_.emplace(type, int(i));
   }
 }
 

@@ -36,7 +36,7 @@ struct TextHash {
 // holds it, "Other" when none does, nothing when the type is filtered out.
 class Attribution {
  public:
-  explicit Attribution(const catalogue::Catalogue& risk);
+  explicit Attribution(const catalogue::Catalogue& catalogue);
   static constexpr int kFiltered = -2;
   static constexpr int kOtherIndex = -1;
   // An index into the catalogue, kOtherIndex or kFiltered.
@@ -54,7 +54,7 @@ class Attribution {
 // by UTC day. Sums saturate at the largest 64-bit value rather than wrap.
 class Tally {
  public:
-  explicit Tally(const catalogue::Catalogue& risk) : attribution_(risk) {}
+  explicit Tally(const catalogue::Catalogue& catalogue) : attribution_(catalogue) {}
 
   // The rows added next count by day on the UTC day of the instant in their
   // `field` (a date or milliseconds since the epoch); a row without one

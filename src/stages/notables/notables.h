@@ -43,7 +43,7 @@ struct Found {
   std::optional<errs::Error> failure;
 };
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk,
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue,
                            const activities::Results& observed, const Found& sessions,
                            const Found& assets);
 

@@ -83,9 +83,9 @@ bool isNotableField(const std::string& name) {
 
 }  // namespace
 
-SessionQuestions::SessionQuestions(const catalogue::Catalogue& risk, const scope::Window& window,
+SessionQuestions::SessionQuestions(const catalogue::Catalogue& catalogue, const scope::Window& window,
                                    logging::Logger& log, bool populations)
-    : observed(activities::Source::Session, risk, window, log, populations),
+    : observed(activities::Source::Session, catalogue, window, log, populations),
       notables(notables::Of::Sessions, window, kNotableId),
       users("user", "login_time", window),
       timeline(timeline::CountQuestion::Of::Sessions, window) {
@@ -102,23 +102,23 @@ std::vector<rows::Question*> SessionQuestions::All() {
   return all;
 }
 
-AssetQuestions::AssetQuestions(const catalogue::Catalogue& risk, const scope::Window& window,
+AssetQuestions::AssetQuestions(const catalogue::Catalogue& catalogue, const scope::Window& window,
                                logging::Logger& log, bool populations)
-    : observed(activities::Source::Asset, risk, window, log, populations),
+    : observed(activities::Source::Asset, catalogue, window, log, populations),
       notables(notables::Of::AssetSequences, window, kNotableId),
       hosts("entity_value", "day", window),
       timeline(timeline::CountQuestion::Of::AssetSequences, window) {}
 
 std::vector<rows::Question*> AssetQuestions::All() { return {&observed, &notables, &hosts, &timeline}; }
 
-Passes::Passes(db::Context& ctx, const catalogue::Catalogue& risk)
-    : sessions_(risk, ctx.window, ctx.log, !ctx.conf.Customer.PopulationsOfInterest.empty()),
-      assets_(risk, ctx.window, ctx.log, !ctx.conf.Customer.PopulationsOfInterest.empty()) {
-  if (ctx.conf.Environment.SearchEvents) events_.emplace(risk);
+Passes::Passes(db::Context& ctx, const catalogue::Catalogue& catalogue)
+    : sessions_(catalogue, ctx.window, ctx.log, !ctx.conf.Customer.PopulationsOfInterest.empty()),
+      assets_(catalogue, ctx.window, ctx.log, !ctx.conf.Customer.PopulationsOfInterest.empty()) {
+  if (ctx.conf.Environment.SearchEvents) events_.emplace(catalogue);
 }
 
-errs::Result<std::unique_ptr<Passes>> Passes::Read(db::Context& ctx, const catalogue::Catalogue& risk) {
-  std::unique_ptr<Passes> p(new Passes(ctx, risk));
+errs::Result<std::unique_ptr<Passes>> Passes::Read(db::Context& ctx, const catalogue::Catalogue& catalogue) {
+  std::unique_ptr<Passes> p(new Passes(ctx, catalogue));
   if (auto ok = p->ReadSessions(ctx); !ok) return errs::Fail(ok.error());
   if (auto ok = p->ReadAssetSequences(ctx); !ok) return errs::Fail(ok.error());
   if (p->events_) {

@@ -37,7 +37,7 @@ namespace stages::pass {
 // configured), the notables, the users seen, the notables per user and per
 // address (for the populations) and the timeline's count.
 struct SessionQuestions {
-  SessionQuestions(const catalogue::Catalogue& risk, const scope::Window& window, logging::Logger& log,
+  SessionQuestions(const catalogue::Catalogue& catalogue, const scope::Window& window, logging::Logger& log,
                    bool populations);
   activities::ObservedQuestion observed;
   notables::NotableQuestion notables;
@@ -50,7 +50,7 @@ struct SessionQuestions {
 
 // The questions of the pass over the window's asset sequences.
 struct AssetQuestions {
-  AssetQuestions(const catalogue::Catalogue& risk, const scope::Window& window, logging::Logger& log,
+  AssetQuestions(const catalogue::Catalogue& catalogue, const scope::Window& window, logging::Logger& log,
                  bool populations);
   activities::ObservedQuestion observed;
   notables::NotableQuestion notables;
@@ -72,7 +72,7 @@ class Passes : public users::ApplicationGroups {
   // that fails aborts the run as the source's ("failed to get dated
   // container collections in scope", ...), a query that fails is the fatal
   // "Error: activities.getObserved - Could not paginate: ...".
-  static errs::Result<std::unique_ptr<Passes>> Read(db::Context& ctx, const catalogue::Catalogue& risk);
+  static errs::Result<std::unique_ptr<Passes>> Read(db::Context& ctx, const catalogue::Catalogue& catalogue);
 
   activities::Sources Activities() const;
   const notables::Found& NotableSessions() const { return sessions_.notables.found(); }
@@ -98,10 +98,10 @@ class Passes : public users::ApplicationGroups {
   Kept KeptSizes() const;
 
  private:
-  Passes(db::Context& ctx, const catalogue::Catalogue& risk);
+  Passes(db::Context& ctx, const catalogue::Catalogue& catalogue);
 
   struct Events {
-    explicit Events(const catalogue::Catalogue& risk) : outside(risk) {}
+    explicit Events(const catalogue::Catalogue& catalogue) : outside(catalogue) {}
     activities::EventQuestion outside;
     users::ApplicationQuestion applications;
     rows::Names names;

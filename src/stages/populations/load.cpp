@@ -35,8 +35,8 @@ errs::Result<void> processPopulation(Walk& walk, size_t i,
 
 }  // namespace
 
-Walk newWalk(db::Context& ctx, const catalogue::Catalogue& risk, const Lookups& lookups) {
-  Walk walk{ctx, risk, lookups, {}, {}, false, {}};
+Walk newWalk(db::Context& ctx, const catalogue::Catalogue& catalogue, const Lookups& lookups) {
+  Walk walk{ctx, catalogue, lookups, {}, {}, false, {}};
   walk.getters = {
       {"watchlist", lookups.usersFromWatchlist}, {"department", lookups.usersWithDepartment},
       {"group", lookups.usersWithPeerGroup},     {"userlabel", lookups.usersWithLabel},
@@ -81,9 +81,9 @@ void CheckPopulations(const settings::Settings& conf, logging::Logger& log,
   }
 }
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk, const Kept& kept) {
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Kept& kept) {
   const Lookups lookups = RealLookups(kept);
-  Walk walk = newWalk(ctx, risk, lookups);
+  Walk walk = newWalk(ctx, catalogue, lookups);
   return load(walk);
 }
 

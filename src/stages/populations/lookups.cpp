@@ -15,7 +15,6 @@ Lookups RealLookups(const Kept& kept) {
   l.usersWithLabel = users::GetUsersWithLabel;
   l.usersWithPeerGroup = users::GetUsersWithPeerGroup;
   l.usersWithDepartment = users::GetUsersWithDepartment;
-  l.usersFromWatchlist = users::GetUsersFromWatchlist;
   l.ipsFromZoneName = hosts::GetIPsFromZoneName;
   l.ipsFromZoneRegex = hosts::GetIPsFromZoneRegex;
   l.assetsWithLabel = assets::GetAssetsWithLabel;
@@ -32,11 +31,16 @@ Lookups RealLookups(const Kept& kept) {
     return kept.assetHosts->Among(names);
   };
   l.assetsFromWatchlistItems = assets::GetAssetsFromWatchlistItems;
-  // Each kind of watchlist is read once per walk, that is once per run.
+  // Each kind of watchlist is read once per walk, that is once per run, and
+  // a watchlist named by its title comes from what was read.
   auto cache = std::make_shared<watchlists::Cache>();
   l.watchlists = [cache](db::Context& ctx, bool filterByPublic) {
     return watchlists::GetWatchlists(ctx, *cache, filterByPublic);
   };
+  l.usersFromWatchlist = [cache](db::Context& ctx, const std::string& title) {
+    return users::GetUsersFromWatchlist(ctx, *cache, title);
+  };
+  l.usersOfWatchlist = users::GetUsersOfWatchlist;
   l.observedByUsers = [&kept](db::Context& ctx, const Names&, const Names& names,
                               const activities::MemberSums& row) -> errs::Result<void> {
     kept.activitiesByUser->Replay(ctx, names, row);

@@ -37,7 +37,7 @@ class Tables {
  public:
   // Every member is interned before any table is read, so that each
   // table keeps the rows of every population's members.
-  explicit Tables(Walk& walk) : walk_(walk), attribution_(walk.risk) {
+  explicit Tables(Walk& walk) : walk_(walk), attribution_(walk.catalogue) {
     for (const Formed& p : walk.formed) {
       ids.push_back(members.InternAll(p.names));
       bool users = p.category == "users";
@@ -273,10 +273,10 @@ errs::Result<void> measurePopulations(Walk& walk) {
     PopulationOfInterest row = measured->row;
     row.Type = p.category;
     row.Name = p.id;
-    row.Coverage = getCoverage(walk.risk, measured->observed, walk.ctx.log);
+    row.Coverage = getCoverage(walk.catalogue, measured->observed, walk.ctx.log);
     // A later population with the same identifier replaces the earlier one.
     walk.results.PopulationsOfInterest[p.id] = row;
-    walk.results.CountedMembers[p.id] = Counted{std::move(tables.ids[i]), std::move(measured->monitored)};
+    walk.results.CountedMembers[p.id] = RowMembers{std::move(tables.ids[i]), std::move(measured->monitored)};
   }
   walk.results.MemberNames = std::move(tables.members);
   return {};
@@ -288,9 +288,9 @@ double coverageShare(const std::vector<activities::Coverage>& rows, logging::Log
   return catalogue::Calculate(found, int64_t(rows.size()), log);
 }
 
-double getCoverage(const catalogue::Catalogue& risk, const Observed& observed,
+double getCoverage(const catalogue::Catalogue& catalogue, const Observed& observed,
                    logging::Logger& log) {
-  return coverageShare(activities::GetCoverageStats(risk, observed), log);
+  return coverageShare(activities::GetCoverageStats(catalogue, observed), log);
 }
 
 }  // namespace stages::populations

@@ -28,7 +28,7 @@ using document::PopulationOfInterest;
 
 // The members a row counts, each once, and whether each is monitored, as
 // the row's "active" and "monitored" count them.
-struct Counted {
+struct RowMembers {
   MemberIds ids;
   std::vector<bool> monitored;  // beside `ids`
 };
@@ -37,7 +37,7 @@ struct Results {
   std::map<std::string, PopulationOfInterest> PopulationsOfInterest;
   // Who each row counts, under the row's identifier: the measuring tables'
   // own members and monitored sets, the names held once in MemberNames.
-  std::map<std::string, Counted> CountedMembers;
+  std::map<std::string, RowMembers> CountedMembers;
   Members MemberNames;
 };
 
@@ -56,7 +56,7 @@ struct Kept {
 
 // The stage: every configured population measured against the use-case
 // catalogue.
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& risk, const Kept& kept);
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Kept& kept);
 
 // The configured populations as the stage takes them, without a query: every
 // one it would skip (no type or display name, a type it cannot look up, no

@@ -46,6 +46,8 @@ struct Lookups {
   std::function<errs::Result<Names>(const std::vector<watchlists::WatchlistItem>&)>
       assetsFromWatchlistItems;
   std::function<errs::Result<std::vector<watchlists::Watchlist>>(db::Context&, bool)> watchlists;
+  // The users of a watchlist already read (by `watchlists`).
+  std::function<errs::Result<Names>(db::Context&, const watchlists::Watchlist&)> usersOfWatchlist;
   ListLookup ipsFromHostList;
   // The window's dated collections the tables read: of sessions and of
   // asset sequences. The run aborts when they cannot be listed.
@@ -70,7 +72,7 @@ struct Formed {
 // What one walk over the configured populations carries along.
 struct Walk {
   db::Context& ctx;
-  const catalogue::Catalogue& risk;
+  const catalogue::Catalogue& catalogue;
   const Lookups& lookups;
   // poiTypeToItemGetter: lower-case type to the lookup of its first search term.
   std::map<std::string, NameLookup> getters;
@@ -79,7 +81,7 @@ struct Walk {
   std::vector<Formed> formed;
 };
 
-Walk newWalk(db::Context& ctx, const catalogue::Catalogue& risk, const Lookups& lookups);
+Walk newWalk(db::Context& ctx, const catalogue::Catalogue& catalogue, const Lookups& lookups);
 
 // The stage's walk over the configured populations, in configuration order.
 errs::Result<Results> load(Walk& walk);
@@ -117,7 +119,7 @@ errs::Result<void> measurePopulations(Walk& walk);
 
 // The share of use cases that the coverage rows show with an activity found.
 double coverageShare(const std::vector<activities::Coverage>& rows, logging::Logger& log);
-double getCoverage(const catalogue::Catalogue& risk, const Observed& observed,
+double getCoverage(const catalogue::Catalogue& catalogue, const Observed& observed,
                    logging::Logger& log);
 
 }  // namespace stages::populations

@@ -38,7 +38,7 @@ errs::Result<void> addWatchlist(Walk& walk, const watchlists::Watchlist& wl) {
     addPopulationOfInterest(walk, wl.Title, "watchlist", "entities", **members);
     return {};
   }
-  auto members = walk.lookups.usersFromWatchlist(walk.ctx, wl.Title);
+  auto members = walk.lookups.usersOfWatchlist(walk.ctx, wl);
   if (!members) return errs::Fail(loadFailed(members.error()));
   addPopulationOfInterest(walk, wl.Title, "watchlist", "users", *members);
   return {};

@@ -10,13 +10,6 @@ namespace {
 
 using Names = errs::Result<std::vector<std::string>>;
 
-errs::Result<watchlists::Watchlist> findWatchlist(db::Context& ctx, const std::string& title) {
-  auto doc = ctx.client.collection("watchlist_db", "watchlist_collection")
-                 .FindOne(db::Doc().Append("title", title));
-  if (!doc) return errs::Fail(doc.error());
-  return watchlists::DecodeWatchlist(db::View(doc->get()));
-}
-
 }  // namespace
 
 Names GetUsersWithCriteria(db::Context& ctx, const std::string& collectionName, const std::string& criteria) {
@@ -39,20 +32,24 @@ Names GetUsersWithDepartment(db::Context& ctx, const std::string& department) {
                  labels::kGetUsersWithDepartment);
 }
 
+Names GetUsersFromWatchlist(db::Context& ctx, watchlists::Cache& cache, const std::string& watchlistName) {
+  auto w = watchlists::FindWatchlist(ctx, cache, watchlistName);
+  if (!w) return errs::Fail(errs::GetDBQueryError(labels::kGetUsersFromWatchlist, w.error()));
+  return GetUsersOfWatchlist(ctx, *w);
+}
+
 // Label and peer-group watchlists select by their first criterion only; user
 // watchlists list their members as items.
-Names GetUsersFromWatchlist(db::Context& ctx, const std::string& watchlistName) {
-  auto w = findWatchlist(ctx, watchlistName);
-  if (!w) return errs::Fail(errs::GetDBQueryError(labels::kGetUsersFromWatchlist, w.error()));
-  if (w->Category == "UserLabels" && !w->Criteria.empty()) {
-    return errs::Wrapped(GetUsersWithLabel(ctx, w->Criteria.front()), labels::kGetUsersFromWatchlist);
+Names GetUsersOfWatchlist(db::Context& ctx, const watchlists::Watchlist& w) {
+  if (w.Category == "UserLabels" && !w.Criteria.empty()) {
+    return errs::Wrapped(GetUsersWithLabel(ctx, w.Criteria.front()), labels::kGetUsersFromWatchlist);
   }
-  if (w->Category == "PeerGroups" && !w->Criteria.empty()) {
-    return errs::Wrapped(GetUsersWithPeerGroup(ctx, w->Criteria.front()), labels::kGetUsersFromWatchlist);
+  if (w.Category == "PeerGroups" && !w.Criteria.empty()) {
+    return errs::Wrapped(GetUsersWithPeerGroup(ctx, w.Criteria.front()), labels::kGetUsersFromWatchlist);
   }
   std::vector<std::string> users;
-  if (w->Category == "Users") {
-    for (const auto& item : w->Items) users.push_back(item.ID);
+  if (w.Category == "Users") {
+    for (const auto& item : w.Items) users.push_back(item.ID);
   }
   return users;
 }

@@ -17,6 +17,7 @@
 #include "document/document.h"
 #include "errs/errs.h"
 #include "stages/members/members.h"
+#include "stages/watchlists/watchlists.h"
 
 namespace stages::users {
 
@@ -56,7 +57,12 @@ errs::Result<Results> Load(db::Context& ctx, const members::Seen& sessionUsers, 
 errs::Result<std::vector<std::string>> GetUsersWithLabel(db::Context& ctx, const std::string& label);
 errs::Result<std::vector<std::string>> GetUsersWithPeerGroup(db::Context& ctx, const std::string& peerGroup);
 errs::Result<std::vector<std::string>> GetUsersWithDepartment(db::Context& ctx, const std::string& department);
-errs::Result<std::vector<std::string>> GetUsersFromWatchlist(db::Context& ctx, const std::string& watchlistName);
+// A watchlist's users: those of its label or peer group (its first criterion)
+// or the items it lists. The watchlist comes through the cache that the
+// watchlists' reader owns, by its title or already read.
+errs::Result<std::vector<std::string>> GetUsersFromWatchlist(db::Context& ctx, watchlists::Cache& cache,
+                                                             const std::string& watchlistName);
+errs::Result<std::vector<std::string>> GetUsersOfWatchlist(db::Context& ctx, const watchlists::Watchlist& watchlist);
 // The names of `userList` the window's sessions name (`seen`), sorted, each
 // once. Aborts the run (errs::Abort) when the window's container collections
 // cannot be listed.

@@ -23,9 +23,9 @@ TEST(LargeLists, ObservedTableByUsersPastOneCommand) {
   Env env(db, window);
   env.conf.Environment.InLimit = 1000;  // the size bound cuts, not InLimit
   auto ctx = env.ctx();
-  catalogue::Catalogue risk;
-  risk.Activities = {{"Logons", {"logon"}}};
-  ObservedQuestion question(Source::Session, risk, window, env.log, true);
+  catalogue::Catalogue catalogue;
+  catalogue.Activities = {{"Logons", {"logon"}}};
+  ObservedQuestion question(Source::Session, catalogue, window, env.log, true);
   testsupport::Feeder feeder;
   feeder.Feed({&question}, {{"container_20240304_collection",
                              {R"({"sequence_type": "session", "user": "alice", "login_time": {"$numberLong": "1709550000000"},

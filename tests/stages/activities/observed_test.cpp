@@ -72,10 +72,10 @@ bool anyCommandMentions(const TestDb& db, const std::string& text) {
 }
 
 // The stage over what the passes read of the fixture.
-errs::Result<Results> LoadThroughPasses(db::Context& ctx, const catalogue::Catalogue& risk) {
-  auto passes = testsupport::ReadPasses(ctx, risk);
+errs::Result<Results> LoadThroughPasses(db::Context& ctx, const catalogue::Catalogue& catalogue) {
+  auto passes = testsupport::ReadPasses(ctx, catalogue);
   if (!passes) return errs::Fail(passes.error());
-  return Load(ctx, risk, (*passes)->Activities());
+  return Load(ctx, catalogue, (*passes)->Activities());
 }
 
 TEST(ActivitiesLoad, SessionsAndAssetsMergedWithoutEventsOutsideSequences) {

@@ -43,13 +43,13 @@ TEST(LargeLists, NotableSessionIDsAndUserNamesPastOneCommand) {
   env.conf.Customer.PopulationsOfInterest.emplace_back();  // so that the counts per member are kept
   auto ctx = env.ctx();
 
-  catalogue::Catalogue risk;
-  risk.UseCaseRules = {{"DX", {"DX-1"}}, {"LM", {"LM-1"}}};
+  catalogue::Catalogue catalogue;
+  catalogue.UseCaseRules = {{"DX", {"DX-1"}}, {"LM", {"LM-1"}}};
   activities::Results observed;
   observed.ObservedActivitiesCoverageStats = {{"DX", {}, {"x"}, 0, 0}, {"LM", {}, {"x"}, 0, 0}};
   auto passes = testsupport::ReadPasses(ctx);
   ASSERT_TRUE(passes) << passes.error().text.substr(0, 300);
-  auto r = Load(ctx, risk, observed, (*passes)->NotableSessions(), (*passes)->NotableAssets());
+  auto r = Load(ctx, catalogue, observed, (*passes)->NotableSessions(), (*passes)->NotableAssets());
   ASSERT_TRUE(r) << r.error().text.substr(0, 300);
   EXPECT_EQ(r->Count, 3);
   EXPECT_EQ(r->UseCaseCoverages.at("DX").Count, 1);

@@ -76,7 +76,7 @@ catalogue::Catalogue catalogue() {
 struct Stage {
   TestDb db{kFixture};
   Env env{db, kWindow};
-  catalogue::Catalogue risk = catalogue();
+  catalogue::Catalogue built = catalogue();
 
   void Add(std::string type, std::string displayName, Names searchTerms, Names items = {}) {
     env.conf.Customer.PopulationsOfInterest.push_back(
@@ -86,10 +86,10 @@ struct Stage {
   // before the stage; then the stage over what they kept.
   errs::Result<Results> Run() {
     auto ctx = env.ctx();
-    auto passes = testsupport::ReadPasses(ctx, risk);
+    auto passes = testsupport::ReadPasses(ctx, built);
     if (!passes) return errs::Fail(passes.error());
     sentBefore = db.real() ? 0 : db.Commands().size();
-    return Load(ctx, risk, (*passes)->ForPopulations());
+    return Load(ctx, built, (*passes)->ForPopulations());
   }
   // The commands sent before the stage: those of the passes.
   size_t sentBefore = 0;
@@ -160,9 +160,9 @@ TEST(PoiLoad, AllExpandsTheWatchlistsAndALaterPublicIsSkipped) {
       << s.env.logText;
   EXPECT_TRUE(s.Logged("WARN", "Warning: poi.validateConfigPopulation - Population of Interest "
                                "watchlists already processed, so skipping it"));
-  // One read of the list, then one per user watchlist for its members.
+  // One read of the list; a user watchlist's members come from what it read.
   if (!s.db.real()) {
-    EXPECT_EQ(s.db.CountCommands("find", "watchlist_collection"), 1 + 2);
+    EXPECT_EQ(s.db.CountCommands("find", "watchlist_collection"), 1);
   }
 }
 
@@ -199,11 +199,11 @@ TEST(PoiLoad, AFailedMemberLookupSkipsAndAFailedMeasureIsFatal) {
     s.Add("group", "Finance", {"Finance"});
     s.Add("list", "Mine", {}, {"alice"});
     auto ctx = s.env.ctx();
-    auto passes = testsupport::ReadPasses(ctx, s.risk);
+    auto passes = testsupport::ReadPasses(ctx, s.built);
     ASSERT_TRUE(passes) << passes.error().text;
     s.db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": "alwaysOn",
                        "data": {"failCommands": ["aggregate"], "errorCode": 2, "errmsg": "boom"}})");
-    auto r = Load(ctx, s.risk, (*passes)->ForPopulations());
+    auto r = Load(ctx, s.built, (*passes)->ForPopulations());
     s.db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": "off"})");
     ASSERT_TRUE(r) << r.error().text;
     EXPECT_TRUE(s.Logged("INFO", "Error: poi.getPopulationItems: Error: users.GetUsersWithPeerGroup: "
@@ -217,11 +217,11 @@ TEST(PoiLoad, AFailedMemberLookupSkipsAndAFailedMeasureIsFatal) {
   Stage s;
   s.Add("watchlist", "All", {});
   auto ctx = s.env.ctx();
-  auto passes = testsupport::ReadPasses(ctx, s.risk);
+  auto passes = testsupport::ReadPasses(ctx, s.built);
   ASSERT_TRUE(passes) << passes.error().text;
   s.db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": {"skip": 2},
                      "data": {"failCommands": ["aggregate"], "errorCode": 2, "errmsg": "boom"}})");
-  auto r = Load(ctx, s.risk, (*passes)->ForPopulations());
+  auto r = Load(ctx, s.built, (*passes)->ForPopulations());
   ASSERT_FALSE(r) << s.env.logText;
   EXPECT_EQ(r.error().text.rfind("Error: poi.addPopulationOfInterest - Could not get IP list from Host "
                                  "List for population of interest watchlist: ",

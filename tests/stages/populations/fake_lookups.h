@@ -43,7 +43,7 @@ struct Fake {
   }
 
   // `risk` attributes the sequences' counters as the pass does.
-  Lookups Make(const catalogue::Catalogue& risk) {
+  Lookups Make(const catalogue::Catalogue& catalogue) {
     Lookups l;
     l.usersWithPeerGroup = byName("peerGroup", peerGroups);
     l.usersWithLabel = byName("userLabel", labels);
@@ -89,13 +89,16 @@ struct Fake {
       if (auto e = record("assetsFromWatchlistItems", ids)) return std::unexpected(*e);
       return ids;
     };
+    l.usersOfWatchlist = [this](db::Context& ctx, const watchlists::Watchlist& wl) {
+      return byName("usersOfWatchlist", watchlistUsers)(ctx, wl.Title);
+    };
     l.watchlists = [this](db::Context&, bool filterByPublic)
         -> errs::Result<std::vector<watchlists::Watchlist>> {
       if (auto e = record("watchlists", {filterByPublic ? "public" : "all"})) return std::unexpected(*e);
       return watchlists;
     };
-    l.observedByUsers = observed("observedByUsers", risk);
-    l.observedByHosts = observed("observedByHosts", risk);
+    l.observedByUsers = observed("observedByUsers", catalogue);
+    l.observedByHosts = observed("observedByHosts", catalogue);
     l.countByUsers = count("countByUsers");
     l.countByIPs = count("countByIPs");
     return l;
@@ -125,11 +128,11 @@ struct Fake {
 
   // Every sequence goes to the table, members or not, its counters summed
   // per activity, as the table a pass kept gives it.
-  ObservedTable observed(const std::string& name, const catalogue::Catalogue& risk) {
-    return [this, name, &risk](db::Context&, const Names&, const Names& names,
+  ObservedTable observed(const std::string& name, const catalogue::Catalogue& catalogue) {
+    return [this, name, &catalogue](db::Context&, const Names&, const Names& names,
                                const activities::MemberSums& row) -> errs::Result<void> {
       if (auto e = record(name, names)) return std::unexpected(*e);
-      const activities::Attribution attribution(risk);
+      const activities::Attribution attribution(catalogue);
       for (const auto& [field, counters] : sequences) {
         activities::ActivitySums sums;
         for (const auto& [type, n] : counters) {
@@ -162,7 +165,7 @@ struct FakeRun {
   std::string logText;
   std::unique_ptr<db::Client> client;
   std::unique_ptr<db::Deployment> deployment;
-  catalogue::Catalogue risk;
+  catalogue::Catalogue catalogue;
   Fake fake;
 
   FakeRun() {
@@ -181,8 +184,8 @@ struct FakeRun {
 
   errs::Result<Results> Run() {
     db::Context ctx{conf, window, *client, log, *deployment};
-    Lookups lookups = fake.Make(risk);
-    Walk walk = newWalk(ctx, risk, lookups);
+    Lookups lookups = fake.Make(catalogue);
+    Walk walk = newWalk(ctx, catalogue, lookups);
     auto r = load(walk);
     stored.PopulationsOfInterest = walk.results.PopulationsOfInterest;
     return r;

@@ -64,10 +64,10 @@ TEST(NotableCounts, SumsHoldAtTheLimit) {
 }
 
 TEST(ObservedCounts, ActivitiesByTheCatalogueSummedOverThePopulation) {
-  catalogue::Catalogue risk;
-  risk.Activities = {{"Logons", {"logon", "vpn"}}, {"Remote", {"vpn", "rdp"}}};
-  risk.FilteredOutActivities = {"noise"};
-  activities::Attribution attribution(risk);
+  catalogue::Catalogue catalogue;
+  catalogue.Activities = {{"Logons", {"logon", "vpn"}}, {"Remote", {"vpn", "rdp"}}};
+  catalogue.FilteredOutActivities = {"noise"};
+  activities::Attribution attribution(catalogue);
   Members m;
   MemberIds ids = m.InternAll({"a", "b", "c", "d"});
   ObservedCounts t(attribution);

@@ -238,7 +238,7 @@ TEST(Walk, AFailedMeasureEndsTheRun) {
       {"hostAddresses", "watchlist", "Error: poi.addPopulationOfInterest - Could not get IP list from Host List for population of interest watchlist: boom"},
       {"watchlists", "watchlist", "Error: poi.load: boom"},
       {"assetLabel", "watchlist", "Error: poi.load: boom"},
-      {"usersFromWatchlist", "watchlist", "Error: poi.load: boom"},
+      {"usersOfWatchlist", "watchlist", "Error: poi.load: boom"},
   };
   for (const Case& c : cases) {
     FakeRun run;

@@ -376,8 +376,9 @@ TEST(GetUsersFromWatchlist, ChoosesByCategory) {
       {"Hosts", {}},
       {"Lower", {}},  // categories compare exactly
   };
+  watchlists::Cache cache;
   for (const Case& c : cases) {
-    auto got = GetUsersFromWatchlist(ctx, c.title);
+    auto got = GetUsersFromWatchlist(ctx, cache, c.title);
     ASSERT_TRUE(got) << c.title << ": " << got.error().text;
     EXPECT_EQ(*got, c.want) << c.title;
   }
@@ -387,14 +388,15 @@ TEST(GetUsersFromWatchlist, Failures) {
   TestDb db(kUsers);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto missing = GetUsersFromWatchlist(ctx, "No such list");
+  watchlists::Cache cache;
+  auto missing = GetUsersFromWatchlist(ctx, cache, "No such list");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text,
             "Error: users.GetUsersFromWatchlist - Database query failed: no documents in result");
-  auto broken = GetUsersFromWatchlist(ctx, "Broken");
+  auto broken = GetUsersFromWatchlist(ctx, cache, "Broken");
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error().text.rfind("Error: users.GetUsersFromWatchlist - Database query failed: ", 0), 0u);
-  auto label = GetUsersFromWatchlist(ctx, "BadLabel");
+  auto label = GetUsersFromWatchlist(ctx, cache, "BadLabel");
   ASSERT_FALSE(label);
   EXPECT_EQ(label.error().text.rfind(
                 "Error: users.GetUsersFromWatchlist: Error: users.GetUsersWithLabel: Error: "

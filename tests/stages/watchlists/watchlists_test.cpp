@@ -78,5 +78,38 @@ TEST(GetWatchlists, FailuresAreReturnedAndLeaveNothingCached) {
   EXPECT_TRUE(again->empty());
 }
 
+// A watchlist named by its title is read once, and not at all once the
+// whole list is held; the one asked for is the first of that title.
+TEST(FindWatchlist, ReadsATitleOnceAndNoneOnceTheWholeListIsRead) {
+  TestDb db(R"({"watchlist_db": {"watchlist_collection": [
+    {"title": "Shut", "category": "UserLabels", "access_control": "private", "criteria": ["Finance"]},
+    {"title": "Twice", "category": "Users", "items": [{"item_id": "first"}]},
+    {"title": "Twice", "category": "Users", "items": [{"item_id": "second"}]}
+  ]}})");
+  Env env(db, kWindow);
+  auto ctx = env.ctx();
+  Cache cache;
+  const auto find = [&](const std::string& title) { return FindWatchlist(ctx, cache, title); };
+  const auto finds = [&] { return db.CountCommands("find", "watchlist_collection"); };
+  for (int i = 0; i < 2; ++i) {
+    auto shut = find("Shut");
+    ASSERT_TRUE(shut) << shut.error().text;
+    EXPECT_EQ(shut->Criteria, (std::vector<std::string>{"Finance"}));
+  }
+  auto none = find("None");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().text, "no documents in result");
+  const int byTitle = db.real() ? 0 : finds();
+  ASSERT_TRUE(GetWatchlists(ctx, cache, false));
+  EXPECT_TRUE(find("Shut"));
+  auto twice = find("Twice");
+  ASSERT_TRUE(twice) << twice.error().text;
+  EXPECT_EQ(twice->Items.front().ID, "first");
+  EXPECT_EQ(find("None").error().text, "no documents in result");
+  if (db.real()) return;
+  EXPECT_EQ(byTitle, 2);
+  EXPECT_EQ(finds(), 3);
+}
+
 }  // namespace
 }  // namespace stages::watchlists

@@ -1,9 +1,9 @@
-// The report's general statistics.
+// The report's general figures ("generalStatistics").
 #include "report/report.h"
 
-namespace report::stats {
+namespace report {
 
-document::Stats Generate(const Inputs& in, logging::Logger& log) {
+document::Stats GeneralStatistics(const Inputs& in, logging::Logger& log) {
   document::Stats s;
   s.TotalEvents = in.activities.Count;
   s.TotalUsers = static_cast<int64_t>(in.users.ActiveUsers.size());
@@ -16,4 +16,4 @@ document::Stats Generate(const Inputs& in, logging::Logger& log) {
   return s;
 }
 
-}  // namespace report::stats
+}  // namespace report

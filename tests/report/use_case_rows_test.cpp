@@ -1,4 +1,4 @@
-// The risk-statistics rows made from the coverage of each use case.
+// The use-case rows made from the coverage of each use case.
 #include <gtest/gtest.h>
 
 #include "report/report.h"
@@ -6,13 +6,13 @@
 namespace report {
 namespace {
 
-TEST(Statistics, OneRowPerUseCaseWithItsActivitiesChecked) {
+TEST(UseCaseRows, OneRowPerUseCaseWithItsActivitiesChecked) {
   std::map<std::string, catalogue::Coverage> coverages{
       {"Data Exfiltration",
        {"Data Exfiltration", {"File_Activity"}, {"File_Activity", "Usb", "Mail", "Print"}, 0.25, 3}},
       {"Lonely", {"Lonely", {}, {}, 0, 0}},
   };
-  auto rows = Statistics(coverages);
+  auto rows = UseCaseRows(coverages);
   ASSERT_EQ(rows.size(), 2u);
   const document::RiskStat& dx = rows[0];
   EXPECT_EQ(dx.ID, "data-exfiltration");
@@ -28,7 +28,7 @@ TEST(Statistics, OneRowPerUseCaseWithItsActivitiesChecked) {
   EXPECT_TRUE(rows[1].Events.empty());
 }
 
-TEST(Statistics, NoUseCaseGivesAnEmptyList) { EXPECT_TRUE(Statistics({}).empty()); }
+TEST(UseCaseRows, NoUseCaseGivesAnEmptyList) { EXPECT_TRUE(UseCaseRows({}).empty()); }
 
 }  // namespace
 }  // namespace report

@@ -1,13 +1,12 @@
-// The risk-statistics rows of the report, from the coverage of each use case.
+// The report's use-case rows ("riskStatistics"), from the coverage of each use case.
 #include <algorithm>
 
 #include "catalogue/names.h"
-#include "db/db.h"
 #include "report/report.h"
 
 namespace report {
 
-std::vector<document::RiskStat> Statistics(const std::map<std::string, catalogue::Coverage>& coverages) {
+std::vector<document::RiskStat> UseCaseRows(const std::map<std::string, catalogue::Coverage>& coverages) {
   std::vector<document::RiskStat> stats;
   stats.reserve(coverages.size());
   for (const auto& [useCase, c] : coverages) {
