@@ -31,35 +31,17 @@ constexpr int kCountersPerRow = 5;
 // holds ("Other"): 60 event types in all.
 catalogue::Catalogue catalogue() { return bench::Catalogue(4); }
 
-std::vector<std::string> vocabulary() {
-  std::vector<std::string> v;
-  for (const auto& a : catalogue().Activities) v.insert(v.end(), a.Events.begin(), a.Events.end());
-  for (const auto& f : catalogue().FilteredOutActivities) v.push_back(f);
-  for (int o = 0; o < 8; ++o) v.push_back(fmt::format("unlisted-type-{}", o));
-  return v;
-}
-
 const bench::Rows& rows() {
   static const bench::Rows r = [] {
     bench::Rows out;
-    const std::vector<std::string> types = vocabulary();
-    uint64_t seed = 88172645463325252ull;
-    auto next = [&seed] {  // xorshift: the same rows in every run
-      seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
-      return seed;
-    };
+    const std::vector<std::string> types = bench::Vocabulary(catalogue());
+    bench::Random next;
     out.offsets.reserve(kRows);
     for (size_t i = 0; i < kRows; ++i) {
-      bson_t row = BSON_INITIALIZER, counters;
+      bson_t row = BSON_INITIALIZER;
       const int64_t day = int64_t(i * 30 / kRows) + 19700;
       bson_append_int64(&row, "login_time", -1, day * 86400000 + int64_t(next() % 86400000));
-      bson_append_document_begin(&row, "event_types_with_counters", -1, &counters);
-      size_t first = next() % types.size();
-      for (int c = 0; c < kCountersPerRow; ++c) {
-        const std::string& type = types[(first + size_t(c) * 7) % types.size()];
-        bson_append_int32(&counters, type.c_str(), int(type.size()), int32_t(next() % 1000));
-      }
-      bson_append_document_end(&row, &counters);
+      bench::AppendCounters(&row, types, next, kCountersPerRow);
       out.Add(&row);
       bson_destroy(&row);
     }

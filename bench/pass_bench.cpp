@@ -32,27 +32,15 @@ const scope::Window kWindow{scope::Instant{int64_t(19700) * 86400000}, scope::In
 
 catalogue::Catalogue catalogue() { return bench::Catalogue(4); }
 
-std::vector<std::string> vocabulary() {
-  std::vector<std::string> v;
-  for (const auto& a : catalogue().Activities) v.insert(v.end(), a.Events.begin(), a.Events.end());
-  for (const auto& f : catalogue().FilteredOutActivities) v.push_back(f);
-  for (int o = 0; o < 8; ++o) v.push_back(fmt::format("unlisted-type-{}", o));
-  return v;
-}
-
 // `rows` sessions of `users` users.
 bench::Rows makeRows(size_t rows, size_t users) {
   bench::Rows out;
-  const std::vector<std::string> types = vocabulary();
+  const std::vector<std::string> types = bench::Vocabulary(catalogue());
   const char* const kinds[] = {"session", "session", "session", "web", "endpoint", "file"};
-  uint64_t seed = 88172645463325252ull;
-  auto next = [&seed] {  // xorshift: the same rows in every run
-    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
-    return seed;
-  };
+  bench::Random next;
   out.offsets.reserve(rows);
   for (size_t i = 0; i < rows; ++i) {
-    bson_t row = BSON_INITIALIZER, counters, rules;
+    bson_t row = BSON_INITIALIZER, rules;
     const int64_t day = int64_t(i * 30 / rows) + 19700;
     const bool notable = next() % 50 == 0;
     bson_append_utf8(&row, "sequence_type", -1, kinds[next() % 6], -1);
@@ -60,13 +48,7 @@ bench::Rows makeRows(size_t rows, size_t users) {
     const std::string user = fmt::format("user-{:06}", next() % users);
     bson_append_utf8(&row, "user", -1, user.c_str(), int(user.size()));
     bson_append_int32(&row, "risk_score", -1, notable ? 90 + int32_t(next() % 10) : int32_t(next() % 90));
-    bson_append_document_begin(&row, "event_types_with_counters", -1, &counters);
-    size_t first = next() % types.size();
-    for (int c = 0; c < kCountersPerRow; ++c) {
-      const std::string& type = types[(first + size_t(c) * 7) % types.size()];
-      bson_append_int32(&counters, type.c_str(), int(type.size()), int32_t(next() % 1000));
-    }
-    bson_append_document_end(&row, &counters);
+    bench::AppendCounters(&row, types, next, kCountersPerRow);
     if (notable) {
       const std::string id = fmt::format("s-{:08}", i), ip = fmt::format("10.0.{}.{}", next() % 4, next() % 250);
       bson_append_utf8(&row, stages::pass::kNotableId, -1, id.c_str(), int(id.size()));
