@@ -14,6 +14,7 @@
 #include <bson/bson.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -183,6 +184,35 @@ void printKept() {
               perName, perNotable, k[0].bytes / k[1].bytes);
 }
 
+// The two again, taking turns, so that both meet the same moments of a
+// machine others share; the quickest run of each compared.
+void printInterleaved() {
+  const bench::Rows& r = rows();
+  const catalogue::Catalogue built = catalogue();
+  logging::Logger log;
+  log.SetOutputs({});
+  using Clock = std::chrono::steady_clock;
+  double pass1 = 1e300, bare = 1e300;
+  for (int turn = 0; turn < 7; ++turn) {
+    auto t0 = Clock::now();
+    int64_t sum = 0;
+    bench::EachRow(r, [&](const bson_t* row) {
+      bson_iter_t it;
+      if (bson_iter_init(&it, row)) sum += walk(&it);
+    });
+    benchmark::DoNotOptimize(sum);
+    auto t1 = Clock::now();
+    stages::pass::SessionQuestions q(built, kWindow, log, true);
+    pass(r, q);
+    benchmark::DoNotOptimize(q.timeline.count());
+    auto t2 = Clock::now();
+    bare = std::min(bare, std::chrono::duration<double>(t1 - t0).count());
+    pass1 = std::min(pass1, std::chrono::duration<double>(t2 - t1).count());
+  }
+  std::printf("taking turns, quickest of 7 each: the pass %.0f ns, the bare walk %.0f ns per session: %.2fx\n",
+              pass1 * 1e9 / double(kRows), bare * 1e9 / double(kRows), pass1 / bare);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,5 +220,6 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter(bench::Describe(rows()), "BM_SessionPass", {"BM_BareWalk"});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  printInterleaved();
   printKept();
 }

@@ -322,7 +322,7 @@ std::optional<errs::Error> View::Walk(TopLevel top, Child child, void* arg) cons
     }
     if (depth == 0) handChildren = top && top(arg, level(0));
     if (depth == 1 && handChildren) child(arg, level(1));
-    const bson_type_t type = bson_iter_type(&level(depth));
+    const bson_type_t type = bson_iter_type_unsafe(&level(depth));
     if (type != BSON_TYPE_DOCUMENT && type != BSON_TYPE_ARRAY) continue;
     if (open >= kOnFrame) far.emplace_back();  // may move the far levels
     ++open;

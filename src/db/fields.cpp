@@ -7,7 +7,11 @@ namespace db {
 
 uint64_t FieldSet::headOf(std::string_view key) {
   uint64_t head = 0;
-  std::memcpy(&head, key.data(), std::min<size_t>(key.size(), 8));
+  if (key.size() >= 8) {
+    std::memcpy(&head, key.data(), 8);
+  } else {
+    for (size_t i = 0; i < key.size(); ++i) head |= uint64_t(uint8_t(key[i])) << (8 * i);
+  }
   return head;
 }
 

@@ -1,7 +1,6 @@
 #include "stages/activities/questions.h"
 
 #include <algorithm>
-#include <bit>
 #include <unordered_set>
 
 #include "db/db.h"
@@ -41,11 +40,24 @@ std::vector<std::string> inTexts(const db::Element* e) {
 
 }  // namespace
 
+namespace {
+
+// The bits set, counted in the word itself: the baseline x86-64 a Debian
+// build targets has no popcount instruction, and the library's is a call.
+int bitsIn(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((x * 0x0101010101010101ull) >> 56);
+}
+
+}  // namespace
+
 void MemberActivities::Add(Kept& kept, int activity, int64_t n) {
   const unsigned bit = unsigned(activity + 1);  // "Other" (-1) is bit 0
   if (bit >= 64) return AddToActivity(kept.sums, activity, n);
   const uint64_t below = kept.held & ((uint64_t{1} << bit) - 1);
-  const auto at = kept.sums.begin() + std::popcount(below);
+  const auto at = kept.sums.begin() + bitsIn(below);
   if (kept.held & (uint64_t{1} << bit)) {
     at->second = SaturatingAdd(at->second, n);
     return;
@@ -95,7 +107,7 @@ void ObservedQuestion::Ask(db::FieldSet& fields) {
 }
 
 bool ObservedQuestion::Counts(const rows::Row& row) const {
-  if (!db::match::InRange(row.Get(day_), from_, to_)) return false;
+  if (!row.InRange(day_, from_, to_)) return false;
   if (source_ == Source::Session) return db::match::In(row.Get(kind_), kSequenceTypes);
   return db::match::In(row.Get(kind_), kAssetEntity);
 }

@@ -43,7 +43,7 @@ void Seen::Ask(db::FieldSet& fields) {
 }
 
 void Seen::Take(const rows::Row& row) {
-  if (!db::match::InRange(row.Get(time_), from_, to_)) return;
+  if (!row.InRange(time_, from_, to_)) return;
   names_ = &row.names();
   for (rows::NameId id : row.KeyOf(member_)) {
     if (seen_.size() <= id) seen_.resize(size_t(id) + 1);

@@ -29,9 +29,9 @@ void NotableQuestion::Ask(db::FieldSet& fields) {
 
 void NotableQuestion::Take(const rows::Row& row) {
   if (found_.failure) return;
-  if (of_ == Of::Sessions && !db::match::Equals(row.Get(kind_), "session")) return;
-  if (!db::match::AtLeast(row.Get(risk_), db::kNotableScore)) return;
-  if (!db::match::InRange(row.Get(time_), from_, to_)) return;
+  if (!row.AtLeast(risk_, db::kNotableScore)) return;
+  if (of_ == Of::Sessions && !row.Equals(kind_, "session")) return;
+  if (!row.InRange(time_, from_, to_)) return;
   auto notable = decodeNotable(row.Get(id_), row.Get(score_), row.Get(type_), row.Get(rules_));
   if (!notable) {
     found_.failure = errs::GetDBQueryDecodeError(labels::kLoadNotables, notable.error());
@@ -52,9 +52,9 @@ void MemberCounts::Ask(db::FieldSet& fields) {
 }
 
 void MemberCounts::Take(const rows::Row& row) {
-  if (!db::match::AtLeast(row.Get(risk_), db::kNotableScore)) return;
-  if (db::match::Equals(row.Get(kind_), "session") != (by_ == By::Users)) return;
-  if (!db::match::InRange(row.Get(time_), from_, to_)) return;
+  if (!row.AtLeast(risk_, db::kNotableScore)) return;
+  if (row.Equals(kind_, "session") != (by_ == By::Users)) return;
+  if (!row.InRange(time_, from_, to_)) return;
   const rows::Key& key = row.KeyOf(member_);
   if (key.empty()) return;
   names_ = &row.names();

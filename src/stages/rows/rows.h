@@ -54,6 +54,11 @@ class Row {
   // question's asking.
   const Key& KeyOf(size_t slot) const;
   const Names& names() const { return names_; }
+  // The server's matching rules (db::match) on a field of the row, each
+  // worked out once per row for all the questions that ask the same.
+  bool InRange(size_t slot, int64_t from, int64_t to) const;
+  bool AtLeast(size_t slot, int64_t bound) const;
+  bool Equals(size_t slot, std::string_view text) const;
   // The pass, before handing the next row over.
   void Next() { ++generation_; }
 
@@ -63,6 +68,16 @@ class Row {
   uint32_t generation_ = 1;
   mutable std::vector<Key> keys_;
   mutable std::vector<uint32_t> made_;  // the generation each key was made in
+  // One answer per slot and rule, with what it was asked.
+  struct Answer {
+    uint32_t generation = 0;
+    bool holds = false;
+    int64_t a = 0, b = 0;
+    std::string_view text;
+  };
+  enum Rule { kInRange, kAtLeast, kEquals, kRules };
+  Answer& answer(size_t slot, Rule rule) const { return answers_[slot * kRules + rule]; }
+  mutable std::vector<Answer> answers_;
 };
 
 class Question {

@@ -16,9 +16,7 @@ void CountQuestion::Ask(db::FieldSet& fields) {
 }
 
 void CountQuestion::Take(const rows::Row& row) {
-  if (of_ == Of::Sessions && (!db::match::Equals(row.Get(kind_), "session") ||
-                              !db::match::InRange(row.Get(time_), from_, to_)))
-    return;
+  if (of_ == Of::Sessions && (!row.Equals(kind_, "session") || !row.InRange(time_, from_, to_))) return;
   ++count_;
 }
 
