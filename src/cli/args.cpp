@@ -53,10 +53,12 @@ Options (one at most):
   --help     print this text
   --version  print the program's name and version
   --check    read and check every file the run reads, connect to the database
-             and read the model definitions the rule file names; print one
-             line per finding (file, path inside it, what is wrong, and
-             whether the run would stop or warn) and a line with the counts.
-             Writes no report and nothing to the log file.
+             and read the model definitions the rule file names; print what
+             was checked (the home folder and user, the server and where its
+             URL came from, the window), one line per finding (file, path
+             inside it, what is wrong, and whether the run would stop or
+             warn) and a line with the counts. Writes no report and nothing
+             to the log file.
 
 Files, under the root directory (BREVANT_HOME, or /brevant when unset or
 empty; now {home}):
@@ -71,6 +73,8 @@ Outputs, in the root directory:
   brevant-FROM-TO-XXXXX.run.jsonl   beside it, what the run read, day by day
                                     and event type by event type (mode 0644;
                                     it names no person)
+Run as root, the files it creates there are given the owner and group of the
+root directory (the service's account).
 
 The database password: write MongoUrl = ${{BREVANT_MONGO_URL}} in brevant.conf
 and set BREVANT_MONGO_URL in the scheduler's environment, rather than keeping

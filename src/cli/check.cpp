@@ -16,6 +16,7 @@
 #include "cli/check.h"
 #include "cli/cli.h"
 #include "cli/labels.h"
+#include "cli/service.h"
 #include "db/db.h"
 #include "logging/logger.h"
 #include "scope/scope.h"
@@ -132,6 +133,7 @@ std::optional<Checked> CheckConfig(Collector& c) {
   const std::string& file = c.files().conf;
   c.Stage(file);
   auto document = settings::ReadDocument(file);
+  for (Finding& f : IncludeFindingsHere(file, document ? &document->text : nullptr)) c.Add(std::move(f));
   if (!document) {
     const std::string& why = document.error().text;
     if (auto failure = settings::ReadFailure(file, document.error()))
@@ -160,15 +162,15 @@ void CheckPassword(Collector& c, const Checked& checked) {
     c.Add(*f);
 }
 
-scope::Window CheckScope(Collector& c, const settings::Settings& conf) {
+// The window; none when it cannot be fixed.
+std::optional<scope::Window> CheckScope(Collector& c, const settings::Settings& conf) {
   c.Stage(c.files().conf);
   const scope::Instant now = scope::Now();
   auto w = scope::Load(conf.Scope, c.log());
   if (!w) c.Stop(w.error().text);
   if (auto f = FutureWindowFinding(c.files().conf, conf.Scope, now)) c.Add(std::move(*f));
   if (w) return *w;
-  // Later stages read no dates; any window lets them go on.
-  return *scope::Load(scope::Bounds{}, c.log());
+  return std::nullopt;
 }
 
 // A window longer than the data, where the database's day-named collections
@@ -206,10 +208,16 @@ void CheckVolumeFiles(Collector& c, const settings::Settings& conf) {
   else if (!r) c.Stop(r.error().text);
 }
 
-// The URL the run would connect to, for scrubbing what is printed.
-std::string RunChecks(Collector& c) {
+// What was checked; its URL is the one the run would connect to, for
+// scrubbing what is printed.
+CheckedContext RunChecks(Collector& c) {
+  CheckedContext checked{c.files().home, AccountName(::geteuid()), WorkingDirectory(),
+                         std::nullopt, c.files().conf, std::nullopt};
+  if (auto f = UserFinding(c.files())) c.Add(std::move(*f));
   std::optional<Checked> loaded = CheckConfig(c);
   settings::Settings conf = loaded ? loaded->conf : settings::Defaults();
+  if (loaded)
+    checked.url.emplace(conf.Environment.MongoUrl, FindUrlOrigin(loaded->text, conf.Document));
   if (auto f = LogFileFinding(conf)) c.Add(*f);
   if (loaded) {
     CheckPassword(c, *loaded);
@@ -220,7 +228,10 @@ std::string RunChecks(Collector& c) {
     });
     c.AboutPopulation(std::nullopt);
   }
-  scope::Window window = CheckScope(c, conf);
+  const std::optional<scope::Window> fixed = CheckScope(c, conf);
+  if (loaded) checked.window = fixed;
+  // Later stages read no dates; any window lets them go on.
+  const scope::Window window = fixed ? *fixed : *scope::Load(scope::Bounds{}, c.log());
 
   db::Database db;
   // The driver's lines go to the check's logger, which ends with the check:
@@ -236,8 +247,10 @@ std::string RunChecks(Collector& c) {
   } letGo{db, loaded.has_value()};
   if (loaded) {
     c.Stage(c.files().conf);
+    // The error names where its URL came from: the environment, or a line.
     if (auto made = db::Load(conf, window, c.log())) db = std::move(*made);
-    else c.Stop(made.error().text);
+    else c.Stop(fmt::format("{} (its URL: {})", made.error().text,
+                            OriginText(checked.url->second, c.files().conf)));
   } else {
     c.NotChecked(c.files().conf,
                  "the database connection needs the run configuration's MongoUrl");
@@ -251,7 +264,7 @@ std::string RunChecks(Collector& c) {
                  "the rules and the use cases need the run configuration and the database");
   }
   CheckVolumeFiles(c, conf);
-  return conf.Environment.MongoUrl;
+  return checked;
 }
 
 }  // namespace
@@ -260,11 +273,15 @@ int Check(std::FILE* out) {
   try {
     std::vector<Finding> findings;
     std::string url;
+    std::vector<std::string> lines;
     {
       Collector c(settings::Files::At());
-      url = RunChecks(c);
+      const CheckedContext checked = RunChecks(c);
+      url = checked.url ? checked.url->first : settings::Defaults().Environment.MongoUrl;
+      lines = CheckedLines(checked);
       findings = c.findings();
     }
+    for (const std::string& line : lines) fmt::print(out, "{}\n", logging::OneLine(Scrubbed(line, url)));
     for (const Finding& f : findings) {
       fmt::print(out, "{}\n", logging::OneLine(Scrubbed(FormatFinding(f), url)));
     }

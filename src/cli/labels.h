@@ -12,5 +12,7 @@ inline constexpr const char* kCheckSections = "cli.checkSections";
 inline constexpr const char* kCheckValues = "cli.checkValues";
 inline constexpr const char* kCheckUseCases = "cli.checkUseCases";
 inline constexpr const char* kCheckWindow = "cli.checkWindow";
+inline constexpr const char* kCheckIncludes = "cli.checkIncludes";
+inline constexpr const char* kCheckUser = "cli.checkUser";
 
 }  // namespace cli::labels

@@ -222,6 +222,21 @@ errs::Result<std::unique_ptr<Client>> Client::Make(const std::string& url) {
   return client;
 }
 
+std::optional<std::vector<std::string>> ServerAddresses(const std::string& url) {
+  InitOnce();
+  mongoc_uri_t* uri = mongoc_uri_new_with_error(url.c_str(), nullptr);
+  if (!uri) return std::nullopt;
+  std::vector<std::string> out;
+  if (const char* srv = mongoc_uri_get_srv_hostname(uri)) {
+    out.push_back(std::string("mongodb+srv://") + srv);
+  } else {
+    for (const mongoc_host_list_t* h = mongoc_uri_get_hosts(uri); h; h = h->next)
+      out.emplace_back(h->host_and_port);
+  }
+  mongoc_uri_destroy(uri);
+  return out;
+}
+
 Client::Client() = default;
 Client::~Client() = default;
 

@@ -100,6 +100,10 @@ class Client {
 
 // The user information of a connection URL ("user:password"), "" when none.
 std::string UserInfo(const std::string& url);
+// The servers a connection URL names as the driver reads it, "host:port"
+// each (the default port filled in; a DNS seed list as "mongodb+srv://NAME"),
+// never its user information; none when the driver refuses the URL.
+std::optional<std::vector<std::string>> ServerAddresses(const std::string& url);
 // `text` with the user information, the password and the pieces of them a
 // driver quotes when an unescaped "@" misleads it removed.
 std::string ScrubUserInfo(std::string text, const std::string& userInfo);

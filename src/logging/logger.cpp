@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "untrusted/untrusted.h"
 
@@ -76,9 +77,36 @@ Logger::~Logger() {
   if (file_) std::fclose(file_);
 }
 
-std::string Logger::OpenStdoutAndFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+namespace {
+
+// The file at `path` opened for appending, created when it is not there;
+// whether this open created it. Told apart by O_EXCL, which also never
+// follows a link: what is handed on as created is a new file.
+std::pair<int, bool> OpenForAppending(const std::string& path, bool tell) {
+  constexpr int kFlags = O_RDWR | O_APPEND | O_CLOEXEC;
+  if (!tell) return {::open(path.c_str(), kFlags | O_CREAT, 0666), false};
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) return {fd, fd >= 0};
+    fd = ::open(path.c_str(), kFlags);
+    // Removed between the two opens: try again.
+    if (fd >= 0 || errno != ENOENT) return {fd, false};
+  }
+  return {-1, false};
+}
+
+}  // namespace
+
+std::string Logger::OpenStdoutAndFile(const std::string& path,
+                                      const std::function<std::string(int fd)>& created) {
+  auto [fd, made] = OpenForAppending(path, static_cast<bool>(created));
   if (fd < 0) return "open " + path + ": " + std::strerror(errno);
+  if (made) {
+    if (std::string err = created(fd); !err.empty()) {
+      ::close(fd);
+      return err;
+    }
+  }
   std::FILE* f = ::fdopen(fd, "a");
   if (!f) {
     std::string why = std::strerror(errno);

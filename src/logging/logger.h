@@ -52,8 +52,12 @@ class Logger {
 
   // Every later line goes to standard output and then to the file, which is
   // opened for appending (created 0666 less the umask). On failure returns the
-  // system's error text and keeps the outputs as they were.
-  std::string OpenStdoutAndFile(const std::string& path);
+  // system's error text and keeps the outputs as they were. With `created`,
+  // a file this open creates is handed to it before any line is written (the
+  // run gives it to the home folder's owner), and only such a file: its error
+  // text fails the open.
+  std::string OpenStdoutAndFile(const std::string& path,
+                                const std::function<std::string(int fd)>& created = {});
   // Lines go to these streams only, in order (tests capture with memstreams).
   void SetOutputs(std::vector<std::FILE*> outputs);
   // Lines also go into `sink` (tests).

@@ -26,12 +26,20 @@ void RandomBytes(unsigned char* buf, size_t n) {
   for (size_t i = 0; i < n; ++i) buf[i] = static_cast<unsigned char>(rd());
 }
 
-// Creates a new file beside `path`; the kernel applies the umask to `mode`.
-errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& path, mode_t mode) {
+// Creates a new file beside `path`, given to `owner`; the kernel applies the
+// umask to `mode`.
+errs::Result<std::pair<int, std::string>> CreateTemporary(const std::string& path, mode_t mode,
+                                                          const std::optional<settings::Owner>& owner) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string tmp = path + ".tmp-" + NewUUID().substr(0, 8);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) return std::pair{fd, tmp};
+    if (fd >= 0) {
+      auto given = settings::GiveTo(fd, tmp, owner);
+      if (given) return std::pair{fd, tmp};
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return errs::Fail(given.error());
+    }
     if (errno != EEXIST) return errs::Fail(errs::Plain(SysError("open", tmp)));
   }
   return errs::Fail(errs::Plain("open " + path + ": no free temporary name"));
@@ -91,8 +99,9 @@ errs::Result<void> FileOut::Flush() {
 }
 
 errs::Result<void> WriteFileWith(const std::string& path, mode_t mode,
+                                 const std::optional<settings::Owner>& owner,
                                  const std::function<void(FileOut&)>& fill) {
-  auto created = CreateTemporary(path, mode);
+  auto created = CreateTemporary(path, mode, owner);
   if (!created) return errs::Fail(created.error());
   auto [fd, tmp] = *created;
   FileOut out(fd, tmp);
@@ -108,8 +117,9 @@ errs::Result<void> WriteFileWith(const std::string& path, mode_t mode,
   return written;
 }
 
-errs::Result<void> WriteFile(const std::string& path, std::string_view text) {
-  return WriteFileWith(path, 0644, [text](FileOut& out) { out.Append(text); });
+errs::Result<void> WriteFile(const std::string& path, std::string_view text,
+                             const std::optional<settings::Owner>& owner) {
+  return WriteFileWith(path, 0644, owner, [text](FileOut& out) { out.Append(text); });
 }
 
 errs::Result<std::string> Write(const Inputs& in, logging::Logger& log) {
@@ -130,7 +140,8 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
   const std::string record = document::RunRecordFileName(path);
   const document::RunRecord made = MakeRunRecord(in);
   WarnSilentSources(made, log);
-  auto recorded = WriteFileWith(record, 0644, [&made](FileOut& out) {
+  const std::optional<settings::Owner>& owner = in.conf.Files.owner;
+  auto recorded = WriteFileWith(record, 0644, owner, [&made](FileOut& out) {
     document::WriteRunRecord(made, [&out](std::string_view text) { out.Append(text); });
   });
   if (!recorded) {
@@ -139,7 +150,7 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
   std::optional<std::string> members;
   if (in.conf.Environment.MembersFile) {
     members = MembersFileName(path);
-    auto ok = WriteFileWith(*members, 0600, [&in](FileOut& out) {
+    auto ok = WriteFileWith(*members, 0600, owner, [&in](FileOut& out) {
       WriteMembers(in.users, in.assets, in.poi, [&out](std::string_view text) { out.Append(text); });
     });
     if (!ok) {
@@ -147,7 +158,7 @@ errs::Result<std::string> WriteAt(const Inputs& in, logging::Logger& log, const 
       return errs::Fail(errs::Fatal(errs::GetError(labels::kMain, "Could not write the members file", ok.error())));
     }
   }
-  if (auto ok = WriteFile(path, *text); !ok) {
+  if (auto ok = WriteFile(path, *text, owner); !ok) {
     if (members) ::unlink(members->c_str());
     ::unlink(record.c_str());
     return errs::Fail(errs::Fatal(

@@ -90,13 +90,16 @@ class FileOut {
   std::optional<errs::Error> failed_;
 };
 
-// Writes what `fill` appends to `path` (`mode` less the umask): into a new
-// file beside it, flushed to disk, then renamed onto it, so `path` never
-// holds a partial file. On failure the temporary file is removed.
+// Writes what `fill` appends to `path` (`mode` less the umask, given to
+// `owner` when there is one: settings::Files::owner): into a new file beside
+// it, flushed to disk, then renamed onto it, so `path` never holds a partial
+// file. On failure the temporary file is removed.
 errs::Result<void> WriteFileWith(const std::string& path, mode_t mode,
+                                 const std::optional<settings::Owner>& owner,
                                  const std::function<void(FileOut&)>& fill);
 // `text` whole, 0644 less the umask.
-errs::Result<void> WriteFile(const std::string& path, std::string_view text);
+errs::Result<void> WriteFile(const std::string& path, std::string_view text,
+                             const std::optional<settings::Owner>& owner = std::nullopt);
 
 // The members file's name beside a report.
 using document::MembersFileName;

@@ -1,5 +1,11 @@
-// The root directory and the table of the run's files.
+// The root directory, the table of the run's files and whom they are given.
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "settings/settings.h"
 
@@ -18,14 +24,30 @@ std::string HomePath(const std::string& relative) {
   return home + "/" + relative;
 }
 
+std::optional<Owner> OwnerOfCreatedFiles(const std::string& home) {
+  if (::geteuid() != 0) return std::nullopt;
+  struct stat st{};
+  if (::stat(home.c_str(), &st) != 0) return std::nullopt;
+  if (st.st_uid == ::geteuid() && st.st_gid == ::getegid()) return std::nullopt;
+  return Owner{st.st_uid, st.st_gid};
+}
+
+errs::Result<void> GiveTo(int fd, const std::string& path, const std::optional<Owner>& owner) {
+  if (!owner || ::fchown(fd, owner->uid, owner->gid) == 0) return {};
+  return errs::Fail(errs::Plain(fmt::format("chown {} to {}:{}: {}", path, owner->uid, owner->gid,
+                                            std::strerror(errno))));
+}
+
 Files Files::At() {
-  return {Home(),
+  const std::string home = Home();
+  return {home,
           HomePath(kConfFile.relative),
           HomePath(kRulesFile.relative),
           HomePath(kEventBuilderDefaultFile.relative),
           HomePath(kEventBuilderFile.relative),
           HomePath(kParserSizesFile.relative),
-          HomePath("brevant.log")};
+          HomePath("brevant.log"),
+          OwnerOfCreatedFiles(home)};
 }
 
 std::string Files::Report(const std::string& from, const std::string& to,

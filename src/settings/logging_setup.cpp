@@ -10,7 +10,15 @@ errs::Result<void> initLogging(const Settings& conf, logging::Logger& log) {
   std::string file;
   if (settings.SaveLogToFile) {
     file = settings.LogFile.empty() ? HomePath("brevant.log") : settings.LogFile;
-    if (std::string err = log.OpenStdoutAndFile(file); !err.empty()) {
+    // A log a run as root creates is the service's to append to.
+    std::function<std::string(int)> give;
+    if (conf.Files.owner) {
+      give = [&](int fd) {
+        auto given = GiveTo(fd, file, conf.Files.owner);
+        return given ? std::string() : given.error().text;
+      };
+    }
+    if (std::string err = log.OpenStdoutAndFile(file, give); !err.empty()) {
       return errs::Fail(errs::Fatal(errs::Plain("error opening log file: " + err)));
     }
   }

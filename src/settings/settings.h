@@ -4,6 +4,8 @@
 // catalogue reads its own sections from the document kept in the record.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +40,24 @@ inline constexpr Input kParserSizesFile{"config/brevant-parser-sizes.conf",
 inline constexpr Input kInputs[] = {kConfFile, kRulesFile, kEventBuilderDefaultFile,
                                     kEventBuilderFile, kParserSizesFile};
 
+// An account and group that files are given.
+struct Owner {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  friend bool operator==(const Owner&, const Owner&) = default;
+};
+
+// Whom the files a run creates under `home` are given. Run as root, the
+// owner and group of `home` (when they are not root's own): the service
+// runs as that account, and a run by hand must leave it nothing it cannot
+// read, append to or replace. Otherwise none: a file is its creator's.
+std::optional<Owner> OwnerOfCreatedFiles(const std::string& home);
+
+// Gives the file just created at `fd` (named `path` in the error) to
+// `owner`; none: nothing to do. Only ever a file this process created, never
+// one that was there: a name under `home` may be a link its owner made.
+errs::Result<void> GiveTo(int fd, const std::string& path, const std::optional<Owner>& owner);
+
 // Every file the run reads or writes, by full path.
 struct Files {
   std::string home;
@@ -47,6 +67,8 @@ struct Files {
   std::string eventBuilder;
   std::string parserSizes;
   std::string log;
+  // Whom the files the run creates are given (OwnerOfCreatedFiles(home)).
+  std::optional<Owner> owner;
 
   // "<home>/brevant-<from>-<to>-<suffix>.json", the dates as eight digits.
   std::string Report(const std::string& from, const std::string& to,

@@ -28,6 +28,9 @@ struct Extras {
   // The log sources of the run records beside the reports; null when none
   // was looked for (then, as without a record, they are not evaluated).
   const LogSources* Logs = nullptr;
+  // The members files beside the reports that are there and cannot be read,
+  // each as its reading error: they count as missing, with a warning.
+  std::vector<std::string> MembersUnread;
 };
 
 // One group of members as the page and the summary name it: the

@@ -21,7 +21,7 @@ std::vector<Rosters> ReadRosters(const Series& series, std::vector<std::string>&
   std::vector<Rosters> rosters;
   rosters.reserve(series.Reports.size());
   for (const Dated& d : series.Reports) {
-    auto lists = ReadMembersBeside(d.Path, d.Doc);
+    auto lists = ReadMembersBeside(d.Path, d.Doc, unread);
     if (!lists || !*lists) {
       if (!lists) unread.push_back(lists.error());
       rosters.emplace_back();

@@ -146,10 +146,15 @@ errs::Expected<MemberLists, std::string> MatchReport(std::vector<MemberRow> rows
   return lists;
 }
 
-errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, const Report& report) {
-  auto text = ReadWholeFile(path);
-  if (!text) return errs::Fail(fmt::format("{}: cannot read: {}", path, text.error()));
-  auto rows = ParseMemberRows(*text);
+namespace {
+
+std::string CannotRead(const std::string& path, const std::string& why) {
+  return fmt::format("{}: cannot read: {}", path, why);
+}
+
+errs::Expected<MemberLists, std::string> MembersOfText(const std::string& path, const std::string& text,
+                                                       const Report& report) {
+  auto rows = ParseMemberRows(text);
   if (!rows) return errs::Fail(fmt::format("{}: {}", path, rows.error()));
   auto lists = MatchReport(std::move(*rows), report);
   if (!lists) return errs::Fail(fmt::format("{}: {}", path, lists.error()));
@@ -157,12 +162,26 @@ errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, co
   return lists;
 }
 
+}  // namespace
+
+errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, const Report& report) {
+  auto text = ReadWholeFile(path);
+  if (!text) return errs::Fail(CannotRead(path, text.error()));
+  return MembersOfText(path, *text, report);
+}
+
 errs::Expected<std::optional<MemberLists>, std::string> ReadMembersBeside(const std::string& reportPath,
-                                                                          const Report& report) {
+                                                                          const Report& report,
+                                                                          std::vector<std::string>& unread) {
   const std::string path = document::MembersFileName(reportPath);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::optional<MemberLists>{};
-  auto lists = ReadMembers(path, report);
+  auto text = ReadWholeFile(path);
+  if (!text) {
+    unread.push_back(CannotRead(path, text.error()));
+    return std::optional<MemberLists>{};
+  }
+  auto lists = MembersOfText(path, *text, report);
   if (!lists) return errs::Fail(lists.error());
   return std::optional<MemberLists>(std::move(*lists));
 }

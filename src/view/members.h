@@ -71,9 +71,14 @@ errs::Expected<MemberLists, std::string> ReadMembers(const std::string& path, co
 
 // The members file beside the report at `reportPath`
 // (document::MembersFileName), read
-// for `report`; none when there is no such file, which is no error.
+// for `report`; none when there is no such file, which is no error. One that
+// is there and cannot be read (another account's: brevant writes it 0600)
+// counts as missing too, and its reason, naming the file, goes into
+// `unread` for a warning; one that is read and does not parse or does not
+// match its report is refused.
 errs::Expected<std::optional<MemberLists>, std::string> ReadMembersBeside(const std::string& reportPath,
-                                                                          const Report& report);
+                                                                          const Report& report,
+                                                                          std::vector<std::string>& unread);
 
 // What changed for one group between an earlier members file and this one.
 struct Silence {

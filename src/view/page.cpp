@@ -557,6 +557,9 @@ std::string Page(const Report& r, const Trend* t, const Extras& x) {
   page.set("hasTrend", t != nullptr);
   page.set("trend", t ? TrendData(r, *t, x) : data(false));
   page.set("otherDeployment", OtherDeployment(t));
+  std::vector<data> unread;
+  for (const std::string& u : x.MembersUnread) unread.push_back(data("text", u));
+  page.set("membersUnread", List(unread));
   const std::vector<Group> groups = Groups(r, t, x);
   page.set("figures", Figures(r, t));
   const document::Stats& s = r.Stats;

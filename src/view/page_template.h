@@ -121,7 +121,7 @@ tr.who td { border-bottom: 1px solid var(--line); padding-top: 0; }
 {{#trend}}<div class="compared">Change since the earlier report: {{earlierFrom}} – {{earlierTo}}{{#otherCustomer}}, of {{earlierCustomer}}{{/otherCustomer}}</div>{{/trend}}
 </div></header>
 <main>
-{{#otherDeployment}}<div class="warning" role="alert"><b>Compared with another deployment</b>The earlier report is of &ldquo;{{#trend}}{{earlierCustomer}}{{/trend}}&rdquo;, this one of &ldquo;{{customer}}&rdquo;. Its figures are another deployment&rsquo;s, not this one&rsquo;s at an earlier time: the differences below are drawn as no rise or fall.</div>{{/otherDeployment}}
+{{#otherDeployment}}<div class="warning" role="alert"><b>Compared with another deployment</b>The earlier report is of &ldquo;{{#trend}}{{earlierCustomer}}{{/trend}}&rdquo;, this one of &ldquo;{{customer}}&rdquo;. Its figures are another deployment&rsquo;s, not this one&rsquo;s at an earlier time: the differences below are drawn as no rise or fall.</div>{{/otherDeployment}}{{#membersUnread}}<div class="warning" role="alert"><b>Members file not read</b>{{text}}. It is taken as missing: the page names no member of that report.</div>{{/membersUnread}}
 
 <section id="fix">
 <h2>Fix first</h2>

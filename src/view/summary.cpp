@@ -114,6 +114,8 @@ std::string Summary(const Report& r, const Trend* t, const Extras& x) {
       compared += fmt::format(" The earlier report was written {}, this one {}.", x.EarlierWritten, x.Written);
     out += Clean(compared) + "\n";
   }
+  for (const std::string& unread : x.MembersUnread)
+    out += fmt::format("WARNING: members file not read, taken as missing: {}\n", Clean(unread));
   FixFirstLines(out, r, t, x);
   out += LogSourcesText(x.Logs);
   const auto change = [&](const char* key) -> std::string {

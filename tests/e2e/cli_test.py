@@ -9,10 +9,16 @@ import unittest
 from harness import (EVENT_BUILDER_CONF, EVENT_BUILDER_DEFAULT_CONF, PARSER_SIZES_CONF, PYTHON,
                      RULES_CONF, SOURCE_DIR, UNREACHABLE, BrevantTestCase, run_conf)
 
+CHECKED = "checked: "
 SUMMARY = re.compile(r"^(\d+) stop, (\d+) warn, (\d+) not checked: the run would (stop|go through)$")
 # A reader's message stands in parentheses where a path inside the file would.
 FINDING = re.compile(r"^(?P<file>\S+): (?P<where>-|[^\s(]\S*|\(.*?\)): (?P<what>.*) "
                      r"\[(?P<verdict>stop|warn|not checked)\]$")
+
+
+def checked(run):
+    """The lines that say what a check checked, without their "checked: "."""
+    return [l[len(CHECKED):] for l in run.stdout.splitlines() if l.startswith(CHECKED)]
 
 
 def findings(run):
@@ -22,6 +28,8 @@ def findings(run):
     assert summary, run.describe()
     out = []
     for line in lines[:-1]:
+        if line.startswith(CHECKED):
+            continue
         m = FINDING.match(line)
         assert m, "not a finding: %r" % line
         out.append(m.groupdict())
@@ -104,7 +112,15 @@ class Check(BrevantTestCase):
             f.write(text)
         run = self.run_brevant(home, args=["--check"])
         self.assertExit(run, 0)
-        self.assertEqual(run.stdout, "0 stop, 0 warn, 0 not checked: the run would go through\n")
+        lines = run.stdout.splitlines()
+        self.assertEqual([l.startswith(CHECKED) for l in lines], [True, True, True, False], run.stdout)
+        self.assertEqual(lines[-1], "0 stop, 0 warn, 0 not checked: the run would go through")
+        self.assertEqual(checked(run)[:2], [
+            "the home folder %s, as root, started in %s" % (home, home),
+            # Both MongoUrl lines were given the test database's URL: the later counts.
+            "the server %s, its URL from line 96 of %s/config/brevant.conf"
+            % (db.url[len("mongodb://"):].rstrip("/"), home)])
+        self.assertRegex(checked(run)[2], r"^the window from \d{4}-\d\d-\d\d .* to \d{4}-")
         self.assertNothingWritten(run, home)
         if not db.real:
             # The model definitions the rule file names were read, the
@@ -309,6 +325,98 @@ class Check(BrevantTestCase):
         self.assertEqual(got[-1]["file"], conf + "/brevant-parser-sizes.conf")
         self.assertEqual((got[-1]["where"], got[-1]["verdict"]), ("ParserSize", "stop"))
 
+
+class StartedByHand(BrevantTestCase):
+    """What a check by hand must tell apart from the service's run: where it
+    was started (the service starts brevant in the configuration folder),
+    where the database URL came from, and whose the home folder is."""
+
+    def test_a_relative_include_checked_from_the_root_and_from_the_configuration_folder(self):
+        db = self.start_db({})
+        conf = run_conf(db.url, customer="Included Corp")
+        customer, rest = conf.split("Scope {", 1)
+        home = self.make_home(db, brevant_conf='include "customer.conf"\nScope {' + rest)
+        config = os.path.join(home, "config")
+        with open(os.path.join(config, "customer.conf"), "w", encoding="utf-8") as f:
+            f.write(customer)
+        main = os.path.join(config, "brevant.conf")
+        beside = os.path.join(config, "customer.conf")
+        for started, code, verdicts in [
+                ("/", 1, [("-", "warn"), ("(open customer.conf: No such file or directory)", "warn"),
+                          ("(open customer.conf: No such file or directory)", "stop"),
+                          ("-", "not checked"), ("-", "not checked")]),
+                (config, 0, [])]:
+            with self.subTest(started=started):
+                run = self.run_brevant(home, args=["--check"], cwd=started)
+                self.assertExit(run, code)
+                got, _ = findings(run)
+                self.assertEqual([(f["where"], f["verdict"]) for f in got], verdicts, run.stdout)
+                self.assertEqual(checked(run)[0], "the home folder %s, as root, started in %s"
+                                 % (home, started))
+                if got:
+                    self.assertEqual((got[0]["file"], got[0]["what"]), (main, (
+                        'Warning: cli.checkIncludes - include "customer.conf" (line 1) is read from '
+                        'the working directory, /, where brevant was started, and there is no such '
+                        'file there: the run stops on it. The file beside %s is %s: write include '
+                        '"%s", which reads the same wherever brevant is started' % (main, beside, beside))))
+        # The service's run, started in the configuration folder, reads it.
+        run = self.run_brevant(home, cwd=config)
+        self.assertExit(run, 0)
+        self.assertEqual(run.report["metadata"]["customerName"], "Included Corp")
+
+    def test_the_server_and_where_its_url_came_from(self):
+        elsewhere = UNREACHABLE.replace("127.0.0.1", "127.0.0.2")
+        two_lines = ('MongoUrl = "%s"\n  MongoUrl = ${?BREVANT_MONGO_URL}' % UNREACHABLE)
+        cases = [
+            # MongoUrl as written; the environment; the origin named.
+            ('MongoUrl = "%s"' % UNREACHABLE, None, "127.0.0.1:1", "line 10 of {conf}"),
+            (two_lines, elsewhere, "127.0.0.2:1",
+             "the environment variable BREVANT_MONGO_URL, read on line 11 of {conf}"),
+            (two_lines, None, "127.0.0.1:1", "line 10 of {conf}; line 11 reads the environment "
+             "variable BREVANT_MONGO_URL, which is not set here"),
+        ]
+        for written, variable, server, origin in cases:
+            with self.subTest(written=written, variable=variable):
+                home = self.make_home(brevant_conf=run_conf(UNREACHABLE).replace(
+                    'MongoUrl = "%s"' % UNREACHABLE, written))
+                conf = os.path.join(home, "config", "brevant.conf")
+                env = {"BREVANT_MONGO_URL": variable} if variable else {}
+                saved = os.environ.pop("BREVANT_MONGO_URL", None)
+                try:
+                    run = self.run_brevant(home, args=["--check"], env=env)
+                finally:
+                    if saved is not None:
+                        os.environ["BREVANT_MONGO_URL"] = saved
+                self.assertExit(run, 1)
+                origin = origin.format(conf=conf)
+                self.assertEqual(checked(run)[1:], [
+                    "the server %s, its URL from %s" % (server, origin),
+                    "the window from 2024-02-04 00:00:00 +0000 UTC to 2024-03-05 00:00:00 +0000 UTC"])
+                got, _ = findings(run)
+                stop = [f for f in got if f["verdict"] == "stop"]
+                self.assertEqual([f["where"] for f in stop], ["Environment.MongoUrl"], run.stdout)
+                self.assertTrue(stop[0]["what"].endswith("(its URL: %s)" % origin), stop[0]["what"])
+                self.assertIn("'%s'" % server, stop[0]["what"])
+
+    def test_a_check_as_another_account_than_the_home_folders(self):
+        if os.geteuid() != 0:
+            self.skipTest("a check as root")
+        db = self.start_db({})
+        home = self.make_home(db)
+        os.chown(home, 4321, 4322)
+        run = self.run_brevant(home, args=["--check"])
+        self.assertExit(run, 0)
+        got, counts = findings(run)
+        self.assertEqual([(f["file"], f["where"], f["verdict"]) for f in got],
+                         [(home, "-", "warn")], run.stdout)
+        self.assertEqual(got[0]["what"], (
+            "Warning: cli.checkUser - the check runs as root, but %s belongs to 4321, the account "
+            "the service runs as: the service's environment (its own file), working directory and "
+            "rights are not this check's, so what was checked may not be what the service reads. "
+            "Check as the service runs: sudo systemd-run --quiet --pipe --wait --uid=4321 "
+            "--working-directory=%s/config -p EnvironmentFile=/etc/default/brevant "
+            "-E BREVANT_HOME=%s %s --check" % (home, home, home, os.path.realpath(self.binary))))
+        self.assertEqual(counts, ("0", "1", "0", "go through"))
 
 if __name__ == "__main__":
     unittest.main()

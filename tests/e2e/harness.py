@@ -308,10 +308,11 @@ class BrevantTestCase(unittest.TestCase):
                 f.write(text)
         return home
 
-    def run_brevant(self, home, env=None, args=(), closed_stdout=False):
-        """Runs the binary with BREVANT_HOME=home and the arguments; a sanitizer
-        report fails the test at once. With closed_stdout, standard output is a
-        pipe whose reading end is already closed."""
+    def run_brevant(self, home, env=None, args=(), closed_stdout=False, cwd=None):
+        """Runs the binary with BREVANT_HOME=home and the arguments, started in
+        cwd (home unless given); a sanitizer report fails the test at once.
+        With closed_stdout, standard output is a pipe whose reading end is
+        already closed."""
         e = dict(os.environ)
         e["BREVANT_HOME"] = home
         e["ASAN_OPTIONS"] = ":".join(filter(None, [e.get("ASAN_OPTIONS"),
@@ -324,7 +325,7 @@ class BrevantTestCase(unittest.TestCase):
             reader, closed = os.pipe()
             os.close(reader)
         try:
-            proc = subprocess.run([self.binary, *args], cwd=home, env=e, stdin=subprocess.DEVNULL,
+            proc = subprocess.run([self.binary, *args], cwd=cwd or home, env=e, stdin=subprocess.DEVNULL,
                                   stdout=closed if closed_stdout else subprocess.PIPE,
                                   stderr=subprocess.PIPE, text=True, errors="replace",
                                   timeout=RUN_TIMEOUT)

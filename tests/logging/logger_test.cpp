@@ -182,6 +182,45 @@ TEST(Logger, StdoutAndFileAppendAcrossLoggers) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+// The run as root gives the log it creates to the home folder's owner, and
+// only a log it creates: one that is there, or a link, is never handed on.
+TEST(Logger, OnlyAFileTheOpenCreatesIsHandedOn) {
+  TempDir dir;
+  const std::string path = dir.path + "/run.log";
+  std::vector<int> handed;
+  const auto created = [&](int fd) {
+    handed.push_back(fd);
+    return std::string();
+  };
+  {
+    Logger log;
+    ASSERT_EQ(log.OpenStdoutAndFile(path, created), "");
+    log.Info("first");
+  }
+  ASSERT_EQ(handed.size(), 1u);
+  {
+    Logger log;
+    ASSERT_EQ(log.OpenStdoutAndFile(path, created), "");
+    log.Info("second");
+  }
+  EXPECT_EQ(handed.size(), 1u);
+  EXPECT_NE(ReadFile(path).find("[INFO] second\n"), std::string::npos);
+  // A link to another file is opened through, as without, and not handed on.
+  const std::string other = dir.path + "/other", link = dir.path + "/link.log";
+  std::ofstream(other) << "";
+  ASSERT_EQ(symlink(other.c_str(), link.c_str()), 0);
+  {
+    Logger log;
+    ASSERT_EQ(log.OpenStdoutAndFile(link, created), "");
+  }
+  EXPECT_EQ(handed.size(), 1u);
+
+  // What cannot be handed on fails the open.
+  Logger log;
+  EXPECT_EQ(log.OpenStdoutAndFile(dir.path + "/new.log", [](int) { return std::string("chown: no"); }),
+            "chown: no");
+}
+
 TEST(Logger, UnopenableFileKeepsTheOutputs) {
   TempDir dir;
   Logger log;

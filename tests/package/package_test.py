@@ -1,22 +1,30 @@
 #!/usr/bin/python3
 """The Debian package as an administrator gets it: its files, its control
 fields, lintian's verdict, the programs and manual pages unpacked from it,
-the systemd units verified offline against the unpacked tree, and the
+the systemd units verified offline against the unpacked tree, the
 maintainer scripts run against a scratch root with the system commands they
-call stubbed. The package is not installed on this machine.
+call stubbed, and (as root) a run by hand followed by the service's own
+steps, as its account, on the sample deployment. The package is not
+installed on this machine.
 
     tests/package/package_test.py build/brevant_<version>_<arch>.deb
 """
 
+import datetime
 import glob
 import os
 import re
+import shlex
 import shutil
 import stat
 import subprocess
 import sys
 import tempfile
 import unittest
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+import harness  # noqa: E402  (the test database of the whole-program tests)
 
 DEB = None
 ROOT = None  # the package unpacked, with systemd's own targets beside its units
@@ -167,23 +175,21 @@ class Units(unittest.TestCase):
         return os.path.join(ROOT, UNITS, name)
 
     def settings(self, name):
-        pairs = []
-        with open(self.unit(name)) as f:
-            for line in f:
-                if "=" in line and not line.startswith("#"):
-                    key, value = line.rstrip("\n").split("=", 1)
-                    pairs.append((key, value))
-        return pairs
+        return unit_settings(name)
 
     def test_verify(self):
         r = run("systemd-analyze", "verify", "--man=no", f"--root={ROOT}",
                 self.unit("brevant.service"), self.unit("brevant.timer"))
         self.assertEqual((r.returncode, r.stdout, r.stderr), (0, "", ""))
-        # verify looks at the first command only: every one is in the package.
-        commands = [v.split()[0] for k, v in self.settings("brevant.service") if k == "ExecStart"]
-        self.assertEqual(commands, ["/usr/bin/brevant", "/usr/bin/brevant-view", "/usr/bin/brevant-view"])
-        for command in commands:
-            self.assertTrue(os.access(ROOT + command, os.X_OK), command)
+        # verify looks at the first word only: every program is in the
+        # package, or the system's shell.
+        commands = service_commands(self.unit("brevant.service"))
+        self.assertEqual([c[0] for c in commands], ["/usr/bin/brevant", "/bin/sh"])
+        self.assertTrue(os.access("/bin/sh", os.X_OK))
+        programs = [commands[0][0]] + re.findall(r"/usr/bin/[\w-]+", commands[1][2])
+        self.assertEqual(programs, ["/usr/bin/brevant", "/usr/bin/brevant-view", "/usr/bin/brevant-view"])
+        for program in programs:
+            self.assertTrue(os.access(ROOT + program, os.X_OK), program)
 
     def test_service(self):
         s = dict(self.settings("brevant.service"))
@@ -191,9 +197,14 @@ class Units(unittest.TestCase):
         self.assertEqual(s["Environment"], "BREVANT_HOME=/brevant")
         self.assertEqual(s["EnvironmentFile"], "-/etc/default/brevant")
         self.assertEqual(s["ReadWritePaths"], "/brevant")
-        for command in ("/usr/bin/brevant-view -o /brevant/report.html /brevant",
-                        "/usr/bin/brevant-view -o /brevant/history.html --history /brevant"):
-            self.assertIn(("ExecStart", command), self.settings("brevant.service"))
+        self.assertEqual(s["WorkingDirectory"], "-/brevant/config")
+        # The page, then the history, which the page's failure does not stop
+        # (the shell's end is that of ServiceSteps below).
+        page_and_history = service_commands(self.unit("brevant.service"))[1]
+        self.assertEqual(page_and_history[:2], ["/bin/sh", "-c"])
+        self.assertRegex(page_and_history[2],
+                         r"^/usr/bin/brevant-view -o /brevant/report\.html /brevant; .*"
+                         r"/usr/bin/brevant-view -o /brevant/history\.html --history /brevant ")
 
     def test_timer_weekly_and_not_enabled(self):
         t = dict(self.settings("brevant.timer"))
@@ -208,6 +219,170 @@ class Units(unittest.TestCase):
         exposure = float(m.group(1))
         print(f"\nexposure of brevant.service: {exposure}", file=sys.stderr)
         self.assertLessEqual(exposure, MAX_EXPOSURE)
+
+
+def unit_settings(name):
+    """The (key, value) lines of a unit of the package, in order."""
+    pairs = []
+    with open(os.path.join(ROOT, UNITS, name)) as f:
+        for line in f:
+            if "=" in line and not line.startswith("#"):
+                key, value = line.rstrip("\n").split("=", 1)
+                pairs.append((key, value))
+    return pairs
+
+
+def service_commands(unit):
+    """The unit's ExecStart lines as argument lists, as systemd splits them
+    (quotes; "$$" stands for "$")."""
+    out = []
+    with open(unit) as f:
+        for line in f:
+            if line.startswith("ExecStart="):
+                out.append(shlex.split(line[len("ExecStart="):].replace("$$", "$")))
+    return out
+
+
+class ServiceSteps(unittest.TestCase):
+    """A run by hand as root, as an administrator tries one, and then the
+    service's own steps (its ExecStart lines, the package's programs) as its
+    account (setpriv --reuid), under its UMask, in its working directory and
+    with its environment, on the sample deployment: the hand run leaves
+    nothing that stops the service from writing report.html and
+    history.html. The package's paths stand under a scratch folder instead of
+    /brevant and /usr/bin, and an account without a name stands for the
+    service's: this machine has neither."""
+
+    ACCOUNT = (4321, 4322)
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("a run by hand as root")
+        self.work = tempfile.mkdtemp(prefix="brevant-service-test.")
+        self.addCleanup(shutil.rmtree, self.work, True)
+        # The account reaches the programs and its home through these.
+        for folder in (self.work, ROOT):
+            os.chmod(folder, 0o755)
+        self.home = os.path.join(self.work, "brevant")
+        os.mkdir(self.home, 0o750)
+        os.chown(self.home, *self.ACCOUNT)
+        # As the package's installation and the README leave the folders:
+        # the configuration root's, readable by the service's group.
+        config = os.path.join(self.home, "config")
+        shutil.copytree(os.path.join(ROOT, "usr/share/doc/brevant/examples/config"), config)
+        for folder, dirs, files in os.walk(config):
+            os.chown(folder, 0, self.ACCOUNT[1])
+            os.chmod(folder, 0o750)
+            for name in files:
+                os.chown(os.path.join(folder, name), 0, self.ACCOUNT[1])
+                os.chmod(os.path.join(folder, name), 0o640)
+        fixture = run(harness.PYTHON, os.path.join(SOURCE_DIR, "examples", "generate.py"))
+        self.assertEqual(fixture.returncode, 0, fixture.stderr)
+        db = harness.TestDb(fixture.stdout)
+        self.addCleanup(db.stop)
+        # What /etc/default/brevant gives the service.
+        self.env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "BREVANT_MONGO_URL": db.url}
+
+    def window_ends(self, to):
+        """Scope.To of the sample configuration: "NOW", or a date."""
+        conf = os.path.join(self.home, "config", "brevant.conf")
+        with open(conf) as f:
+            text = f.read()
+        with open(conf, "w") as f:
+            f.write(re.sub(r'(?m)^(  To = )".*"$', r'\1"%s"' % to, text))
+
+    def yesterday(self):
+        return (datetime.datetime.now(datetime.timezone.utc).date()
+                - datetime.timedelta(days=1)).isoformat()
+
+    def on_disk(self, path):
+        """The package's path (/usr/bin/..., /brevant/...) on this machine."""
+        path = path.replace("/usr/bin/", ROOT + "/usr/bin/")
+        return re.sub(r"(?<![\w./-])/brevant(?![\w.-])", self.home, path)
+
+    def by_hand(self):
+        """brevant as root, started in root's home with sudo's mask."""
+        old = os.umask(0o022)
+        try:
+            return subprocess.run([ROOT + "/usr/bin/brevant"], cwd="/", capture_output=True, text=True,
+                                  timeout=300, env=dict(self.env, BREVANT_HOME=self.home))
+        finally:
+            os.umask(old)
+
+    def service(self):
+        """The unit's steps, as systemd runs them, stopping at the first that
+        fails; their results."""
+        unit = os.path.join(ROOT, UNITS, "brevant.service")
+        settings = dict(unit_settings("brevant.service"))
+        env = dict(self.env, BREVANT_HOME=self.on_disk(settings["Environment"].split("=", 1)[1]))
+        cwd = self.on_disk(settings["WorkingDirectory"].lstrip("-"))
+        uid, gid = self.ACCOUNT
+        umask = int(settings["UMask"], 8)
+        results = []
+        for command in service_commands(unit):
+            r = subprocess.run(
+                ["setpriv", f"--reuid={uid}", f"--regid={gid}", "--clear-groups", "--"]
+                + [self.on_disk(a) for a in command],
+                cwd=cwd, env=env, capture_output=True, text=True, timeout=300,
+                preexec_fn=lambda: os.umask(umask))
+            results.append(r)
+            if r.returncode != 0:
+                break
+        return results
+
+    def owners(self, pattern):
+        return {os.path.basename(p): (os.stat(p).st_uid, os.stat(p).st_gid, stat.S_IMODE(os.stat(p).st_mode))
+                for p in glob.glob(os.path.join(self.home, pattern))}
+
+    def test_a_hand_run_as_root_then_the_services_steps(self):
+        # By hand for the window up to yesterday: its report is the one
+        # before the service's, whose members file the page reads too.
+        self.window_ends(self.yesterday())
+        hand = self.by_hand()
+        self.window_ends("NOW")
+        self.assertEqual(hand.returncode, 0, hand.stdout + hand.stderr)
+        made = self.owners("brevant*")
+        self.assertEqual(sorted(m for _, _, m in made.values()), [0o600, 0o644, 0o644, 0o644])
+        self.assertEqual({(u, g) for u, g, _ in made.values()}, {self.ACCOUNT}, made)
+
+        steps = self.service()
+        self.assertEqual([r.returncode for r in steps], [0, 0],
+                         "\n".join(r.stdout + r.stderr for r in steps))
+        self.assertEqual(steps[1].stderr, "")
+        self.assertEqual(len(glob.glob(os.path.join(self.home, "brevant-*.json"))), 2)
+        pages = self.owners("*.html")
+        self.assertEqual(pages, {"report.html": self.ACCOUNT + (0o640,),
+                                 "history.html": self.ACCOUNT + (0o640,)})
+
+    def test_files_an_older_hand_run_left_and_a_page_that_cannot_be_written(self):
+        self.window_ends(self.yesterday())
+        steps = self.service()
+        self.assertEqual([r.returncode for r in steps], [0, 0], "\n".join(r.stderr for r in steps))
+        # As an older version's run by hand left it: the members file of the
+        # report before the newest is root's, 0600. The page is made without
+        # it, and says so.
+        members = glob.glob(os.path.join(self.home, "brevant-*.members.csv"))
+        self.assertEqual(len(members), 1)
+        os.chown(members[0], 0, 0)
+        os.remove(os.path.join(self.home, "report.html"))
+        self.window_ends("NOW")
+        steps = self.service()
+        self.assertEqual([r.returncode for r in steps], [0, 0], "\n".join(r.stderr for r in steps))
+        self.assertIn("brevant-view: members file taken as missing: %s: cannot read: Permission denied"
+                      % members[0], steps[1].stderr)
+        with open(os.path.join(self.home, "report.html")) as f:
+            self.assertIn("<b>Members file not read</b>", f.read())
+        # A page that cannot be written (a folder in its place) fails the
+        # unit, and the history is still written.
+        page = os.path.join(self.home, "report.html")
+        os.remove(page)
+        os.mkdir(page)
+        open(os.path.join(page, "in the way"), "w").close()
+        os.remove(os.path.join(self.home, "history.html"))
+        steps = self.service()
+        self.assertEqual([r.returncode for r in steps], [0, 2], steps[-1].stderr)
+        self.assertIn("report.html: cannot write", steps[1].stderr)
+        self.assertTrue(os.path.isfile(os.path.join(self.home, "history.html")))
 
 
 class MaintainerScripts(unittest.TestCase):

@@ -149,6 +149,40 @@ class Members(unittest.TestCase):
         # Without the earlier members file no one went silent.
         self.assertNotIn("went silent", run("--text", DEMO, self.alone(EARLIER, "earlier.json")).stdout)
 
+    def test_one_beside_that_cannot_be_read_is_taken_as_missing(self):
+        """As after a run by hand as root left a 0600 members file that the
+        service's account cannot read (a folder stands in for it: root reads
+        any file): the page is made without those members, and says so."""
+        now, earlier = self.alone(DEMO, "demo.json"), self.alone(EARLIER, "earlier.json")
+        bare = {args: run(*args).stdout for args in
+                ((now, earlier), ("--text", now, earlier), ("--json", now, earlier))}
+        for unread in (now, earlier):
+            with self.subTest(unread=os.path.basename(unread)):
+                for report, source in ((now, DEMO), (earlier, EARLIER)):
+                    if os.path.isdir(members_of(report)):
+                        os.rmdir(members_of(report))
+                    shutil.copyfile(members_of(source), members_of(report))
+                os.remove(members_of(unread))
+                os.mkdir(members_of(unread))
+                line = "%s: cannot read: Is a directory" % members_of(unread)
+                for args in bare:
+                    r = run(*args)
+                    self.assertEqual((r.returncode, r.stderr),
+                                     (0, "brevant-view: members file taken as missing: %s\n" % line))
+                page, summary, fix = (run(*args).stdout for args in bare)
+                self.assertIn('<b>Members file not read</b>' + line + ". It is taken as missing", page)
+                # After the line that says what is compared, fitted to the summary's width.
+                customer, compared, rest = summary.split("\n", 2)
+                warning, rest = rest.split("Fix first", 1)
+                self.assertEqual(" ".join(l.strip() for l in warning.splitlines()),
+                                 "WARNING: members file not read, taken as missing: " + line)
+                # No one went silent without both files; the rest is as without them.
+                self.assertNotIn("went silent", summary)
+                if unread == now:
+                    self.assertEqual("\n".join([customer, compared, "Fix first" + rest]),
+                                     bare[("--text", now, earlier)])
+                    self.assertEqual(fix, bare[("--json", now, earlier)])
+
     def test_threshold(self):
         low = run("--text", "--threshold", "40", DEMO)
         self.assertEqual(low.returncode, 0, low.stderr)

@@ -8,8 +8,9 @@
 // error. Each report's members file (view/members.h) is read from beside it
 // when it is there, REPORT's from --members FILE when given, and so is its
 // run record (view/logs.h), whose log sources the page and the summary show
-// after what to fix first; a run record that cannot be read is named on
-// standard error and taken as missing. --json gives the fix-first list as
+// after what to fix first; a run record or a members file beside a report
+// that cannot be read is named on standard error and on the page, and taken
+// as missing. --json gives the fix-first list as
 // JSON Lines. --history
 // gives the reports of the PATHs (files and folders) over time, on one page
 // or in a few lines per figure. The output goes to standard output, or with
@@ -57,8 +58,9 @@ constexpr const char* kUsage =
     "  name members name people: keep them as you keep the members files.\n"
     "  A report's run record (.run.jsonl for .json) is read when it is there, with\n"
     "  those of the earlier reports: the log sources that went silent, never\n"
-    "  sent or dropped come first, with what they blind. A run record that cannot\n"
-    "  be read is named on standard error and taken as missing.\n"
+    "  sent or dropped come first, with what they blind. A run record or members\n"
+    "  file that cannot be read is named on standard error and on the page, and\n"
+    "  taken as missing.\n"
     "  --history            the reports of the PATHs (report files, folders) over\n"
     "                       time: one deployment's, in window order, on one page\n"
     "  --text               the terminal summary instead of the page\n"
@@ -172,10 +174,18 @@ std::filesystem::file_time_type Written(const std::string& path) {
 }
 
 // A report's members file: the one named, or the one beside it when it is
-// there (none is no error).
+// there (none is no error; one that cannot be read goes into `unread`, named
+// on standard error, and counts as missing).
 errs::Expected<std::optional<view::MemberLists>, std::string> MembersOf(
-    const std::string& reportPath, const view::Report& report, const std::optional<std::string>& named) {
-  if (!named) return view::ReadMembersBeside(reportPath, report);
+    const std::string& reportPath, const view::Report& report, const std::optional<std::string>& named,
+    std::vector<std::string>& unread) {
+  if (!named) {
+    const size_t before = unread.size();
+    auto lists = view::ReadMembersBeside(reportPath, report, unread);
+    for (size_t i = before; i < unread.size(); ++i)
+      Note("members file taken as missing: " + unread[i]);
+    return lists;
+  }
   auto lists = view::ReadMembers(*named, report);
   if (!lists) return errs::Fail(lists.error());
   return std::optional<view::MemberLists>(std::move(*lists));
@@ -289,13 +299,13 @@ int main(int argc, char** argv) {
   std::optional<view::Trend> trend;
   if (reports->Earlier) trend = view::Compare(reports->Now, *reports->Earlier);
   const view::Trend* t = trend ? &*trend : nullptr;
-  const auto nowMembers = MembersOf(reports->NowPath, reports->Now, members);
+  view::Extras extras;
+  const auto nowMembers = MembersOf(reports->NowPath, reports->Now, members, extras.MembersUnread);
   if (!nowMembers) return Fail(nowMembers.error());
   errs::Expected<std::optional<view::MemberLists>, std::string> earlierMembers{std::nullopt};
   if (reports->Earlier && *nowMembers)
-    earlierMembers = MembersOf(reports->EarlierPath, *reports->Earlier, std::nullopt);
+    earlierMembers = MembersOf(reports->EarlierPath, *reports->Earlier, std::nullopt, extras.MembersUnread);
   if (!earlierMembers) return Fail(earlierMembers.error());
-  view::Extras extras;
   extras.Members = *nowMembers ? &**nowMembers : nullptr;
   extras.EarlierMembers = *earlierMembers ? &**earlierMembers : nullptr;
   extras.Threshold = threshold;
