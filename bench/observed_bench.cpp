@@ -20,7 +20,6 @@
 #include "bson_rows.h"
 #include "catalogue.h"
 #include "ratio_reporter.h"
-#include "stages/activities/gather.h"
 #include "stages/activities/tally.h"
 
 namespace {
@@ -32,35 +31,17 @@ constexpr int kCountersPerRow = 5;
 // holds ("Other"): 60 event types in all.
 catalogue::Catalogue catalogue() { return bench::Catalogue(4); }
 
-std::vector<std::string> vocabulary() {
-  std::vector<std::string> v;
-  for (const auto& a : catalogue().Activities) v.insert(v.end(), a.Events.begin(), a.Events.end());
-  for (const auto& f : catalogue().FilteredOutActivities) v.push_back(f);
-  for (int o = 0; o < 8; ++o) v.push_back(fmt::format("unlisted-type-{}", o));
-  return v;
-}
-
 const bench::Rows& rows() {
   static const bench::Rows r = [] {
     bench::Rows out;
-    const std::vector<std::string> types = vocabulary();
-    uint64_t seed = 88172645463325252ull;
-    auto next = [&seed] {  // xorshift: the same rows in every run
-      seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
-      return seed;
-    };
+    const std::vector<std::string> types = bench::Vocabulary(catalogue());
+    bench::Random next;
     out.offsets.reserve(kRows);
     for (size_t i = 0; i < kRows; ++i) {
-      bson_t row = BSON_INITIALIZER, counters;
+      bson_t row = BSON_INITIALIZER;
       const int64_t day = int64_t(i * 30 / kRows) + 19700;
       bson_append_int64(&row, "login_time", -1, day * 86400000 + int64_t(next() % 86400000));
-      bson_append_document_begin(&row, "event_types_with_counters", -1, &counters);
-      size_t first = next() % types.size();
-      for (int c = 0; c < kCountersPerRow; ++c) {
-        const std::string& type = types[(first + size_t(c) * 7) % types.size()];
-        bson_append_int32(&counters, type.c_str(), int(type.size()), int32_t(next() % 1000));
-      }
-      bson_append_document_end(&row, &counters);
+      bench::AppendCounters(&row, types, next, kCountersPerRow);
       out.Add(&row);
       bson_destroy(&row);
     }
@@ -85,12 +66,7 @@ void BM_ObservedProcessing(benchmark::State& state) {
   for (auto _ : state) {
     stages::activities::Tally tally(built);
     tally.CountDaysBy("login_time");
-    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Tallied> kept;  // what Paginate keeps per row
-    bench::EachRow(r, [&](const bson_t* row) {
-      auto value = decode(db::View(row));
-      if (value) kept.push_back(*value);
-    });
+    bench::EachRow(r, [&](const bson_t* row) { benchmark::DoNotOptimize(tally.AddSessionAsset(db::View(row))); });
     auto observed = tally.Observed();
     auto byDay = tally.ByDay();
     benchmark::DoNotOptimize(observed);
@@ -107,12 +83,7 @@ void BM_WithoutDays(benchmark::State& state) {
   const catalogue::Catalogue built = catalogue();
   for (auto _ : state) {
     stages::activities::Tally tally(built);
-    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Tallied> kept;
-    bench::EachRow(r, [&](const bson_t* row) {
-      auto value = decode(db::View(row));
-      if (value) kept.push_back(*value);
-    });
+    bench::EachRow(r, [&](const bson_t* row) { benchmark::DoNotOptimize(tally.AddSessionAsset(db::View(row))); });
     auto observed = tally.Observed();
     benchmark::DoNotOptimize(observed);
   }
@@ -127,13 +98,10 @@ void BM_CheckedProcessing(benchmark::State& state) {
   for (auto _ : state) {
     stages::activities::Tally tally(built);
     tally.CountDaysBy("login_time");
-    const auto decode = stages::activities::rowDecoder(stages::activities::Source::Session, tally);
-    std::vector<stages::activities::Tallied> kept;
     bench::EachRow(r, [&](const bson_t* row) {
       const db::View view(row);
       if (view.Corruption()) return;
-      auto value = decode(view);
-      if (value) kept.push_back(*value);
+      benchmark::DoNotOptimize(tally.AddSessionAsset(view));
     });
     auto observed = tally.Observed();
     benchmark::DoNotOptimize(observed);

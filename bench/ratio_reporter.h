@@ -29,10 +29,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter(std::string heading, std::string subject, std::vector<std::string> baselines)
       : heading_(std::move(heading)), subject_(std::move(subject)), baselines_(std::move(baselines)) {}
 
+  // With repetitions, each benchmark's quickest: on a machine others share,
+  // the run least disturbed is the closest to the work itself.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate) continue;
+      // The name without "/repeats:N", as the callers give it.
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      keepLeast(real_, name, run.GetAdjustedRealTime());
+      keepLeast(cpu_, name, run.GetAdjustedCPUTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -49,6 +55,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  static void keepLeast(std::map<std::string, double>& kept, const std::string& name, double t) {
+    auto [it, fresh] = kept.emplace(name, t);
+    if (!fresh && t < it->second) it->second = t;
+  }
+
   std::string heading_, subject_;
   std::vector<std::string> baselines_;
   std::map<std::string, double> real_, cpu_;

@@ -23,12 +23,17 @@
 #include "db/distinct.h"
 #include "errs/errs.h"
 #include "logging/logger.h"
-#include "stages/activities/gather.h"
+#include "db/fields.h"
+#include "stages/activities/questions.h"
 #include "stages/activities/tally.h"
 #include "stages/assets/assets.h"
 #include "stages/hosts/hosts.h"
 #include "stages/members/members.h"
+#include "stages/notables/questions.h"
 #include "stages/notables/steps.h"
+#include "stages/rows/rows.h"
+#include "stages/timeline/timeline.h"
+#include "stages/users/questions.h"
 #include "stages/users/steps.h"
 #include "stages/watchlists/watchlists.h"
 
@@ -99,28 +104,57 @@ void TypedReads(const db::View& row) {
   (void)row.ToJson();
 }
 
-void Activities(const db::View& row, logging::Logger& log) {
-  using stages::activities::Source;
+void Activities(const db::View& row) {
   stages::activities::Tally tally(Catalogue());
-  for (Source source : {Source::Session, Source::Asset, Source::NoSequence}) {
-    auto counted = stages::activities::rowDecoder(source, tally)(row);
-    CheckResult(counted);
-    if (!counted) log.Warn(counted.error().text);
-  }
+  tally.CountDaysBy("login_time");
+  CheckResult(tally.AddSessionAsset(row));
+  tally.AddEvent(row);
   (void)tally.Observed();
+  (void)tally.ByDay();
 
   Counters counters;
   auto decoded = stages::activities::DecodeCounters(row, counters);
   CheckResult(decoded);
   if (!decoded) Check(counters.empty());  // a row that fails counts nothing
+}
 
-  for (const char* field : {"user", "entity_value"}) {
-    bool handed = false;
-    auto member = stages::activities::DecodeMemberCounters(
-        row, field, counters, [&](const std::vector<std::string>&, const Counters&) { handed = true; });
-    CheckResult(member);
-    Check(handed == member.has_value());
+// The passes' one decoder: the row walked once into the fields of every
+// question of the sessions', asset sequences' and events' passes, then
+// handed to each of them, as a pass does (a corrupt row to none).
+void Passes(const db::View& row, logging::Logger& log) {
+  using namespace stages;
+  const scope::Window window{scope::Instant{0}, scope::Instant{int64_t(4102444800000)}};
+  activities::ObservedQuestion sessions(activities::Source::Session, Catalogue(), window, log, true);
+  activities::ObservedQuestion assets(activities::Source::Asset, Catalogue(), window, log, true);
+  notables::NotableQuestion notableSessions(notables::Of::Sessions, window, "nid");
+  notables::NotableQuestion notableAssets(notables::Of::AssetSequences, window);
+  members::Seen users("user", "login_time", window);
+  notables::MemberCounts byUser(notables::MemberCounts::By::Users, window);
+  notables::MemberCounts byAddress(notables::MemberCounts::By::Addresses, window);
+  timeline::CountQuestion timeline(timeline::CountQuestion::Of::Sessions, window);
+  activities::EventQuestion events(Catalogue());
+  users::ApplicationQuestion applications;
+  const std::vector<rows::Question*> questions{&sessions, &assets,  &notableSessions, &notableAssets, &users,
+                                               &byUser,   &byAddress, &timeline,      &events,        &applications};
+  db::FieldSet fields;
+  for (rows::Question* q : questions) q->Ask(fields);
+  db::FieldRow fieldRow(fields);
+  rows::Names names;
+  rows::Row pass(fieldRow, names);
+  for (rows::Question* q : questions) q->Begin("events_20240305_1");
+  const auto corrupt = fieldRow.Read(row);
+  Check(corrupt.has_value() == row.Corruption().has_value());
+  if (corrupt) return;
+  pass.Next();
+  for (rows::Question* q : questions) q->Take(pass);
+  (void)sessions.Result();
+  (void)events.Result();
+  for (const auto* found : {&notableSessions.found(), &notableAssets.found()}) {
+    if (found->failure) Check(!found->failure->text.empty());
   }
+  (void)users.Among({"", "a"});
+  for (const rows::Question* q : {&byUser, &byAddress}) (void)q;
+  byUser.Replay({"a"}, [](const std::vector<std::string>&, int64_t) {});
 }
 
 void Notables(const db::View& row, logging::Logger& log) {
@@ -129,10 +163,6 @@ void Notables(const db::View& row, logging::Logger& log) {
   if (!notable) log.Log(logging::Level::Error, notable.error().text);
   auto triggered = stages::notables::decodeTriggeredRule(row);
   CheckResult(triggered);
-  bool handed = false;
-  auto count = stages::notables::addCountRow(row, [&](const std::vector<std::string>&, int64_t) { handed = true; });
-  CheckResult(count);
-  Check(handed == count.has_value());
 }
 
 void Users(const db::View& row, logging::Logger& log) {
@@ -225,7 +255,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto corrupt = row.Corruption()) Check(!corrupt->text.empty());
   Walk(row);
   TypedReads(row);
-  Activities(row, log);
+  Activities(row);
+  Passes(row, log);
   Notables(row, log);
   Users(row, log);
   ContextRows(row, log);

@@ -18,6 +18,7 @@
 #include "stages/assets/assets.h"
 #include "stages/hosts/hosts.h"
 #include "stages/notables/notables.h"
+#include "stages/pass/pass.h"
 #include "stages/populations/populations.h"
 #include "stages/timeline/timeline.h"
 #include "stages/users/users.h"
@@ -33,6 +34,7 @@ struct Run {
   db::Database db;
   std::optional<db::Context> ctx;
   catalogue::Results catalogue;
+  std::unique_ptr<stages::pass::Passes> pass;
   stages::activities::Results activities;
   stages::notables::Results notables;
   stages::hosts::Results hosts;
@@ -63,13 +65,22 @@ const Stage kStages[] = {
       return kept;
     },
     [](Run& r) { return Keep(catalogue::Load(*r.ctx), r.catalogue); },
-    [](Run& r) { return Keep(stages::activities::Load(*r.ctx, r.catalogue), r.activities); },
-    [](Run& r) { return Keep(stages::notables::Load(*r.ctx, r.catalogue, r.activities), r.notables); },
+    // The window's sessions, asset sequences and events, each collection
+    // read once for every stage below that asks of its rows.
+    [](Run& r) { return Keep(stages::pass::Passes::Read(*r.ctx, r.catalogue), r.pass); },
+    [](Run& r) { return Keep(stages::activities::Load(*r.ctx, r.catalogue, r.pass->Activities()), r.activities); },
+    [](Run& r) {
+      return Keep(stages::notables::Load(*r.ctx, r.catalogue, r.activities, r.pass->NotableSessions(),
+                                         r.pass->NotableAssets()),
+                  r.notables);
+    },
     [](Run& r) { return Keep(stages::hosts::Load(*r.ctx), r.hosts); },
-    [](Run& r) { return Keep(stages::assets::Load(*r.ctx, r.hosts), r.assets); },
-    [](Run& r) { return Keep(stages::users::Load(*r.ctx), r.users); },
-    [](Run& r) { return Keep(stages::populations::Load(*r.ctx, r.catalogue), r.poi); },
-    [](Run& r) { return Keep(stages::timeline::Load(*r.ctx), r.timeline); },
+    [](Run& r) { return Keep(stages::assets::Load(*r.ctx, r.hosts, r.pass->AssetHosts()), r.assets); },
+    [](Run& r) { return Keep(stages::users::Load(*r.ctx, r.pass->SessionUsers(), *r.pass), r.users); },
+    [](Run& r) { return Keep(stages::populations::Load(*r.ctx, r.catalogue, r.pass->ForPopulations()), r.poi); },
+    [](Run& r) {
+      return Keep(stages::timeline::Load(*r.ctx, r.pass->SessionCount(), r.pass->AssetSequenceCount()), r.timeline);
+    },
     [](Run& r) { return Keep(stages::volume::Load(r.conf, r.log, r.activities.ObservedActivities), r.volume); },
     [](Run& r) -> errs::Result<void> {
       report::Inputs in{r.conf,  r.window, r.activities, r.notables, r.assets,

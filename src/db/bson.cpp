@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace db {
@@ -97,6 +98,10 @@ Doc& Doc::Append(std::string_view key, const Doc& value) {
 }
 Doc& Doc::Append(std::string_view key, const Arr& value) {
   bson_append_array(&doc_, key.data(), int(key.size()), value.get());
+  return *this;
+}
+Doc& Doc::Append(std::string_view key, const Element& value) {
+  bson_append_iter(&doc_, key.data(), int(key.size()), &value.it_);
   return *this;
 }
 Doc& Doc::AppendNull(std::string_view key) {
@@ -221,41 +226,58 @@ bool View::Has(std::string_view key) const {
 
 errs::Result<std::string> View::String(std::string_view key) const {
   Element e;
-  if (!Seek(key, &e) || e.IsNull()) return std::string();
-  auto text = e.Text();
-  if (!text) return errs::Fail(WrongType(key, e, "a string"));
-  return std::string(*text);
+  return ReadString(Seek(key, &e) ? &e : nullptr, key);
 }
 
 errs::Result<int64_t> View::Int64(std::string_view key) const {
   Element e;
-  if (!Seek(key, &e) || e.IsNull()) return int64_t{0};
-  if (auto n = e.WholeNumber()) return *n;
-  return errs::Fail(WrongType(key, e, "a whole number"));
+  return ReadInt64(Seek(key, &e) ? &e : nullptr, key);
 }
 
 errs::Result<std::vector<std::string>> View::Strings(std::string_view key) const {
-  auto sub = Sub(key);
+  Element e;
+  return ReadStrings(Seek(key, &e) ? &e : nullptr, key);
+}
+
+errs::Result<std::optional<View>> View::Sub(std::string_view key) const {
+  Element e;
+  return ReadSub(Seek(key, &e) ? &e : nullptr, key);
+}
+
+errs::Result<std::string> ReadString(const Element* e, std::string_view key) {
+  if (!e || e->IsNull()) return std::string();
+  auto text = e->Text();
+  if (!text) return errs::Fail(WrongType(key, *e, "a string"));
+  return std::string(*text);
+}
+
+errs::Result<int64_t> ReadInt64(const Element* e, std::string_view key) {
+  if (!e || e->IsNull()) return int64_t{0};
+  if (auto n = e->WholeNumber()) return *n;
+  return errs::Fail(WrongType(key, *e, "a whole number"));
+}
+
+errs::Result<std::vector<std::string>> ReadStrings(const Element* e, std::string_view key) {
+  auto sub = ReadSub(e, key);
   if (!sub) return errs::Fail(sub.error());
   std::vector<std::string> out;
   if (!*sub) return out;
-  for (const Element& e : **sub) {
-    if (e.IsNull()) {
+  for (const Element& item : **sub) {
+    if (item.IsNull()) {
       out.emplace_back();
-    } else if (auto text = e.Text()) {
+    } else if (auto text = item.Text()) {
       out.emplace_back(*text);
     } else {
-      return errs::Fail(WrongType(key, e, "a string in an array"));
+      return errs::Fail(WrongType(key, item, "a string in an array"));
     }
   }
   return out;
 }
 
-errs::Result<std::optional<View>> View::Sub(std::string_view key) const {
-  Element e;
-  if (!Seek(key, &e) || e.IsNull()) return std::optional<View>();
-  auto sub = e.Sub();
-  if (!sub) return errs::Fail(WrongType(key, e, "a document or an array"));
+errs::Result<std::optional<View>> ReadSub(const Element* e, std::string_view key) {
+  if (!e || e->IsNull()) return std::optional<View>();
+  auto sub = e->Sub();
+  if (!sub) return errs::Fail(WrongType(key, *e, "a document or an array"));
   return sub;
 }
 
@@ -274,7 +296,9 @@ struct alignas(bson_iter_t) Level {
 // levels are a stack rather than recursion, so deep nesting stays off the
 // call stack: the first levels on the frame, deeper ones on the heap, so
 // that a usual row costs no allocation.
-std::optional<errs::Error> View::Corruption() const {
+std::optional<errs::Error> View::Corruption() const { return Walk(nullptr, nullptr, nullptr); }
+
+std::optional<errs::Error> View::Walk(TopLevel top, Child child, void* arg) const {
   if (!doc_) return std::nullopt;
   constexpr size_t kOnFrame = 8;
   Level near[kOnFrame];
@@ -284,6 +308,7 @@ std::optional<errs::Error> View::Corruption() const {
     return depth < kOnFrame ? near[depth].it : far[depth - kOnFrame].it;
   };
   if (!bson_iter_init(&level(0), doc_)) return errs::Plain("corrupt document");
+  bool handChildren = false;  // of the top-level element open now
   while (open > 0) {
     const size_t depth = open - 1;
     if (!bson_iter_next(&level(depth))) {
@@ -295,7 +320,9 @@ std::optional<errs::Error> View::Corruption() const {
       if (open >= kOnFrame) far.pop_back();
       continue;
     }
-    const bson_type_t type = bson_iter_type(&level(depth));
+    if (depth == 0) handChildren = top && top(arg, level(0));
+    if (depth == 1 && handChildren) child(arg, level(1));
+    const bson_type_t type = bson_iter_type_unsafe(&level(depth));
     if (type != BSON_TYPE_DOCUMENT && type != BSON_TYPE_ARRAY) continue;
     if (open >= kOnFrame) far.emplace_back();  // may move the far levels
     ++open;
@@ -339,6 +366,23 @@ std::optional<int64_t> Element::WholeDouble(double d) {
     return static_cast<int64_t>(d);
   }
   return std::nullopt;
+}
+
+std::optional<Element::Number> Element::AsNumber() const {
+  switch (Type()) {
+    case BSON_TYPE_INT32: return Number{true, bson_iter_int32_unsafe(&it_), 0};
+    case BSON_TYPE_INT64: return Number{true, bson_iter_int64_unsafe(&it_), 0};
+    case BSON_TYPE_DOUBLE: return Number{false, 0, bson_iter_double_unsafe(&it_)};
+    case BSON_TYPE_DECIMAL128: {
+      bson_decimal128_t dec;
+      if (!bson_iter_decimal128(&it_, &dec)) return std::nullopt;
+      char text[BSON_DECIMAL128_STRING];
+      bson_decimal128_to_string(&dec, text);
+      // "NaN", "Infinity" and "-Infinity" read as strtod reads them.
+      return Number{false, 0, std::strtod(text, nullptr)};
+    }
+    default: return std::nullopt;
+  }
 }
 
 std::optional<View> Element::Sub() const {

@@ -18,6 +18,7 @@
 namespace db {
 
 class Arr;
+class Element;
 
 // An owned document; members keep the order in which they are appended.
 class Doc {
@@ -40,6 +41,8 @@ class Doc {
   Doc& Append(std::string_view key, double value);
   Doc& Append(std::string_view key, const Doc& value);
   Doc& Append(std::string_view key, const Arr& value);
+  // A copy of an element of another document, of whatever type.
+  Doc& Append(std::string_view key, const Element& value);
   Doc& AppendNull(std::string_view key);
 
   const bson_t* get() const { return &doc_; }
@@ -80,7 +83,7 @@ class Arr {
   uint32_t count_ = 0;
 };
 
-class Element;
+class FieldRow;
 
 // A document owned by someone else (a cursor's current document, a Doc).
 // Fields are found by key. A missing or null field reads as "" or 0; numbers
@@ -111,6 +114,13 @@ class View {
   // and for a view of nothing. The reads above stop at the damage and take
   // what follows as missing, so a row is checked before it is decoded.
   std::optional<errs::Error> Corruption() const;
+  // The same walk, which also hands each top-level element's iterator to
+  // `top(arg, it)` as it passes it (FieldRow keeps them) and, when `top`
+  // says so of a document or an array, each of its own elements to
+  // `child(arg, it)`; the row is sound only if the walk gives no error.
+  using TopLevel = bool (*)(void* arg, const bson_iter_t& it);
+  using Child = void (*)(void* arg, const bson_iter_t& it);
+  std::optional<errs::Error> Walk(TopLevel top, Child child, void* arg) const;
 
   // The elements in their order: keys "0", "1", ... for an array. A view of
   // nothing has none.
@@ -168,6 +178,17 @@ class Element {
       default: return std::nullopt;
     }
   }
+  // A number as the server compares it with a number: int32 and int64
+  // exactly, a double or a decimal as a double (NaN below every number);
+  // nullopt for any other type.
+  struct Number {
+    bool whole;
+    int64_t n;  // when whole
+    double d;   // when not
+    bool AtLeast(int64_t bound) const { return whole ? n >= bound : d >= double(bound); }
+    bool Below(int64_t bound) const { return whole ? n < bound : !(d >= double(bound)); }
+  };
+  std::optional<Number> AsNumber() const;
   // An instant in milliseconds since the epoch: a date, or a number as
   // stored by the product (int32, int64, or a double, its fraction
   // dropped toward the past); nullopt for anything else.
@@ -177,6 +198,17 @@ class Element {
       case BSON_TYPE_DOUBLE: return WholeDouble(std::floor(bson_iter_double_unsafe(&it_)));
       default: return WholeNumber();
     }
+  }
+  // Calls f(child) for each element of a document or an array, in order,
+  // the child read in place (no View is made); false for another type, or
+  // when the walk stopped at an element that is not whole.
+  template <class F>
+  bool EachChild(F&& f) const {
+    if (!IsDocument() && !IsArray()) return false;
+    Element child;
+    if (!bson_iter_recurse(&it_, &child.it_)) return false;
+    while (bson_iter_next(&child.it_)) f(static_cast<const Element&>(child));
+    return child.it_.err_off == 0;
   }
   // A document's or an array's elements as a View over the same bytes;
   // nullopt for another type. Bytes that do not hold a document give a view
@@ -190,6 +222,8 @@ class Element {
  private:
   friend class View;
   friend class View::Iterator;
+  friend class FieldRow;
+  friend class Doc;
   Element() = default;
   // An Element always stands on an element that was found or stepped to, so
   // the type needs no check of the iterator itself.
@@ -197,6 +231,13 @@ class Element {
   static std::optional<int64_t> WholeDouble(double d);
   bson_iter_t it_;
 };
+
+// The reads of View on an element found some other way (nullptr: missing),
+// with the same rules and messages; `key` names the field in an error.
+errs::Result<std::string> ReadString(const Element* e, std::string_view key);
+errs::Result<int64_t> ReadInt64(const Element* e, std::string_view key);
+errs::Result<std::vector<std::string>> ReadStrings(const Element* e, std::string_view key);
+errs::Result<std::optional<View>> ReadSub(const Element* e, std::string_view key);
 
 // Walks a View's elements; the Element it points at changes as it advances.
 class View::Iterator {

@@ -47,22 +47,43 @@ errs::Error RowRule::BadRow(const errs::Error& cause) const {
   return cause;
 }
 
-errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query& query,
-                               const RowRule& rule, const RowHandler& handle) {
+namespace {
+
+// The loop itself; `take(row)` checks a row and hands it on.
+template <class Take>
+errs::Result<int64_t> Loop(Context& ctx, const Collection& coll, const Query& query, const RowRule& rule,
+                           const Take& take) {
   auto cursor = query.Open(ctx, coll);
   if (!cursor) return errs::Fail(rule.QueryFailed(cursor.error()));
   int64_t delivered = 0;
   View row(nullptr);
   while (cursor->Next(&row)) {
     ++delivered;
-    auto corrupt = row.Corruption();
-    errs::Result<void> ok = corrupt ? errs::Fail(*corrupt) : handle(row);
+    errs::Result<void> ok = take(row);
     if (ok) continue;
     if (!rule.skips()) return errs::Fail(rule.BadRow(ok.error()));
     ctx.log.Warn(rule.BadRow(ok.error()).text);
   }
   if (auto err = cursor->Error()) return errs::Fail(rule.CursorFailed(*err));
   return delivered;
+}
+
+}  // namespace
+
+errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query& query,
+                               const RowRule& rule, const RowHandler& handle) {
+  return Loop(ctx, coll, query, rule, [&](const View& row) -> errs::Result<void> {
+    if (auto corrupt = row.Corruption()) return errs::Fail(*corrupt);
+    return handle(row);
+  });
+}
+
+errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query& query,
+                               const RowRule& rule, FieldRow& fields, const FieldHandler& handle) {
+  return Loop(ctx, coll, query, rule, [&](const View& row) -> errs::Result<void> {
+    if (auto corrupt = fields.Read(row)) return errs::Fail(*corrupt);
+    return handle(fields);
+  });
 }
 
 }  // namespace db

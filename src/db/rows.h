@@ -11,6 +11,7 @@
 #include "db/bson.h"
 #include "db/client.h"
 #include "db/context.h"
+#include "db/fields.h"
 #include "errs/errs.h"
 
 namespace db {
@@ -78,5 +79,12 @@ using RowHandler = std::function<errs::Result<void>(const View& row)>;
 // row that stops it) and closed.
 errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query& query,
                                const RowRule& rule, const RowHandler& handle);
+
+// The same loop for a pass: each row walked once into `fields`
+// (FieldRow::Read), the check and the search for the asked fields in one,
+// then handed over as `fields`. A corrupt row never reaches the handler.
+using FieldHandler = std::function<errs::Result<void>(const FieldRow& row)>;
+errs::Result<int64_t> ReadRows(Context& ctx, const Collection& coll, const Query& query,
+                               const RowRule& rule, FieldRow& fields, const FieldHandler& handle);
 
 }  // namespace db

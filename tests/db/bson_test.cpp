@@ -4,17 +4,11 @@
 #include <fmt/format.h>
 
 #include "db/bson.h"
+#include "support/json_doc.h"
 
 namespace {
 
-db::Doc FromJson(const std::string& json) {
-  bson_error_t err;
-  bson_t* b = bson_new_from_json(reinterpret_cast<const uint8_t*>(json.data()), ssize_t(json.size()), &err);
-  EXPECT_NE(b, nullptr) << err.message;
-  db::Doc d = db::Doc::Copy(b);
-  bson_destroy(b);
-  return d;
-}
+using testsupport::FromJson;
 
 const db::Doc kRow = FromJson(R"({
   "s": "text", "n32": {"$numberInt": "7"}, "n64": {"$numberLong": "9000000000"},

@@ -2,7 +2,8 @@
 """Runs two brevant binaries on the same deployments and says, per deployment,
 whether what they leave is identical: the report (the file name's random part
 aside), the log (standard output, standard error and brevant.log, with times,
-the home, the database's address and the report's random part masked), the
+the home, the database's address and the report's random part masked, and
+the debug lines of paging, "Processing N to M on COLLECTION", left out), the
 findings of --check on the same home, the members file and the run record
 beside the report (the run record's times masked), and brevant-view's page,
 summary and fix-first JSON of the report (by the brevant-view beside each
@@ -17,7 +18,8 @@ the weeks before DEMO_NOW) and over the end-to-end reports alone.
 The deployments are every end-to-end class of this directory (its fixture and
 configuration tree) and the demo deployment: examples/generate.py with a fixed
 --now (DEMO_NOW) and the configuration of examples/config, generated once into
-DIR and kept there, so that later comparisons read the same data. Each run's
+DIR and kept there, so that later comparisons read the same data; the demo
+also with SearchEvents off, whose event collections are read otherwise. Each run's
 outputs are left in DIR/<deployment>/old.* and new.*. Both binaries run on the
 same day: the demo's window is the default one, the 30 days up to today. Exit
 status 0 when everything is identical, 1 otherwise. scripts/compare-reports is
@@ -85,10 +87,29 @@ def demo_weeks(demo):
     return out
 
 
+# The debug line of each page of an aggregation: how a read is paged may
+# change while what it reads does not (the passes over the per-day
+# collections read each with one cursor, unpaged).
+PAGING_LINE = re.compile(r"(?m)^.*\[DEBU\] Processing \d+ to \d+ on .*\n")
+
+
+def demo_without_search_events(demo):
+    """The demo deployment with SearchEvents off: the event collections are
+    then read for the application users alone, when the users stage asks."""
+    _, fixture, files = demo
+
+    def off(url):
+        conf = files(url)
+        conf["brevant_conf"] = re.sub(r"(?m)^( *SearchEvents = ).*$", r"\1false", conf["brevant_conf"])
+        return conf
+    return [("demo-without-search-events (SearchEvents off)", fixture, off)]
+
+
 def masked(text, home, url):
     """The text without what differs between two runs of the same binary: the
     times of log lines, the home, the database's address and the report's
-    random part."""
+    random part; and without the debug lines of paging."""
+    text = PAGING_LINE.sub("", text)
     text = text.replace(home, "HOME").replace(url, "URL")
     text = re.sub(r"\d{4}[/-]\d\d[/-]\d\d[ T]\d\d:\d\d:\d\d(\.\d+)?", "TIME", text)
     text = re.sub(r"(brevant-\d{8}-\d{8}-)[0-9a-f]{5}(\.json|\.members\.csv|\.run\.jsonl)", r"\1XXXXX\2", text)
@@ -204,7 +225,8 @@ def main():
     demo_reports = {}
     written = {"old": [], "new": []}
     demo = demo_deployment(args.keep)
-    for name, fixture, files in [demo] + demo_weeks(demo) + e2e_deployments():
+    e2e = e2e_deployments()
+    for name, fixture, files in [demo] + demo_weeks(demo) + e2e + demo_without_search_events(demo):
         where = os.path.join(args.keep, name.split(" ")[0])
         shutil.rmtree(where, ignore_errors=True)
         os.makedirs(where)
@@ -226,7 +248,7 @@ def main():
     # alone, of which several are one customer's.
     for folder, first, last, what in [("folder", 0, None, "every report"),
                                       ("folder-weeks", 1, 3, "the demo's two weeks"),
-                                      ("folder-e2e", 3, None, "the end-to-end reports")]:
+                                      ("folder-e2e", 3, 3 + len(e2e), "the end-to-end reports")]:
         where = os.path.join(args.keep, folder)
         old, new = (folder_views(b, written[side][first:last], os.path.join(where, side))
                     for b, side in zip(binaries, ["old", "new"]))

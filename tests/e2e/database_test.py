@@ -55,9 +55,9 @@ PLAIN_LINE = re.compile(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d (.*)$")
 
 
 def commands_before_last(db, name, collection_db):
-    """How many `name` commands came before the last one on `collection_db`.
-    The timeline stage is the last to read the database, so the last count
-    of asset sequences (an aggregation) on entity_sequence_db is its first."""
+    """How many `name` commands came before the last one on `collection_db`:
+    the pass over the asset sequences reads each collection once, so the
+    last aggregation on entity_sequence_db is its read of the last one."""
     seen = [c for c in db.commands() if c["command"] == name]
     return max(i for i, c in enumerate(seen) if c["db"] == collection_db)
 
@@ -131,7 +131,7 @@ class DatabaseFailures(BrevantTestCase):
         self.assertEqual(db.count("listDatabases"), 1)
 
 
-class TimelineFailures(BrevantTestCase):
+class ReadFailures(BrevantTestCase):
 
     def baseline(self, db):
         home = self.make_home(db)
@@ -142,8 +142,7 @@ class TimelineFailures(BrevantTestCase):
 
     def test_listing_failure_aborts(self):
         # Each database is listed once, by the first stage that needs it, so a
-        # failed listing ends the run there, as that stage ends. (The
-        # timeline's own aborts are covered by its stage tests.)
+        # failed listing ends the run there, as that stage ends.
         db = self.start_db(FIXTURE)
         self.require_testdb(db, "fail points")
         home = self.baseline(db)
@@ -162,28 +161,24 @@ class TimelineFailures(BrevantTestCase):
                     self.assertTrue(run.stdout.endswith(text), run.describe())
         self.assertEqual(len(glob_reports(home)), 1, "only the baseline's report")
 
-    def test_count_failure_is_a_plain_stderr_line(self):
+    def test_a_failed_read_is_one_fatal_line_with_the_servers_text(self):
         db = self.start_db(FIXTURE)
         self.require_testdb(db, "fail points")
         home = self.baseline(db)
         log_before = read(home + "/brevant.log")
-        # Counting documents reaches the server as an aggregation; the
-        # timeline's first is the last aggregation on entity_sequence_db.
         skip = commands_before_last(db, "aggregate", "entity_sequence_db")
         # The server's text, line feed and all, stays on the one line.
         db.fail_point({"skip": skip}, ["aggregate"],
                       errmsg="boom\n2099/01/01 00:00:00 forged line")
         run = self.run_brevant(home)
         self.assertExit(run, 1)
-        lines = run.stderr.splitlines()
-        self.assertEqual(len(lines), 1, run.describe())
-        m = PLAIN_LINE.match(lines[0])
-        self.assertIsNotNone(m, lines[0])
-        self.assertEqual(m.group(1), "Error: timeline.loadCount - Database query failed: "
-                                     "boom\\n2099/01/01 00:00:00 forged line")
-        log_after = read(home + "/brevant.log")
-        self.assertNotIn("boom", log_after[len(log_before):])
-        self.assertNotIn("[FATA]", run.stdout)
+        fatal = [line for line in run.stdout.splitlines() if "[FATA]" in line]
+        self.assertEqual(len(fatal), 1, run.describe())
+        self.assertTrue(fatal[0].endswith(
+            "[FATA] Error: activities.getObserved - Could not paginate: Error: ds.Paginate - "
+            "Database query failed: boom\\n2099/01/01 00:00:00 forged line"), fatal[0])
+        self.assertNotIn("\n2099/01/01", read(home + "/brevant.log")[len(log_before):])
+        self.assertEqual(run.stderr, "")
         self.assertEqual(len(run.reports), 1, "only the baseline's report")
 
 

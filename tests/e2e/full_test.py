@@ -300,12 +300,16 @@ class FullDeployment(harness.LayoutChecks, ReportChecks, LogChecks, harness.OneR
             self.skipTest("needs testdb's command record")
         listed_dbs = [c for c in self.db.commands() if c["command"] == "listDatabases"]
         self.assertEqual([c["db"] for c in listed_dbs], ["admin"])
-        # Many stages and tables read the window's collections: they are still
-        # listed once per database for the run.
-        reads = collections.Counter(c["collection"] for c in self.db.commands()
-                                    if c["command"] == "aggregate")
-        for coll in ["container_20240301_collection", "asset_sequence_20240302_collection"]:
-            self.assertGreater(reads[coll], 2, coll)
+        # Many stages and tables ask of the window's collections: they are
+        # listed once per database for the run, and each is read once, by the
+        # pass over its database (the triggered rules once per chunk of
+        # notable ids, one here).
+        per_day = ("container_db", "entity_sequence_db", "event_db", "triggered_rule_db")
+        reads = collections.Counter((c["db"], c["collection"]) for c in self.db.commands()
+                                    if c["command"] in ("aggregate", "find", "count", "distinct")
+                                    and c["db"] in per_day)
+        self.assertEqual({place: n for place, n in reads.items() if n != 1}, {})
+        self.assertEqual({db for db, _ in reads}, set(per_day))
         listed = collections.Counter(c["db"] for c in self.db.commands()
                                      if c["command"] == "listCollections")
         self.assertEqual(sorted(listed), ["container_db", "entity_sequence_db", "event_db",

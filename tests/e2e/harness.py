@@ -65,6 +65,7 @@ class TestDb:
         self.dir = tempfile.mkdtemp(prefix="brevant-e2e-db-")
         self.proc = None
         self.record = os.path.join(self.dir, "record.jsonl")
+        self.replies_path = os.path.join(self.dir, "replies.jsonl")
         fixture_path = os.path.join(self.dir, "fixture.json")
         text = fixture if isinstance(fixture, str) else json.dumps(fixture)
         with open(fixture_path, "w", encoding="utf-8") as f:
@@ -77,7 +78,8 @@ class TestDb:
                                check=True, timeout=120)
                 return
             self.proc = subprocess.Popen(
-                [PYTHON, TESTDB, "--fixture", fixture_path, "--record", self.record],
+                [PYTHON, TESTDB, "--fixture", fixture_path, "--record", self.record,
+                 "--replies", self.replies_path],
                 stdout=subprocess.PIPE, preexec_fn=die_with_parent)
             line = self.proc.stdout.readline()
             if not line.strip().isdigit():
@@ -102,6 +104,11 @@ class TestDb:
     def commands(self):
         """The command record: one dict per command received."""
         with open(self.record, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def replies(self):
+        """The reply record: one dict per reply sent, with its size in bytes."""
+        with open(self.replies_path, encoding="utf-8") as f:
             return [json.loads(line) for line in f if line.strip()]
 
     def count(self, name, collection=None):

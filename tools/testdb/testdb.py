@@ -6,7 +6,7 @@ It loads a fixture ({"database": {"collection": [documents]}}, MongoDB extended
 JSON), listens on 127.0.0.1, prints its port as the first line of standard
 output and serves until SIGTERM. See README.md next to this file.
 
-    testdb.py [--fixture FILE|-] [--record FILE] [--port N]
+    testdb.py [--fixture FILE|-] [--record FILE] [--replies FILE] [--port N]
     testdb.py --load-into URL [--fixture FILE|-]
 """
 
@@ -106,6 +106,49 @@ def load_into(client, fixture, drop=()):
 
 def bson_size(doc):
     return len(bson.BSON.encode(doc))
+
+
+# The names a server's "$type" expression gives, by the Python type mongomock
+# holds a value as (bool before int: a bool is an int to Python).
+BSON_TYPE_NAMES = [
+    (type(None), "null"), (bool, "bool"), (bson.int64.Int64, "long"), (float, "double"),
+    (str, "string"), (dict, "object"), (list, "array"), (tuple, "array"),
+    (bson.objectid.ObjectId, "objectId"), (datetime.datetime, "date"),
+    (bson.decimal128.Decimal128, "decimal"), (bytes, "binData"), (bson.binary.Binary, "binData"),
+    (bson.regex.Regex, "regex"), (bson.timestamp.Timestamp, "timestamp"),
+    (bson.min_key.MinKey, "minKey"), (bson.max_key.MaxKey, "maxKey"), (bson.code.Code, "javascript"),
+]
+
+
+def bson_type_name(value):
+    if isinstance(value, int) and not isinstance(value, (bool, bson.int64.Int64)):
+        return "int" if -2 ** 31 <= value < 2 ** 31 else "long"
+    for cls, name in BSON_TYPE_NAMES:
+        if isinstance(value, cls):
+            return name
+    return "object"
+
+
+def add_type_expression():
+    """The aggregation expression {"$type": expr}, which mongomock lacks: the
+    BSON type name of the value, "missing" for a field the document has not."""
+    parse = mongomock.aggregate._Parser.parse
+    if getattr(parse, "with_type", False):
+        return
+
+    def parse_with_type(self, expression):
+        if isinstance(expression, dict) and list(expression) == ["$type"]:
+            try:
+                return bson_type_name(self.parse(expression["$type"]))
+            except KeyError:
+                return "missing"
+        return parse(self, expression)
+
+    parse_with_type.with_type = True
+    mongomock.aggregate._Parser.parse = parse_with_type
+
+
+add_type_expression()
 
 
 class FailPoint:
@@ -218,12 +261,13 @@ def batch_size_of(value, name):
 class Server:
     """Answers the commands libmongoc sends, from a mongomock client."""
 
-    def __init__(self, fixture, record_path=None):
+    def __init__(self, fixture, record_path=None, replies_path=None):
         self.mongo = mongomock.MongoClient()
         load_into(self.mongo, fixture)
         self.fail_point = FailPoint()
         self.cursors = Cursors()
         self.record = open(record_path, "a", encoding="utf-8") if record_path else None
+        self.replies = open(replies_path, "a", encoding="utf-8") if replies_path else None
         self.lock = threading.Lock()
         self.connection_id = 0
 
@@ -246,6 +290,7 @@ class Server:
             except Exception as e:  # an engine error: a command error, as a server says
                 traceback.print_exc(file=sys.stderr)
                 reply = engine_error(e)
+            self.write_reply(cmd, request.namespace, reply)
         return request.reply(reply)
 
     def run(self, cmd, namespace, size=None):
@@ -284,6 +329,20 @@ class Server:
                 "args": args_json}
         self.record.write(json.dumps(line) + "\n")
         self.record.flush()
+
+    def write_reply(self, cmd, namespace, reply):
+        """One line per reply sent: the command it answers and the size of the
+        reply document, so that a run's traffic can be weighed."""
+        if self.replies is None:
+            return
+        name = next(iter(cmd), "")
+        coll = cmd.get("collection") if name == "getMore" else cmd.get(name)
+        line = {"command": name,
+                "db": cmd.get("$db") or (namespace or "admin").split(".")[0],
+                "collection": coll if isinstance(coll, str) else None,
+                "bytes": bson_size(reply)}
+        self.replies.write(json.dumps(line) + "\n")
+        self.replies.flush()
 
     # -- commands ----------------------------------------------------------
 
@@ -527,7 +586,7 @@ def serve(args):
     mockupdb.mock_server_receive = receive
     mockupdb.Request.__repr__ = cheap_repr
     mockupdb.OPCODES[mockupdb.OP_MSG] = SizedOpMsg
-    server = Server(fixture, args.record)
+    server = Server(fixture, args.record, args.replies)
     # Every thread inherits this mask, so the stop signals reach the main
     # thread's sigwait() at once instead of whichever thread the kernel picks.
     stop_signals = {signal.SIGTERM, signal.SIGINT}
@@ -542,8 +601,9 @@ def serve(args):
     # then leave at once: the system closes the sockets, and mockupdb's own
     # stop() would wait a second for its accept loop.
     server.lock.acquire(timeout=5)
-    if server.record:
-        server.record.close()
+    for f in (server.record, server.replies):
+        if f:
+            f.close()
     sys.stdout.flush()
     os._exit(0)
 
@@ -562,6 +622,8 @@ def main():
     p = argparse.ArgumentParser(description="MongoDB wire-protocol test server")
     p.add_argument("--fixture", help="fixture file (extended JSON), - for standard input")
     p.add_argument("--record", help="append every command received to this file (JSON lines)")
+    p.add_argument("--replies", help="append the size of every reply sent to this file "
+                                     "(JSON lines)")
     p.add_argument("--port", type=int, default=0, help="port to listen on (default: a free one)")
     p.add_argument("--load-into", metavar="URL",
                    help="load the fixture into the real server at URL and exit "

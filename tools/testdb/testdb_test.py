@@ -26,7 +26,7 @@ LIMIT = 16 * 1024 * 1024 + 16 * 1024
 
 
 class Server:
-    """A testdb process with a fixture and a command record."""
+    """A testdb process with a fixture, a command record and a reply record."""
 
     def __init__(self, fixture):
         self.dir = tempfile.TemporaryDirectory(prefix="testdb-test-")
@@ -34,9 +34,10 @@ class Server:
         with open(path, "w") as f:
             f.write(fixture if isinstance(fixture, str) else json.dumps(fixture))
         self.record = os.path.join(self.dir.name, "record.jsonl")
+        self.replies_path = os.path.join(self.dir.name, "replies.jsonl")
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "testdb.py"), "--fixture", path,
-             "--record", self.record],
+             "--record", self.record, "--replies", self.replies_path],
             stdout=subprocess.PIPE, preexec_fn=die_with_parent)
         self.port = int(self.proc.stdout.readline())
         self.client = pymongo.MongoClient("127.0.0.1", self.port,
@@ -54,6 +55,10 @@ class Server:
         with open(self.record) as f:
             rows = [json.loads(line) for line in f]
         return [r for r in rows if name is None or r["command"] == name]
+
+    def replies(self):
+        with open(self.replies_path) as f:
+            return [json.loads(line) for line in f]
 
     def raw(self, doc_bytes):
         """Sends one OP_MSG whose body is `doc_bytes`; gives the reply document."""
@@ -378,6 +383,38 @@ class Record(SharedServerTestCase):
         list(self.db.container_db.rows.find({"at": {"$lt": when}}))
         find = self.server.commands("find")[-1]
         self.assertEqual(find["args"]["filter"], {"at": {"$lt": {"$date": "2024-03-05T00:00:00Z"}}})
+
+
+class Replies(SharedServerTestCase):
+
+    def test_one_line_per_reply_with_its_size(self):
+        before = len(self.server.replies())
+        c = self.db.container_db.rows
+        docs = list(c.find({}, {"v": 1}))
+        with self.assertRaises(OperationFailure):
+            self.db.container_db.command("frobnicate")
+        rows = [r for r in self.server.replies()[before:]
+                if r["command"].lower() not in ("ismaster", "hello")]
+        self.assertEqual([r["command"] for r in rows], ["find", "getMore", "frobnicate"])
+        find, more, unknown = rows
+        self.assertEqual((find["db"], find["collection"]), ("container_db", "rows"))
+        self.assertEqual(more["collection"], "rows")
+        self.assertIsNone(unknown["collection"])
+        # The batches hold every document: the replies weigh at least them.
+        self.assertGreater(find["bytes"] + more["bytes"], sum(len(bson.encode(d)) for d in docs))
+        self.assertGreater(unknown["bytes"], 0)
+
+
+class TypeExpression(ServerTestCase):
+    fixture = {"db": {"c": [{"_id": 1, "s": "x", "i": 1, "l": {"$numberLong": "2"}, "d": 1.5,
+                             "n": None, "a": [1], "o": {}, "b": True}]}}
+
+    def test_type_names_as_a_server_gives_them(self):
+        fields = ["s", "i", "l", "d", "n", "a", "o", "b", "_id", "none"]
+        got = list(self.db.db.c.aggregate([{"$project": {f: {"$type": "$" + f} for f in fields}}]))
+        self.assertEqual(got, [{"s": "string", "i": "int", "l": "long", "d": "double",
+                                "n": "null", "a": "array", "o": "object", "b": "bool",
+                                "_id": "int", "none": "missing"}])
 
 
 class LoadIntoAServer(unittest.TestCase):

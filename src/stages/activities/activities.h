@@ -1,13 +1,17 @@
 // The activities stage: the event types counted in the window's sessions and
 // asset sequences (and, with SearchEvents, events outside any sequence),
 // attributed to the catalogue's activities, with each use case's coverage and
-// the total event count. Also the per-member tables the populations read.
+// the total event count, and the counts by day of the run record. The rows
+// are read by the passes over the window's collections (stages/pass), which
+// hand the stage what its questions (questions.h) gathered; they also keep
+// the per-member tables the populations read.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +45,25 @@ struct DayCounts {
   const SourceDayCounts& Of(document::Source source) const { return Sources[size_t(source)]; }
 };
 
+// Counts by UTC day (days since 1970-01-01) and event type.
+using ByDay = std::map<int64_t, std::map<std::string, int64_t>>;
+
+// What one source gave: its activities (of every event type, "Other"
+// included, filtered types left out), its counts by day and the collections
+// read.
+struct Gathered {
+  std::map<std::string, ObservedActivity> observed;
+  ByDay byDay;
+  std::vector<std::string> read;
+};
+
+// The three sources as the passes read them; events outside sequences only
+// with SearchEvents.
+struct Sources {
+  Gathered sessions, assets;
+  std::optional<Gathered> events;
+};
+
 struct Results {
   std::map<std::string, ObservedActivity> ObservedActivities;
   std::vector<Coverage> ObservedActivitiesCoverageStats;
@@ -48,24 +71,12 @@ struct Results {
   std::vector<DayCounts> Days;  // oldest first (MakeDays, days.h)
 };
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue);
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Sources& sources);
 
-// Lookups used by the populations of interest.
-// A document of a member table: its member field's texts and its counters.
-using MemberCounters = std::function<void(
-    const std::vector<std::string>& fieldTexts,
-    const std::vector<std::pair<std::string_view, int64_t>>& counters)>;
-// The window's sessions ("user", `collections` of container_db) or asset
-// sequences ("entity_value", of entity_sequence_db), each collection read
-// once, every document of the named members (and maybe others: the caller
-// drops them) handed to `row`. A row whose counters cannot be decoded is a
-// warning and is left out.
-errs::Result<void> GetObservedTableByUsers(db::Context& ctx, const std::vector<std::string>& collections,
-                                           const std::vector<std::string>& users,
-                                           const MemberCounters& row);
-errs::Result<void> GetObservedTableByHosts(db::Context& ctx, const std::vector<std::string>& collections,
-                                           const std::vector<std::string>& hosts,
-                                           const MemberCounters& row);
+// A member's row of a table of the populations: its member field's texts and
+// the counts summed per activity (an Attribution index).
+using MemberSums = std::function<void(const std::vector<std::string>& fieldTexts,
+                                      const std::vector<std::pair<int, int64_t>>& sums)>;
 
 std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& catalogue,
                                        const std::map<std::string, ObservedActivity>& observed);

@@ -17,9 +17,6 @@
 
 namespace stages::activities {
 
-// Counts by UTC day (days since 1970-01-01) and event type.
-using ByDay = std::map<int64_t, std::map<std::string, int64_t>>;
-
 // What a source's collections say of the days.
 struct SourceListing {
   bool reads = true;         // false: the run does not read the source at all

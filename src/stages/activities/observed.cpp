@@ -1,36 +1,20 @@
-// The activities stage and the lookups the populations of interest use.
+// The activities stage: what the passes counted, merged per activity, with
+// each use case's coverage and the days of the run record.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <set>
 
 #include "catalogue/names.h"
-#include "db/paginate.h"
+#include "db/db.h"
 #include "scope/calendar.h"
 #include "stages/activities/activities.h"
 #include "stages/activities/days.h"
-#include "stages/activities/gather.h"
 #include "stages/activities/tally.h"
-#include "stages/members/members.h"
 
 namespace stages::activities {
 
 namespace {
-
-// What one source gave: its activities, its counts by day and the
-// collections read.
-struct Gathered {
-  std::map<std::string, ObservedActivity> observed;
-  ByDay byDay;
-  std::vector<std::string> read;
-};
-
-errs::Result<Gathered> gatherAll(db::Context& ctx, const catalogue::Catalogue& catalogue, Source source) {
-  Tally tally(catalogue);
-  auto read = gather(ctx, source, {}, tally);
-  if (!read) return errs::Fail(read.error());
-  return Gathered{tally.Observed(), tally.ByDay(), std::move(*read)};
-}
 
 bool holds(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -95,62 +79,29 @@ std::map<std::string, ObservedActivity> mergeSources(
   return out;
 }
 
-errs::Result<void> observedTable(db::Context& ctx, const std::vector<std::string>& collections,
-                                 const std::vector<std::string>& names, Source source,
-                                 const char* field, const MemberCounters& row) {
-  if (names.empty()) return {};
-  std::vector<db::Doc> extra;
-  if (auto members = members::MembersIn(ctx, names)) {
-    extra.push_back(db::Doc().Append("$match", db::Doc().Append(field, *members)));
-  }
-  std::vector<std::pair<std::string_view, int64_t>> counters;
-  db::DecodeFunc<Tallied> decode = [&](const db::View& doc) -> errs::Result<Tallied> {
-    if (auto ok = DecodeMemberCounters(doc, field, counters, row); !ok) return errs::Fail(ok.error());
-    return Tallied{};
-  };
-  return gatherRows(ctx, source, collections, extra, field, decode);
-}
-
 }  // namespace
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue) {
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Sources& sources) {
   using Kept = document::Source;  // the record's name of a source
-  auto sessions = gatherAll(ctx, catalogue, Source::Session);
-  if (!sessions) return errs::Fail(errs::Fatal(sessions.error()));
-  auto assets = gatherAll(ctx, catalogue, Source::Asset);
-  if (!assets) return errs::Fail(errs::Fatal(assets.error()));
   std::map<Kept, SourceListing> listings{
-      {Kept::Sessions, datedListing(ctx, db::kSessions, sessions->read)},
-      {Kept::AssetSequences, datedListing(ctx, db::kAssetSequences, assets->read)}};
-  std::map<Kept, ByDay> byDay{{Kept::Sessions, std::move(sessions->byDay)},
-                                {Kept::AssetSequences, std::move(assets->byDay)}};
-  Gathered events;
-  if (ctx.conf.Environment.SearchEvents) {
-    auto found = gatherAll(ctx, catalogue, Source::NoSequence);
-    if (!found) return errs::Fail(errs::Fatal(found.error()));
-    events = std::move(*found);
+      {Kept::Sessions, datedListing(ctx, db::kSessions, sources.sessions.read)},
+      {Kept::AssetSequences, datedListing(ctx, db::kAssetSequences, sources.assets.read)}};
+  std::map<Kept, ByDay> byDay{{Kept::Sessions, sources.sessions.byDay},
+                              {Kept::AssetSequences, sources.assets.byDay}};
+  static const Gathered kNone;
+  const Gathered& events = sources.events ? *sources.events : kNone;
+  if (sources.events) {
     logNonSequenced(ctx, events.observed);
     listings.emplace(Kept::Events, eventListing(ctx, events.read));
-    byDay.emplace(Kept::Events, std::move(events.byDay));
+    byDay.emplace(Kept::Events, events.byDay);
   }
   Results r;
-  r.ObservedActivities = mergeSources(catalogue, {&sessions->observed, &assets->observed, &events.observed});
+  r.ObservedActivities =
+      mergeSources(catalogue, {&sources.sessions.observed, &sources.assets.observed, &events.observed});
   r.Days = MakeDays(ctx.window, listings, byDay);
   r.ObservedActivitiesCoverageStats = GetCoverageStats(catalogue, r.ObservedActivities);
   for (const auto& [name, activity] : r.ObservedActivities) r.Count = SaturatingAdd(r.Count, activity.Count);
   return r;
-}
-
-errs::Result<void> GetObservedTableByUsers(db::Context& ctx, const std::vector<std::string>& collections,
-                                           const std::vector<std::string>& users,
-                                           const MemberCounters& row) {
-  return observedTable(ctx, collections, users, Source::Session, "user", row);
-}
-
-errs::Result<void> GetObservedTableByHosts(db::Context& ctx, const std::vector<std::string>& collections,
-                                           const std::vector<std::string>& hosts,
-                                           const MemberCounters& row) {
-  return observedTable(ctx, collections, hosts, Source::Asset, "entity_value", row);
 }
 
 std::vector<Coverage> GetCoverageStats(const catalogue::Catalogue& catalogue,

@@ -9,13 +9,10 @@
 #include "db/db.h"
 #include "scope/calendar.h"
 #include "stages/activities/labels.h"
-#include "stages/members/members.h"
 
 namespace stages::activities {
 
 namespace {
-
-constexpr std::string_view kCounters = "event_types_with_counters";
 
 errs::Error decodeError(const std::string& why) {
   return errs::GetDBQueryDecodeError(labels::kDecodeSessionAsset, errs::Plain(why));
@@ -27,6 +24,15 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
   int64_t sum;
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
   return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+void AddToActivity(ActivitySums& sums, int activity, int64_t n) {
+  auto it = std::find_if(sums.begin(), sums.end(), [activity](const auto& s) { return s.first == activity; });
+  if (it == sums.end()) {
+    sums.emplace_back(activity, n);
+  } else {
+    it->second = SaturatingAdd(it->second, n);
+  }
 }
 
 Attribution::Attribution(const catalogue::Catalogue& catalogue) {
@@ -47,20 +53,19 @@ const std::string& Attribution::Name(int index) const {
   return index >= 0 ? names_[size_t(index)] : other_;
 }
 
-void Tally::Add(std::string_view eventType, int64_t count) {
-  auto it = slots_.find(eventType);
-  if (it == slots_.end()) {
-    it = slots_.emplace(std::string(eventType), Slot{attribution_.Of(eventType), names_.size()}).first;
-    names_.push_back(&it->first);
-  }
-  it->second.count = SaturatingAdd(it->second.count, count);
-  if (day_) addOnDay(it->second, count);
+int Tally::Add(std::string_view eventType, int64_t count) {
+  const rows::NameId id = types_.Intern(eventType);
+  if (id == slots_.size()) slots_.push_back(Slot{attribution_.Of(eventType)});
+  Slot& slot = slots_[id];
+  slot.count = SaturatingAdd(slot.count, count);
+  if (day_) addOnDay(id, slot, count);
+  return slot.activity;
 }
 
-void Tally::addOnDay(const Slot& slot, int64_t count) {
+void Tally::addOnDay(size_t id, const Slot& slot, int64_t count) {
   if (slot.activity == Attribution::kFiltered) return;
-  if (slot.id >= day_->size()) day_->resize(names_.size(), 0);
-  int64_t& n = (*day_)[slot.id];
+  if (id >= day_->size()) day_->resize(slots_.size(), 0);
+  int64_t& n = (*day_)[id];
   n = SaturatingAdd(n, count);
 }
 
@@ -79,6 +84,10 @@ void Tally::pickDay(const db::View& row) {
   if (dayField_.empty()) return;
   std::optional<int64_t> ms;
   if (auto at = row.Find(dayField_)) ms = at->Millis();
+  OnDay(ms);
+}
+
+void Tally::OnDay(std::optional<int64_t> ms) {
   if (!ms) {
     day_ = nullptr;
     return;
@@ -97,40 +106,68 @@ std::map<int64_t, std::map<std::string, int64_t>> Tally::ByDay() const {
     // Filtered types are never added, so they stay at 0 with the types of
     // no event that day.
     for (size_t id = 0; id < counts.size(); ++id)
-      if (counts[id] != 0) types[*names_[id]] = counts[id];
+      if (counts[id] != 0) types[types_.Name(rows::NameId(id))] = counts[id];
   }
   return out;
 }
 
 errs::Result<void> DecodeCounters(const db::View& row,
                                   std::vector<std::pair<std::string_view, int64_t>>& out) {
-  out.clear();
   auto counters = row.Find(kCounters);
-  if (!counters || counters->IsNull()) return {};  // no counters: an empty record
-  const std::optional<db::View> sub = counters->IsDocument() ? counters->Sub() : std::nullopt;
-  if (!sub || !sub->get())
-    return errs::Fail(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
-  for (const db::Element& counter : *sub) {
-    int64_t n = 0;
-    if (!counter.IsNull()) {
-      auto whole = counter.WholeNumber();
-      if (!whole) {
-        out.clear();
-        return errs::Fail(
-            decodeError(fmt::format("counter \"{}\" is not a whole number", counter.Key())));
-      }
-      n = *whole;
-    }
-    out.emplace_back(counter.Key(), n);
+  return DecodeCounters(counters ? &*counters : nullptr, out);
+}
+
+namespace {
+
+// One counter: its count (null reads as 0), or false for one that is no
+// whole number.
+bool takeCounter(const db::Element& counter, std::vector<std::pair<std::string_view, int64_t>>& out) {
+  int64_t n = 0;
+  if (!counter.IsNull()) {
+    auto whole = counter.WholeNumber();
+    if (!whole) return false;
+    n = *whole;
   }
+  out.emplace_back(counter.Key(), n);
+  return true;
+}
+
+errs::Result<void> notWholeError(std::vector<std::pair<std::string_view, int64_t>>& out, std::string_view key) {
+  out.clear();
+  return errs::Fail(decodeError(fmt::format("counter \"{}\" is not a whole number", key)));
+}
+
+errs::Result<void> notADocumentError(std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
+  return errs::Fail(decodeError(fmt::format("field \"{}\" is not a document", kCounters)));
+}
+
+}  // namespace
+
+errs::Result<void> DecodeCounters(const db::Element* counters,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
+  if (!counters || counters->IsNull()) return {};  // no counters: an empty record
+  if (!counters->IsDocument()) return notADocumentError(out);
+  // Read in place, without a View. A walk that stops short stopped at
+  // damage, which takes what came before as a View's reads do; bytes that
+  // hold no document are no counters.
+  std::optional<std::string_view> notWhole;
+  const bool whole = counters->EachChild([&](const db::Element& counter) {
+    if (!notWhole && !takeCounter(counter, out)) notWhole = counter.Key();
+  });
+  if (notWhole) return notWholeError(out, *notWhole);
+  if (!whole && !counters->Sub()->get()) return notADocumentError(out);
   return {};
 }
 
-errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
-                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
-                                        const MemberCounters& handle) {
-  if (auto ok = DecodeCounters(row, counters); !ok) return ok;
-  handle(members::FieldTexts(row, field), counters);
+errs::Result<void> DecodeCounters(const db::Element* counters, const std::vector<db::Element>& elements,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out) {
+  out.clear();
+  if (!counters || counters->IsNull()) return {};
+  if (!counters->IsDocument()) return notADocumentError(out);
+  for (const db::Element& counter : elements)
+    if (!takeCounter(counter, out)) return notWholeError(out, counter.Key());
   return {};
 }
 
@@ -142,18 +179,25 @@ errs::Result<void> Tally::AddSessionAsset(const db::View& row) {
 }
 
 void Tally::AddEvent(const db::View& row) {
+  auto b = row.Find("b");
+  pickDay(row);
+  AddEvents(b ? &*b : nullptr, 1);
+}
+
+void Tally::AddEvents(const db::Element* b, int64_t n) {
   std::string type;
-  if (auto b = row.Find("b")) type = b->AsValue().text;
+  if (b) type = b->AsValue().text;
   // Values written as JSON text may carry their quotes; the type is without.
   size_t first = type.find_first_not_of('"');
   type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of('"') - first + 1);
-  pickDay(row);
-  Add(type, 1);
+  Add(type, n);
 }
 
 std::map<std::string, ObservedActivity> Tally::Observed() const {
   std::map<std::string, ObservedActivity> out;
-  for (const auto& [type, slot] : slots_) {
+  for (size_t id = 0; id < slots_.size(); ++id) {
+    const Slot& slot = slots_[id];
+    const std::string& type = types_.Name(rows::NameId(id));
     if (slot.activity == Attribution::kFiltered) continue;
     const std::string& name = attribution_.Name(slot.activity);
     auto [it, fresh] = out.try_emplace(name);

@@ -16,11 +16,14 @@
 #include "db/bson.h"
 #include "errs/errs.h"
 #include "stages/activities/activities.h"
+#include "stages/rows/names.h"
 
 namespace stages::activities {
 
 // The name that event types of no activity count under.
 inline constexpr const char* kOther = "Other";
+// The field of a session's or asset sequence's counters per event type.
+inline constexpr std::string_view kCounters = "event_types_with_counters";
 
 // Hashes a stored text and a looked-up view alike, so that finding an event
 // type by view makes no string.
@@ -65,8 +68,14 @@ class Tally {
   errs::Result<void> AddSessionAsset(const db::View& row);
   // An event outside any sequence: its "b" counts once.
   void AddEvent(const db::View& row);
-  // One counter, as a decoded row gives it.
-  void Add(std::string_view eventType, int64_t count);
+  // `n` events of the type in `b` (a group of events outside sequences).
+  void AddEvents(const db::Element* b, int64_t n);
+  // The rows added next count on the UTC day of the instant `ms`, or on no
+  // day (CountDaysBy's rule, for a caller that read the day field itself).
+  void OnDay(std::optional<int64_t> ms);
+  // One counter, as a decoded row gives it; gives the activity it counts for
+  // (an Attribution index, kOtherIndex or kFiltered).
+  int Add(std::string_view eventType, int64_t count);
 
   std::map<std::string, ObservedActivity> Observed() const;
   // The counts by day and event type: every day a row counted on, with the
@@ -76,18 +85,18 @@ class Tally {
  private:
   struct Slot {
     int activity;
-    size_t id;  // the type's place in names_ and in each day's counts
     int64_t count = 0;
   };
   // A day's counts, by slot id (grown as types come).
   using DayRow = std::vector<int64_t>;
 
   void pickDay(const db::View& row);
-  void addOnDay(const Slot& slot, int64_t count);
+  void addOnDay(size_t id, const Slot& slot, int64_t count);
 
   Attribution attribution_;
-  std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
-  std::vector<const std::string*> names_;  // by slot id: the keys of slots_
+  rows::Names types_;        // each event type once, in the order first counted
+  std::vector<Slot> slots_;  // by the type's id, as is each day's row
+
   // The counters of the row being decoded, applied only once all decode.
   std::vector<std::pair<std::string_view, int64_t>> row_;
   std::map<int64_t, DayRow> days_;
@@ -101,16 +110,21 @@ class Tally {
 // counter is not a whole number or the field is not a document.
 errs::Result<void> DecodeCounters(const db::View& row,
                                   std::vector<std::pair<std::string_view, int64_t>>& out);
-
-// A row of a member table: its counters (as DecodeCounters gives them, into
-// `counters`) and the texts of its `field` handed to `handle`; a row whose
-// counters do not decode hands nothing and gives the error.
-errs::Result<void> DecodeMemberCounters(const db::View& row, const char* field,
-                                        std::vector<std::pair<std::string_view, int64_t>>& counters,
-                                        const MemberCounters& handle);
+// The same of the field's element (nullptr: the row has none).
+errs::Result<void> DecodeCounters(const db::Element* counters,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out);
+// The same of the field's element and its own elements, as a pass's walk
+// kept them.
+errs::Result<void> DecodeCounters(const db::Element* counters, const std::vector<db::Element>& elements,
+                                  std::vector<std::pair<std::string_view, int64_t>>& out);
 
 // a + b, held at the 64-bit limits instead of wrapping.
 int64_t SaturatingAdd(int64_t a, int64_t b);
+
+// Counts per activity (an Attribution index) of one member: `n` added to
+// the activity's, which is made at the end when new.
+using ActivitySums = std::vector<std::pair<int, int64_t>>;
+void AddToActivity(ActivitySums& sums, int activity, int64_t n);
 
 // Adds `from` into `into` (same activity): counts summed, event types united.
 void MergeObserved(ObservedActivity& into, const ObservedActivity& from);

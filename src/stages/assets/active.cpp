@@ -34,8 +34,8 @@ errs::Result<std::vector<std::string>> loadActiveAssets(
 }
 
 errs::Result<std::vector<std::string>> loadMonitoredAssets(
-    db::Context& ctx, const std::vector<std::string>& knownHostNames) {
-  auto monitored = GetMonitoredAssets(ctx, knownHostNames);
+    db::Context& ctx, const members::Seen& seen, const std::vector<std::string>& knownHostNames) {
+  auto monitored = GetMonitoredAssets(ctx, seen, knownHostNames);
   if (!monitored) {
     return errs::Fail(errs::Fatal(
         errs::GetError(labels::kLoadMonitoredAssets, "Could not get monitored assets", monitored.error())));
@@ -52,12 +52,12 @@ errs::Result<std::string> DecodeAsset(const db::View& row) {
                       });
 }
 
-errs::Result<Results> Load(db::Context& ctx, const hosts::Results& hosts) {
+errs::Result<Results> Load(db::Context& ctx, const hosts::Results& hosts, const members::Seen& seenHosts) {
   Results r;
   auto active = loadActiveAssets(ctx, hosts.KnownHostNames);
   if (!active) return errs::Fail(active.error());
   r.ActiveAssets = std::move(*active);
-  auto monitored = loadMonitoredAssets(ctx, hosts.KnownHostNames);
+  auto monitored = loadMonitoredAssets(ctx, seenHosts, hosts.KnownHostNames);
   if (!monitored) return errs::Fail(monitored.error());
   r.MonitoredAssets = std::move(*monitored);
   return r;

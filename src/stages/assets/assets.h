@@ -1,6 +1,8 @@
 // The assets stage: the known hosts found in the asset table (active) and
-// those with asset sequences in the window (monitored); and the asset
-// look-ups the populations use (by label, by criteria, by watchlist items).
+// those with asset sequences in the window (monitored, as the pass over the
+// window's asset sequences saw them: stages/pass, members::Seen); and the
+// asset look-ups the populations use (by label, by criteria, by watchlist
+// items).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include "db/context.h"
 #include "errs/errs.h"
 #include "stages/hosts/hosts.h"
+#include "stages/members/members.h"
 #include "stages/watchlists/watchlist.h"
 
 namespace stages::assets {
@@ -20,7 +23,8 @@ struct Results {
   std::vector<std::string> MonitoredAssets;
 };
 
-errs::Result<Results> Load(db::Context& ctx, const hosts::Results& hosts);
+// `seenHosts`: the host names of the window's asset sequences.
+errs::Result<Results> Load(db::Context& ctx, const hosts::Results& hosts, const members::Seen& seenHosts);
 
 // The most host names GetMonitoredAssets takes in one call.
 inline constexpr size_t kMaxMonitoredHosts = 10000000;
@@ -28,14 +32,11 @@ inline constexpr size_t kMaxMonitoredHosts = 10000000;
 // The failure for a list of `count` host names, over kMaxMonitoredHosts.
 std::optional<errs::Error> TooManyHosts(size_t count);
 
-// Aborts the run (errs::Abort) when the window's asset sequence collections cannot be listed.
-errs::Result<std::vector<std::string>> GetMonitoredAssets(db::Context& ctx, const std::vector<std::string>& hostList);
-// GetMonitoredAssets without the cap (it applies to each population) and
-// without the log line, for a table over many populations' members.
-// `collections`: the window's dated collections of entity_sequence_db.
-errs::Result<std::vector<std::string>> GetMonitoredAssetsAmong(db::Context& ctx,
-                                                               const std::vector<std::string>& collections,
-                                                               const std::vector<std::string>& hostList);
+// The names of `hostList` the window's asset sequences name (`seen`),
+// sorted, each once. Aborts the run (errs::Abort) when the window's asset
+// sequence collections cannot be listed.
+errs::Result<std::vector<std::string>> GetMonitoredAssets(db::Context& ctx, const members::Seen& seen,
+                                                          const std::vector<std::string>& hostList);
 errs::Result<std::vector<std::string>> GetAssetsWithLabel(db::Context& ctx, const std::string& label);
 errs::Result<std::vector<std::string>> GetAssetsWithCriteria(db::Context& ctx, const std::string& collectionName,
                                                              const std::string& criteria);

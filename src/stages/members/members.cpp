@@ -8,7 +8,7 @@
 #include "db/chunks.h"
 #include "db/db.h"
 #include "db/distinct.h"
-#include "db/paginate.h"
+#include "db/match.h"
 
 namespace stages::members {
 
@@ -19,9 +19,10 @@ bool IsIPAddress(const std::string& text) {
 }
 
 std::vector<std::string> FieldTexts(const db::View& row, std::string_view key) {
-  if (auto text = row.String(key)) return {std::move(*text)};
-  if (auto texts = row.Strings(key)) return std::move(*texts);
-  return {};
+  auto e = row.Find(key);
+  std::vector<std::string> texts;
+  rows::EachText(e ? &*e : nullptr, [&](std::string_view text) { texts.emplace_back(text); });
+  return texts;
 }
 
 std::optional<db::Doc> MembersIn(const db::Context& ctx, const std::vector<std::string>& names) {
@@ -30,31 +31,32 @@ std::optional<db::Doc> MembersIn(const db::Context& ctx, const std::vector<std::
   return db::Doc().Append("$in", db::Arr::Strings(names));
 }
 
-errs::Result<std::vector<std::string>> MonitoredAmong(db::Context& ctx, const std::string& database,
-                                                      const std::vector<std::string>& collections,
-                                                      const std::string& memberField,
-                                                      const std::string& timeField,
-                                                      const std::vector<std::string>& names,
-                                                      const char* label) {
-  if (names.empty()) return std::vector<std::string>{};
-  db::Doc match;
-  if (auto members = MembersIn(ctx, names)) match.Append(memberField, *members);
-  match.Append(timeField, ctx.deployment.WindowFilter());
-  const std::vector<db::Doc> pipeline{db::Doc().Append("$sort", db::Doc().Append(timeField, int32_t{-1})),
-                                      db::Doc().Append("$match", match)};
-  const db::Doc group = db::Doc().Append("$group", db::Doc().Append("_id", "$" + memberField));
-  const db::DecodeFunc<std::vector<std::string>> decode = [](const db::View& row) {
-    return errs::Result<std::vector<std::string>>(FieldTexts(row, "_id"));
-  };
-  const std::set<std::string> wanted(names.begin(), names.end());
+Seen::Seen(std::string memberField, std::string timeField, const scope::Window& window)
+    : memberField_(std::move(memberField)),
+      timeField_(std::move(timeField)),
+      from_(scope::ToMS(window.From)),
+      to_(scope::ToMS(window.To)) {}
+
+void Seen::Ask(db::FieldSet& fields) {
+  member_ = fields.Ask(memberField_);
+  time_ = fields.Ask(timeField_);
+}
+
+void Seen::Take(const rows::Row& row) {
+  if (!row.InRange(time_, from_, to_)) return;
+  names_ = &row.names();
+  for (rows::NameId id : row.KeyOf(member_)) {
+    if (seen_.size() <= id) seen_.resize(size_t(id) + 1);
+    seen_[id] = true;
+  }
+}
+
+std::vector<std::string> Seen::Among(const std::vector<std::string>& names) const {
   std::set<std::string> found;
-  for (const std::string& name : collections) {
-    auto rows = db::Paginate<std::vector<std::string>>(ctx, ctx.client.collection(database, name),
-                                                       pipeline, group, decode);
-    if (!rows) return errs::Fail(errs::GetPaginateError(label, rows.error()));
-    for (const auto& texts : *rows) {
-      for (const std::string& t : texts) if (wanted.count(t)) found.insert(t);
-    }
+  if (!names_) return {};
+  for (const std::string& name : names) {
+    auto id = names_->Find(name);
+    if (id && *id < seen_.size() && seen_[*id]) found.insert(name);
   }
   return std::vector<std::string>(found.begin(), found.end());
 }

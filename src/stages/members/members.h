@@ -1,6 +1,7 @@
 // What the stages ask about members (users, hosts, addresses) in common:
-// which of them a window's collections name, how a list of them goes into
-// "$in", the keys of a context table, and the texts a member field holds.
+// which of them the window's rows name (Seen, a question of the passes over
+// sessions and asset sequences), how a list of them goes into "$in", the
+// keys of a context table, and the texts a member field holds.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,8 @@
 #include "db/bson.h"
 #include "db/context.h"
 #include "errs/errs.h"
+#include "scope/scope.h"
+#include "stages/rows/rows.h"
 
 namespace stages::members {
 
@@ -28,19 +31,26 @@ std::vector<std::string> FieldTexts(const db::View& row, std::string_view key);
 // `names` need more than one query.
 std::optional<db::Doc> MembersIn(const db::Context& ctx, const std::vector<std::string>& names);
 
-// The names among `names` that hold `memberField` in a document of `database`
-// whose `timeField` lies in the window, over each of `collections` read once
-// (sorted on the time field, newest first; the names in "$in" where they fit
-// one query, see MembersIn), sorted and each once. A text or an array's
-// texts count; other values are dropped without a warning, since read
-// without "$in" any value may come. A paging failure is the composed `label`
-// error.
-errs::Result<std::vector<std::string>> MonitoredAmong(db::Context& ctx, const std::string& database,
-                                                      const std::vector<std::string>& collections,
-                                                      const std::string& memberField,
-                                                      const std::string& timeField,
-                                                      const std::vector<std::string>& names,
-                                                      const char* label);
+// The names a member field holds (FieldTexts' rule) in the rows whose time
+// field lies in the window: the question of a pass that answers, for the
+// stages after it, which of their names the window's sessions or asset
+// sequences name (the monitored users and assets).
+class Seen : public rows::Question {
+ public:
+  Seen(std::string memberField, std::string timeField, const scope::Window& window);
+  void Ask(db::FieldSet& fields) override;
+  void Take(const rows::Row& row) override;
+
+  // The names among `names` seen, sorted, each once.
+  std::vector<std::string> Among(const std::vector<std::string>& names) const;
+
+ private:
+  std::string memberField_, timeField_;
+  int64_t from_, to_;
+  size_t member_ = 0, time_ = 0;
+  const rows::Names* names_ = nullptr;
+  std::vector<bool> seen_;  // by name id
+};
 
 // The "key" values of the context_db collection's rows that match `filter`,
 // as texts; errors carry `label`.

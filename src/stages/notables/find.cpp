@@ -1,85 +1,47 @@
-// The notable sessions and asset sequences of the window.
+// The notable sessions and asset sequences of the window, as the passes
+// found them.
 #include "catalogue/names.h"
 #include "db/db.h"
-#include "db/rows.h"
 #include "stages/notables/labels.h"
 #include "stages/notables/steps.h"
 
 namespace stages::notables {
 
-namespace {
-
-
-// Sequences are large documents; only the Notable fields are read.
-db::Doc notableProjection() {
-  return db::Doc().Append("projection", db::Doc()
-                                        .Append("_id", int32_t{1})
-                                        .Append("totalScore", int32_t{1})
-                                        .Append("type", int32_t{1})
-                                        .Append("rules", int32_t{1}));
-}
-
-// Appends the notables of every collection to `into` and their ids to `ids`.
-errs::Result<void> findNotables(db::Context& ctx, const std::string& db,
-                                const std::vector<std::string>& collections, const db::Doc& filter,
-                                const char* type, std::vector<Notable>& into,
-                                std::vector<std::string>& ids) {
-  for (const std::string& name : collections) {
-    auto read = db::ReadRows(ctx, ctx.client.collection(db, name),
-                         db::Query::Find(filter, notableProjection()), db::RowRule::FailWithError(labels::kLoadNotables),
-                         [&](const db::View& doc) -> errs::Result<void> {
-                           auto notable = decodeNotable(doc);
-                           if (!notable) return errs::Fail(notable.error());
-                           notable->Type = type;
-                           ids.push_back(notable->ID);
-                           into.push_back(std::move(*notable));
-                           return {};
-                         });
-    if (!read) return errs::Fail(read.error());
-  }
-  return {};
-}
-
-}  // namespace
-
 errs::Result<Notable> decodeNotable(const db::View& doc) {
-  Notable n;
-  auto id = doc.String("_id");
+  auto at = [&doc](const char* key) { return doc.Find(key); };
+  auto id = at("_id"), score = at("totalScore"), type = at("type"), rules = at("rules");
+  return decodeNotable(id ? &*id : nullptr, score ? &*score : nullptr, type ? &*type : nullptr,
+                       rules ? &*rules : nullptr);
+}
+
+errs::Result<Notable> decodeNotable(const db::Element* idAt, const db::Element* scoreAt,
+                                    const db::Element* typeAt, const db::Element* rulesAt) {
+  auto id = db::ReadString(idAt, "_id");
   if (!id) return errs::Fail(id.error());
-  auto score = doc.Int64("totalScore");
+  auto score = db::ReadInt64(scoreAt, "totalScore");
   if (!score) return errs::Fail(score.error());
-  auto type = doc.String("type");
+  auto type = db::ReadString(typeAt, "type");
   if (!type) return errs::Fail(type.error());
-  auto rules = doc.Strings("rules");
+  auto rules = db::ReadStrings(rulesAt, "rules");
   if (!rules) return errs::Fail(rules.error());
   return Notable{std::move(*id), *score, std::move(*type), std::move(*rules)};
 }
 
-errs::Result<void> loadNotables(db::Context& ctx, Results& r) {
-  const auto sessions = ctx.deployment.Sessions();
-  if (!sessions) return errs::Fail(sessions.error());
-  db::Doc sessionFilter = db::Doc()
-                          .Append("sequence_type", "session")
-                          .Append("risk_score", db::Deployment::NotableFilter())
-                          .Append("login_time", ctx.deployment.WindowFilter());
-  std::vector<std::string> sessionIDs;
-  if (auto ok = findNotables(ctx, "container_db", *sessions, sessionFilter, "session",
-                             r.NotableSessions, sessionIDs);
-      !ok)
-    return ok;
-  r.NotableSessionIDs = catalogue::UniqueSorted(sessionIDs);
-
-  const auto assets = ctx.deployment.AssetSequences();
-  if (!assets) return errs::Fail(assets.error());
-  db::Doc assetFilter = db::Doc()
-                        .Append("risk_score", db::Deployment::NotableFilter())
-                        .Append("day", ctx.deployment.WindowFilter());
-  std::vector<std::string> assetIDs;
-  if (auto ok = findNotables(ctx, "entity_sequence_db", *assets, assetFilter, "asset_sequence_id",
-                             r.NotableAssets, assetIDs);
-      !ok)
-    return ok;
-  r.NotableAssetIDs = catalogue::UniqueSorted(assetIDs);
+errs::Result<void> loadNotables(db::Context& ctx, const Found& sessions, const Found& assets, Results& r) {
+  // The listings are the run's: asked again here, as the stage's own reads
+  // of them would, so that an undated collection is named in the log alike.
+  if (auto listed = ctx.deployment.Sessions(); !listed) return errs::Fail(listed.error());
+  if (sessions.failure) return errs::Fail(*sessions.failure);
+  if (auto listed = ctx.deployment.AssetSequences(); !listed) return errs::Fail(listed.error());
+  if (assets.failure) return errs::Fail(*assets.failure);
+  r.NotableSessions = sessions.notables;
+  r.NotableAssets = assets.notables;
+  std::vector<std::string> ids;
+  for (const Notable& n : r.NotableSessions) ids.push_back(n.ID);
+  r.NotableSessionIDs = catalogue::UniqueSorted(ids);
+  ids.clear();
+  for (const Notable& n : r.NotableAssets) ids.push_back(n.ID);
+  r.NotableAssetIDs = catalogue::UniqueSorted(ids);
   r.Count = int64_t(r.NotableSessions.size() + r.NotableAssets.size());
   return {};
 }

@@ -7,9 +7,6 @@
 namespace stages::notables::labels {
 
 inline constexpr const char* kDecodeTriggeredRule = "notables.decodeTriggeredRule";
-inline constexpr const char* kGetCount = "notables.getCount";
-inline constexpr const char* kGetCountByIPs = "notables.GetCountByIPs";
-inline constexpr const char* kGetCountByUsers = "notables.GetCountByUsers";
 inline constexpr const char* kLoadNotables = "notables.loadNotables";
 inline constexpr const char* kLoadNotablesPerRiskCase = "notables.loadNotablesPerRiskCase";
 

@@ -1,12 +1,15 @@
 // The notables stage: the window's sessions and asset sequences with a risk
 // score of 90 or more, the rules they triggered grouped per use case, and
-// each use case's coverage with its notable count. Also the per-member
-// notable tables the populations read.
+// each use case's coverage with its notable count. The notables are found by
+// the passes over the window's collections (stages/pass, with the questions
+// of questions.h), which also keep the per-member notable counts the
+// populations read; the stage reads the triggered rules itself.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,20 +36,19 @@ struct Results {
   std::map<std::string, activities::Coverage> UseCaseCoverages;
 };
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue,
-                                const activities::Results& observed);
+// The notables a pass found in one source, in the order read, or the
+// decoding failure that ends the stage.
+struct Found {
+  std::vector<Notable> notables;
+  std::optional<errs::Error> failure;
+};
 
-// Lookups used by the populations of interest.
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue,
+                           const activities::Results& observed, const Found& sessions,
+                           const Found& assets);
+
 // A group of notable documents of a member table: the texts of their member
 // field and how many there are.
 using MemberCount = std::function<void(const std::vector<std::string>& fieldTexts, int64_t n)>;
-// The window's notable session documents per "user", or notable documents
-// that are not sessions per "src_ip", each of `collections` (of container_db)
-// read once, every group naming the members (and maybe others: the caller
-// drops them) handed to `row`.
-errs::Result<void> GetCountTableByUsers(db::Context& ctx, const std::vector<std::string>& collections,
-                                        const std::vector<std::string>& users, const MemberCount& row);
-errs::Result<void> GetCountTableByIPs(db::Context& ctx, const std::vector<std::string>& collections,
-                                      const std::vector<std::string>& ips, const MemberCount& row);
 
 }  // namespace stages::notables

@@ -21,14 +21,15 @@ struct TriggeredRule {
 using RulesByNotable = std::map<std::string, std::set<std::string>>;
 
 errs::Result<Notable> decodeNotable(const db::View& doc);
+// The same from the elements of its fields (nullptr: missing); the errors
+// name the document's fields.
+errs::Result<Notable> decodeNotable(const db::Element* id, const db::Element* score, const db::Element* type,
+                                    const db::Element* rules);
 errs::Result<TriggeredRule> decodeTriggeredRule(const db::View& doc);
-// One group of a count table ({"_id": member or members, "n": count}) handed
-// to `row`; a count that is not a whole number hands nothing and is the error.
-errs::Result<void> addCountRow(const db::View& doc, const MemberCount& row);
-
-// Fills the notable lists, their distinct ids and Count. Aborts the run
+// Fills the notable lists, their distinct ids and Count from what the passes
+// found, failing as the first source's decoding failure. Aborts the run
 // (errs::Abort) when the window's collections cannot be listed.
-errs::Result<void> loadNotables(db::Context& ctx, Results& r);
+errs::Result<void> loadNotables(db::Context& ctx, const Found& sessions, const Found& assets, Results& r);
 
 // The rules triggered by each notable session (in chunks of ids, over every
 // triggered-rule collection of the window), then those of the notable asset

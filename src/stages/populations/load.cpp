@@ -81,8 +81,8 @@ void CheckPopulations(const settings::Settings& conf, logging::Logger& log,
   }
 }
 
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue) {
-  const Lookups lookups = RealLookups();
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Kept& kept) {
+  const Lookups lookups = RealLookups(kept);
   Walk walk = newWalk(ctx, catalogue, lookups);
   return load(walk);
 }

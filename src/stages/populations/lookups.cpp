@@ -10,7 +10,7 @@
 
 namespace stages::populations {
 
-Lookups RealLookups() {
+Lookups RealLookups(const Kept& kept) {
   Lookups l;
   l.usersWithLabel = users::GetUsersWithLabel;
   l.usersWithPeerGroup = users::GetUsersWithPeerGroup;
@@ -22,8 +22,14 @@ Lookups RealLookups() {
   l.hostAddresses = hosts::GetHostAddresses;
   l.sessionCollections = [](db::Context& ctx) { return ctx.deployment.Sessions(); };
   l.assetSequenceCollections = [](db::Context& ctx) { return ctx.deployment.AssetSequences(); };
-  l.monitoredUsers = users::GetMonitoredUsersAmong;
-  l.monitoredAssets = assets::GetMonitoredAssetsAmong;
+  // The tables come from what the passes kept: the collections, listed
+  // for the tables as ever, are read no more.
+  l.monitoredUsers = [&kept](db::Context&, const Names&, const Names& names) -> errs::Result<Names> {
+    return kept.sessionUsers->Among(names);
+  };
+  l.monitoredAssets = [&kept](db::Context&, const Names&, const Names& names) -> errs::Result<Names> {
+    return kept.assetHosts->Among(names);
+  };
   l.assetsFromWatchlistItems = assets::GetAssetsFromWatchlistItems;
   // Each kind of watchlist is read once per walk, that is once per run, and
   // a watchlist named by its title comes from what was read.
@@ -35,10 +41,26 @@ Lookups RealLookups() {
     return users::GetUsersFromWatchlist(ctx, *cache, title);
   };
   l.usersOfWatchlist = users::GetUsersOfWatchlist;
-  l.observedByUsers = activities::GetObservedTableByUsers;
-  l.observedByHosts = activities::GetObservedTableByHosts;
-  l.countByUsers = notables::GetCountTableByUsers;
-  l.countByIPs = notables::GetCountTableByIPs;
+  l.observedByUsers = [&kept](db::Context& ctx, const Names&, const Names& names,
+                              const activities::MemberSums& row) -> errs::Result<void> {
+    kept.activitiesByUser->Replay(ctx, names, row);
+    return {};
+  };
+  l.observedByHosts = [&kept](db::Context& ctx, const Names&, const Names& names,
+                              const activities::MemberSums& row) -> errs::Result<void> {
+    kept.activitiesByHost->Replay(ctx, names, row);
+    return {};
+  };
+  l.countByUsers = [&kept](db::Context&, const Names&, const Names& names,
+                           const notables::MemberCount& row) -> errs::Result<void> {
+    kept.notablesByUser->Replay(names, row);
+    return {};
+  };
+  l.countByIPs = [&kept](db::Context&, const Names&, const Names& names,
+                         const notables::MemberCount& row) -> errs::Result<void> {
+    kept.notablesByAddress->Replay(names, row);
+    return {};
+  };
   return l;
 }
 

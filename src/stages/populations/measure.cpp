@@ -131,8 +131,8 @@ class Tables {
     if (!collections) return errs::Fail(collections.error());
     ObservedCounts t(attribution_);
     auto ok = lookup(walk_.ctx, **collections, unionOf(lists),
-                     [&](const Names& values, const auto& counters) {
-                       t.Add(DocumentMembers(members, values), counters);
+                     [&](const Names& values, const auto& sums) {
+                       t.AddSums(DocumentMembers(members, values), sums);
                      });
     if (!ok) return errs::Fail(ok.error());
     table = std::move(t);

@@ -1,7 +1,10 @@
 // The populations stage: every configured population of interest (and the
 // watchlists an "all" or "public" population expands to) resolved to its
 // members, then measured from tables gathered once over all members: how
-// many are monitored, their notables and their use-case coverage.
+// many are monitored, their notables and their use-case coverage. The
+// tables of the window's sessions and asset sequences are those the passes
+// over them kept per member (stages/pass), since the members are known only
+// now.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,9 @@
 #include "db/context.h"
 #include "document/document.h"
 #include "errs/errs.h"
+#include "stages/activities/questions.h"
+#include "stages/members/members.h"
+#include "stages/notables/questions.h"
 #include "stages/populations/tables.h"
 
 namespace stages::populations {
@@ -35,9 +41,22 @@ struct Results {
   Members MemberNames;
 };
 
+// What the passes over the window's sessions and asset sequences kept for
+// the stage: the names their rows hold, and per member the counts per
+// activity and the notables. The tables are there when some population is
+// configured.
+struct Kept {
+  const members::Seen* sessionUsers = nullptr;
+  const members::Seen* assetHosts = nullptr;
+  const activities::MemberActivities* activitiesByUser = nullptr;
+  const activities::MemberActivities* activitiesByHost = nullptr;
+  const notables::MemberCounts* notablesByUser = nullptr;
+  const notables::MemberCounts* notablesByAddress = nullptr;
+};
+
 // The stage: every configured population measured against the use-case
 // catalogue.
-errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue);
+errs::Result<Results> Load(db::Context& ctx, const catalogue::Catalogue& catalogue, const Kept& kept);
 
 // The configured populations as the stage takes them, without a query: every
 // one it would skip (no type or display name, a type it cannot look up, no

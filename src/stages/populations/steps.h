@@ -32,7 +32,7 @@ using ListLookup = std::function<errs::Result<Names>(db::Context&, const Names&)
 // the caller dropping non-members) and hands each document to the row sink.
 // The first list is of the window's dated collections to read.
 using ObservedTable = std::function<errs::Result<void>(db::Context&, const Names&, const Names&,
-                                                       const activities::MemberCounters&)>;
+                                                       const activities::MemberSums&)>;
 using CountTable =
     std::function<errs::Result<void>(db::Context&, const Names&, const Names&, const notables::MemberCount&)>;
 using MonitoredTable = std::function<errs::Result<Names>(db::Context&, const Names&, const Names&)>;
@@ -59,8 +59,9 @@ struct Lookups {
   CountTable countByUsers, countByIPs;
 };
 
-// The lookups of the inventory, activity and notable modules.
-Lookups RealLookups();
+// The lookups of the inventory, activity and notable modules, the tables
+// read from what the passes kept.
+Lookups RealLookups(const Kept& kept);
 
 // A population formed by the walk, measured once every population is formed.
 struct Formed {

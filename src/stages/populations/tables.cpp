@@ -8,28 +8,6 @@
 
 namespace stages::populations {
 
-MemberId Members::Intern(std::string_view name) {
-  auto it = ids_.find(name);
-  if (it != ids_.end()) return it->second;
-  const std::string& stored = names_.emplace_back(name);
-  MemberId id = MemberId(names_.size() - 1);
-  ids_.emplace(stored, id);
-  return id;
-}
-
-std::optional<MemberId> Members::Find(std::string_view name) const {
-  auto it = ids_.find(name);
-  if (it == ids_.end()) return std::nullopt;
-  return it->second;
-}
-
-MemberIds Members::InternAll(const std::vector<std::string>& names) {
-  MemberIds ids;
-  ids.reserve(names.size());
-  for (const std::string& name : names) ids.push_back(Intern(name));
-  return ids;
-}
-
 MemberIds DocumentMembers(const Members& members, const std::vector<std::string>& values) {
   MemberIds ids;
   for (const std::string& v : values) {
@@ -71,11 +49,14 @@ void ObservedCounts::Add(const MemberIds& key,
   Sums& sums = sums_.For(key);
   for (const auto& [type, n] : counters) {
     int activity = attribution_->Of(type);
-    if (activity == activities::Attribution::kFiltered) continue;
-    auto it = std::find_if(sums.begin(), sums.end(), [activity](const auto& s) { return s.first == activity; });
-    if (it == sums.end()) sums.emplace_back(activity, n);
-    else it->second = activities::SaturatingAdd(it->second, n);
+    if (activity != activities::Attribution::kFiltered) activities::AddToActivity(sums, activity, n);
   }
+}
+
+void ObservedCounts::AddSums(const MemberIds& key, const std::vector<std::pair<int, int64_t>>& sums) {
+  if (key.empty() || sums.empty()) return;
+  Sums& into = sums_.For(key);
+  for (const auto& [activity, n] : sums) activities::AddToActivity(into, activity, n);
 }
 
 std::map<std::string, activities::ObservedActivity> ObservedCounts::For(const Population& p) const {

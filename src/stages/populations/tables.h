@@ -17,33 +17,15 @@
 
 #include "errs/errs.h"
 #include "stages/activities/tally.h"
+#include "stages/rows/names.h"
 
 namespace stages::populations {
 
-using MemberId = uint32_t;
-using MemberIds = std::vector<MemberId>;
+using MemberId = rows::NameId;
+using MemberIds = rows::NameIds;
 
-// Member names, each stored once. Moved, never copied: the index holds
-// views of the stored names.
-class Members {
- public:
-  Members() = default;
-  Members(Members&&) = default;
-  Members& operator=(Members&&) = default;
-  Members(const Members&) = delete;
-  Members& operator=(const Members&) = delete;
-
-  MemberId Intern(std::string_view name);
-  std::optional<MemberId> Find(std::string_view name) const;
-  const std::string& Name(MemberId id) const { return names_[id]; }
-  size_t size() const { return names_.size(); }
-  // The names as given, in order, repeats kept.
-  MemberIds InternAll(const std::vector<std::string>& names);
-
- private:
-  std::deque<std::string> names_;  // a deque: views into it stay valid
-  std::unordered_map<std::string_view, MemberId> ids_;
-};
+// Member names, each stored once.
+using Members = rows::Names;
 
 // The members a document names in its member field: one, or (an array) the
 // distinct members among its elements, sorted. Empty when none is a member.
@@ -105,6 +87,9 @@ class ObservedCounts {
   explicit ObservedCounts(const activities::Attribution& attribution) : attribution_(&attribution) {}
   // One document's counters, as activities::DecodeCounters gives them.
   void Add(const MemberIds& key, const std::vector<std::pair<std::string_view, int64_t>>& counters);
+  // Counts already summed per activity (an attribution index), as a table
+  // kept per member gives them.
+  void AddSums(const MemberIds& key, const std::vector<std::pair<int, int64_t>>& sums);
   // The activities observed for the population, by name: each with its count
   // summed over the members; coverage reads an activity as found when its
   // count is above 0.

@@ -1,26 +1,32 @@
 // The timeline stage: asset sequences plus the sessions that began in the
-// window. Its fatal failures are plain standard-error lines, not log lines.
+// window.
 #include "db/db.h"
-#include "stages/timeline/labels.h"
+#include "db/match.h"
 #include "stages/timeline/timeline.h"
 
 namespace stages::timeline {
 
-errs::Result<Results> Load(db::Context& ctx) {
-  int64_t totalAssetSeqCount = 0;
-  auto assetSequences = ctx.deployment.AssetSequences();
-  if (!assetSequences) return errs::Fail(assetSequences.error());
-  for (const auto& name : *assetSequences) {
-    auto n = ctx.client.collection("entity_sequence_db", name).CountDocuments(db::Doc());
-    if (!n) return errs::Fail(errs::PlainFatal(errs::GetDBQueryError(labels::kLoadCount, n.error())));
-    totalAssetSeqCount += *n;
-  }
-  auto sessionCount = GetSessionCount(ctx);
-  if (!sessionCount) {
-    return errs::Fail(errs::PlainFatal(errs::GetError(labels::kLoadCount, "", sessionCount.error())));
-  }
-  ctx.log.Debugf("Counted {} asset sequences and {} sessions", totalAssetSeqCount, *sessionCount);
-  return Results{totalAssetSeqCount + *sessionCount};
+CountQuestion::CountQuestion(Of of, const scope::Window& window)
+    : of_(of), from_(scope::ToMS(window.From)), to_(scope::ToMS(window.To)) {}
+
+void CountQuestion::Ask(db::FieldSet& fields) {
+  if (of_ == Of::AssetSequences) return;  // every row counts
+  kind_ = fields.Ask("sequence_type");
+  time_ = fields.Ask("login_time");
+}
+
+void CountQuestion::Take(const rows::Row& row) {
+  if (of_ == Of::Sessions && (!row.Equals(kind_, "session") || !row.InRange(time_, from_, to_))) return;
+  ++count_;
+}
+
+errs::Result<Results> Load(db::Context& ctx, const CountQuestion& sessions,
+                           const CountQuestion& assetSequences) {
+  // The listings the counts came from, asked as the stage's own counts did.
+  if (auto listed = ctx.deployment.AssetSequences(); !listed) return errs::Fail(listed.error());
+  if (auto listed = ctx.deployment.Sessions(); !listed) return errs::Fail(listed.error());
+  ctx.log.Debugf("Counted {} asset sequences and {} sessions", assetSequences.count(), sessions.count());
+  return Results{assetSequences.count() + sessions.count()};
 }
 
 }  // namespace stages::timeline

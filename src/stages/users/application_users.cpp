@@ -1,10 +1,14 @@
 // Distinct directory users per application, over the newest event
-// collections of the window.
+// collections of the window, from the (application, user) groups the passes
+// read.
 #include <fmt/format.h>
 
-#include "db/chunks.h"
+#include <string_view>
+#include <unordered_set>
+
 #include "db/db.h"
 #include "db/rows.h"
+#include "db/match.h"
 #include "stages/users/labels.h"
 #include "stages/users/steps.h"
 
@@ -13,69 +17,55 @@ namespace {
 
 constexpr size_t kMaxEventCollections = 4;
 
-// One row per (application, user) pair. The pairs are combined on our side:
-// a server document listing every user of a large application could pass the
-// 16 MiB a reply document may hold.
-std::vector<db::Doc> pairsPipeline(const std::vector<std::string>& names) {
-  db::Doc match;
-  match.Append("b", db::Doc().Append("$in", db::Arr().Append("app-login").Append("app-activity")))
-      .Append("g", db::Doc().Append("$in", db::Arr::Strings(names)));
-  db::Doc project;
-  project.Append("b", int32_t{1}).Append("app", int32_t{1}).Append("g", int32_t{1});
-  db::Doc id;
-  id.Append("app", "$app").Append("user", "$g");
-  return {db::Doc().Append("$match", match), db::Doc().Append("$project", project),
-          db::Doc().Append("$group", db::Doc().Append("_id", id))};
-}
-
-errs::Result<std::pair<std::string, std::string>> decodePair(const db::View& row) {
-  auto id = row.Sub("_id");
-  if (!id) return errs::Fail(id.error());
-  if (!*id) return errs::Fail(errs::Plain("field \"_id\" is missing"));
-  auto app = (*id)->String("app");
+errs::Result<std::pair<std::string, std::string>> decodePair(const db::View& pair) {
+  auto app = pair.String("app");
   if (!app) return errs::Fail(app.error());
-  auto user = (*id)->String("user");
+  auto user = pair.String("user");
   if (!user) return errs::Fail(user.error());
   return std::make_pair(std::move(*app), std::move(*user));
 }
 
 }  // namespace
 
+errs::Result<void> addPair(const db::View& pair, UsersPerApplication& table) {
+  auto decoded = decodePair(pair);
+  if (!decoded) return errs::Fail(decoded.error());
+  table[decoded->first].insert(std::move(decoded->second));
+  return {};
+}
+
 errs::Result<void> addPairRow(const db::View& row, UsersPerApplication& table) {
-  auto pair = decodePair(row);
-  if (!pair) return errs::Fail(pair.error());
-  table[pair->first].insert(std::move(pair->second));
-  return {};
+  auto id = row.Sub("_id");
+  if (!id) return errs::Fail(id.error());
+  if (!*id) return errs::Fail(errs::Plain("field \"_id\" is missing"));
+  return addPair(**id, table);
 }
 
-namespace {
-
-errs::Result<void> addPairs(db::Context& ctx, const db::Collection& coll,
-                                 const std::vector<std::string>& names, UsersPerApplication& table) {
-  auto read = db::ReadRows(ctx, coll, db::Query::Aggregation(pairsPipeline(names)),
-                       db::RowRule::SkipWithWarning(labels::kLoadApplicationUsers, "Could not decode database result"),
-                       [&](const db::View& row) { return addPairRow(row, table); });
-  if (!read) return errs::Fail(fatal(read.error()));
-  return {};
-}
-
-}  // namespace
-
-// The directory list goes in size-bounded chunks; a user's pairs from every
-// chunk and collection meet in one set per application.
-errs::Result<std::vector<AppUsers>> loadApplicationUsers(db::Context& ctx,
-                                                             const std::vector<std::string>& adUsers) {
-  auto collections = ctx.deployment.Events();
+// A user's pairs from every collection meet in one set per application. A
+// pass that read the groups of every user leaves those of the directory's
+// users to us, by the rule of the "$in" it did not send.
+errs::Result<std::vector<AppUsers>> loadApplicationUsers(db::Context& ctx, ApplicationGroups& groups,
+                                                         const std::vector<std::string>& adUsers) {
+  auto collections = groups.Collections(ctx);
   if (!collections) return errs::Fail(fatal(errs::GetError(labels::kLoadApplicationUsers, "", collections.error())));
-  const auto chunks = db::ChunkNames(adUsers);
+  const db::RowRule rule =
+      db::RowRule::SkipWithWarning(labels::kLoadApplicationUsers, "Could not decode database result");
+  const std::unordered_set<std::string_view> directory(adUsers.begin(), adUsers.end());
+  const auto inDirectory = [&directory](std::string_view user) { return directory.contains(user); };
   UsersPerApplication table;
   const size_t n = std::min(collections->size(), kMaxEventCollections);
   for (size_t i = 0; i < n; ++i) {
     // The share counts against four collections, whatever their number.
     ctx.log.Infof("Getting application user counts - {:f}% Complete", static_cast<float>(i * 0.25 * 100));
-    const db::Collection coll = ctx.client.collection("event_db", (*collections)[i]);
-    for (const auto& chunk : chunks) {
-      if (auto ok = addPairs(ctx, coll, chunk, table); !ok) return errs::Fail(ok.error());
+    auto read = groups.Of(ctx, i, adUsers, rule);
+    if (!read) return errs::Fail(fatal(read.error()));
+    for (const db::Doc& pair : *read->rows) {
+      const db::View view(pair.get());
+      if (!read->directoryOnly) {
+        auto user = view.Find("user");
+        if (!db::match::AnyText(user ? &*user : nullptr, inDirectory)) continue;
+      }
+      if (auto ok = addPair(view, table); !ok) ctx.log.Warn(rule.BadRow(ok.error()).text);
     }
   }
   std::vector<AppUsers> rows;

@@ -7,7 +7,6 @@
 namespace stages::users::labels {
 
 inline constexpr const char* kDecodeUser = "users.decodeUser";
-inline constexpr const char* kGetMonitoredUsers = "users.GetMonitoredUsers";
 inline constexpr const char* kGetUsersFromWatchlist = "users.GetUsersFromWatchlist";
 inline constexpr const char* kGetUsersWithCriteria = "users.GetUsersWithCriteria";
 inline constexpr const char* kGetUsersWithDepartment = "users.GetUsersWithDepartment";

@@ -4,7 +4,7 @@
 
 namespace stages::users {
 
-errs::Result<Results> Load(db::Context& ctx) {
+errs::Result<Results> Load(db::Context& ctx, const members::Seen& sessionUsers, ApplicationGroups& applications) {
   Results r;
   auto ad = loadADUsers(ctx);
   if (!ad) return errs::Fail(ad.error());
@@ -12,10 +12,10 @@ errs::Result<Results> Load(db::Context& ctx) {
   auto active = loadActiveUsers(ctx, r.ADUsers);
   if (!active) return errs::Fail(active.error());
   r.ActiveUsers = std::move(*active);
-  auto monitored = loadMonitoredUsers(ctx, r.ActiveUsers);
+  auto monitored = loadMonitoredUsers(ctx, sessionUsers, r.ActiveUsers);
   if (!monitored) return errs::Fail(monitored.error());
   r.MonitoredUsers = std::move(*monitored);
-  auto apps = loadApplicationUsers(ctx, r.ADUsers);
+  auto apps = loadApplicationUsers(ctx, applications, r.ADUsers);
   if (!apps) return errs::Fail(apps.error());
   r.ApplicationUsers = std::move(*apps);
   return r;

@@ -21,9 +21,9 @@ errs::Result<std::vector<std::string>> loadADUsers(db::Context& ctx);
 errs::Result<std::vector<std::string>> loadActiveUsers(db::Context& ctx,
                                                            const std::vector<std::string>& adUsers);
 errs::Result<std::vector<std::string>> loadMonitoredUsers(
-    db::Context& ctx, const std::vector<std::string>& activeUsers);
-errs::Result<std::vector<AppUsers>> loadApplicationUsers(db::Context& ctx,
-                                                             const std::vector<std::string>& adUsers);
+    db::Context& ctx, const members::Seen& seen, const std::vector<std::string>& activeUsers);
+errs::Result<std::vector<AppUsers>> loadApplicationUsers(db::Context& ctx, ApplicationGroups& groups,
+                                                         const std::vector<std::string>& adUsers);
 
 // An aggregation row's "_id" as a user name.
 errs::Result<std::string> decodeUser(const db::View& row);
@@ -41,8 +41,9 @@ using UsersPerApplication = std::map<std::string, std::set<std::string>>;
 
 // One row of the (application, user) pairs: {"_id": {"app": ..., "user": ...}}
 // added to `table`; a row that does not decode adds nothing and gives the
-// cause of the stage's warning.
+// cause of the stage's warning. addPair takes the pair itself.
 errs::Result<void> addPairRow(const db::View& row, UsersPerApplication& table);
+errs::Result<void> addPair(const db::View& pair, UsersPerApplication& table);
 
 // The leading applications by distinct users, then one row folding the rest.
 std::vector<AppUsers> getTopApplications(std::vector<AppUsers> appUsers);

@@ -1,15 +1,22 @@
 // The users stage: directory users, the active ones among them and those
 // with a session in the window (monitored), and the distinct users of the
-// leading applications; and the user look-ups the populations use.
+// leading applications; and the user look-ups the populations use. The
+// window's sessions and events are read by the passes over them
+// (stages/pass): the monitored users are those a pass saw
+// (members::Seen), the applications' users come from the (application,
+// user) groups of a pass over the newest event collections (questions.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "db/bson.h"
 #include "db/context.h"
+#include "db/rows.h"
 #include "document/document.h"
 #include "errs/errs.h"
+#include "stages/members/members.h"
 #include "stages/watchlists/watchlists.h"
 
 namespace stages::users {
@@ -24,7 +31,26 @@ struct Results {
   std::vector<AppUsers> ApplicationUsers;
 };
 
-errs::Result<Results> Load(db::Context& ctx);
+// The (application, user) groups of the window's event collections, as the
+// passes read them: `Collections` lists the window's event collections
+// (newest first; a failure is the listing's); `Of(i)` gives the groups of the
+// i-th, {"app": ..., "user": ...} each, read when first asked, with `rule`,
+// unless a pass read them already, and whether they are of the directory's
+// users only (else the stage keeps those of its users itself).
+class ApplicationGroups {
+ public:
+  struct Groups {
+    const std::vector<db::Doc>* rows;
+    bool directoryOnly;
+  };
+  virtual ~ApplicationGroups() = default;
+  virtual errs::Result<std::vector<std::string>> Collections(db::Context& ctx) = 0;
+  virtual errs::Result<Groups> Of(db::Context& ctx, size_t i, const std::vector<std::string>& adUsers,
+                                  const db::RowRule& rule) = 0;
+};
+
+// `sessionUsers`: the user names of the window's sessions.
+errs::Result<Results> Load(db::Context& ctx, const members::Seen& sessionUsers, ApplicationGroups& applications);
 
 // Lookups used by the populations of interest; a failure comes back as the
 // composed error, never as an empty list.
@@ -37,12 +63,10 @@ errs::Result<std::vector<std::string>> GetUsersWithDepartment(db::Context& ctx, 
 errs::Result<std::vector<std::string>> GetUsersFromWatchlist(db::Context& ctx, watchlists::Cache& cache,
                                                              const std::string& watchlistName);
 errs::Result<std::vector<std::string>> GetUsersOfWatchlist(db::Context& ctx, const watchlists::Watchlist& watchlist);
-// Aborts the run (errs::Abort) when the window's container collections cannot be listed.
-errs::Result<std::vector<std::string>> GetMonitoredUsers(db::Context& ctx, const std::vector<std::string>& userList);
-// The same without the log line, for a table over many populations' members.
-// `collections`: the window's dated collections of container_db.
-errs::Result<std::vector<std::string>> GetMonitoredUsersAmong(db::Context& ctx,
-                                                              const std::vector<std::string>& collections,
-                                                              const std::vector<std::string>& userList);
+// The names of `userList` the window's sessions name (`seen`), sorted, each
+// once. Aborts the run (errs::Abort) when the window's container collections
+// cannot be listed.
+errs::Result<std::vector<std::string>> GetMonitoredUsers(db::Context& ctx, const members::Seen& seen,
+                                                         const std::vector<std::string>& userList);
 
 }  // namespace stages::users

@@ -8,6 +8,7 @@
 
 #include "stages/activities/activities.h"
 #include "stages/activities/days.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace stages::activities {
@@ -42,6 +43,13 @@ const char* kFixture = R"({
     "evtcol_20240304_0": [{"b": "vpn"}, {"b": "noise"}],
     "evtcol_20240307_0": [{"b": "vpn"}, {"b": "logon"}]}
 })";
+
+// The stage over what the passes read of the fixture.
+errs::Result<Results> LoadThroughPasses(db::Context& ctx, const catalogue::Catalogue& catalogue) {
+  auto passes = testsupport::ReadPasses(ctx, catalogue);
+  if (!passes) return errs::Fail(passes.error());
+  return Load(ctx, catalogue, (*passes)->Activities());
+}
 
 catalogue::Catalogue catalogue() {
   catalogue::Catalogue r;
@@ -106,7 +114,7 @@ TEST(ActivitiesDays, CountedOnTheirUtcDayWithEachSourcesState) {
     Env env(db, kWindow);
     env.conf.Environment.SearchEvents = c.searchEvents;
     auto ctx = env.ctx();
-    auto r = Load(ctx, catalogue());
+    auto r = LoadThroughPasses(ctx, catalogue());
     ASSERT_TRUE(r) << r.error().text;
     expectDays(r->Days, c.days, what);
     expectSumsMatch(*r, what);
@@ -128,7 +136,7 @@ TEST(ActivitiesDays, AnUndatedCollectionThatIsReadLeavesNoDayMissing) {
        "event_types_with_counters": {"logon": 8}}]}})");
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = Load(ctx, catalogue());
+  auto r = LoadThroughPasses(ctx, catalogue());
   ASSERT_TRUE(r) << r.error().text;
   // The asset sequences' undated collection is read too, but is not there.
   expectDays(r->Days,

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "stages/activities/activities.h"
+#include "stages/activities/questions.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace stages::activities {
@@ -69,11 +71,18 @@ bool anyCommandMentions(const TestDb& db, const std::string& text) {
   return false;
 }
 
+// The stage over what the passes read of the fixture.
+errs::Result<Results> LoadThroughPasses(db::Context& ctx, const catalogue::Catalogue& catalogue) {
+  auto passes = testsupport::ReadPasses(ctx, catalogue);
+  if (!passes) return errs::Fail(passes.error());
+  return Load(ctx, catalogue, (*passes)->Activities());
+}
+
 TEST(ActivitiesLoad, SessionsAndAssetsMergedWithoutEventsOutsideSequences) {
   TestDb db(kFixture);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = Load(ctx, catalogue());
+  auto r = LoadThroughPasses(ctx, catalogue());
   ASSERT_TRUE(r) << r.error().text;
   const auto& observed = r->ObservedActivities;
   // "Other" (mystery) is left out; the counter of 0 keeps Remote Access in.
@@ -100,11 +109,11 @@ TEST(ActivitiesLoad, SessionsAndAssetsMergedWithoutEventsOutsideSequences) {
   if (db.real()) return;
   EXPECT_FALSE(anyCommandMentions(db, "\"db\": \"event_db\""));
   EXPECT_EQ(env.logText.find("non-sequenced"), std::string::npos);
-  // Only the counters and the field that gives the day cross the network.
+  // Each collection is read once; the counters cross the network only for
+  // the sequence types counted.
+  EXPECT_EQ(db.CountCommands("aggregate"), 2);
   EXPECT_TRUE(anyCommandMentions(
-      db, "{\"$project\": {\"_id\": 0, \"login_time\": 1, \"event_types_with_counters\": 1}}"));
-  EXPECT_TRUE(
-      anyCommandMentions(db, "{\"$project\": {\"_id\": 0, \"day\": 1, \"event_types_with_counters\": 1}}"));
+      db, R"("event_types_with_counters": {"$cond": [{"$or": [{"$in": ["$sequence_type", ["session", )"));
 }
 
 TEST(ActivitiesLoad, SearchEventsAddsEventsOutsideAnySequence) {
@@ -112,7 +121,7 @@ TEST(ActivitiesLoad, SearchEventsAddsEventsOutsideAnySequence) {
   Env env(db, kWindow);
   env.conf.Environment.SearchEvents = true;
   auto ctx = env.ctx();
-  auto r = Load(ctx, catalogue());
+  auto r = LoadThroughPasses(ctx, catalogue());
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->ObservedActivities.at("Remote Access").Count, 1);
   EXPECT_EQ(r->ObservedActivities.at("Logons").Count, 3);
@@ -130,106 +139,136 @@ TEST(ActivitiesLoad, FailuresOfTheQueries) {
     auto ctx = env.ctx();
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                      "data":{"failCommands":["aggregate"],"errorCode":2,"errmsg":"boom"}})");
-    auto r = Load(ctx, catalogue());
+    auto r = LoadThroughPasses(ctx, catalogue());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text,
               "Error: activities.getObserved - Could not paginate: "
               "Error: ds.Paginate - Database query failed: boom");
+    EXPECT_EQ(r.error().kind, errs::Kind::Fatal);
   }
   {
     Env env(db, kWindow);
     auto ctx = env.ctx();
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                      "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})");
-    auto r = Load(ctx, catalogue());
+    auto r = LoadThroughPasses(ctx, catalogue());
     ASSERT_FALSE(r) << "no abort";
     EXPECT_EQ(r.error().kind, errs::Kind::Abort);
     EXPECT_EQ(r.error().text, "failed to get dated container collections in scope");
   }
 }
 
-const Names kSessions{"container_20240304_collection"};
-
-// What a table pass hands over: per member field (its texts joined by "|"),
-// the summed counters per event type.
+// What a member table hands over: per member field (its texts joined by
+// "|"), the summed counts per activity name.
 using Rows = std::map<std::string, std::map<std::string, int64_t>>;
 
-MemberCounters collect(Rows& rows) {
-  return [&rows](const Names& field, const std::vector<std::pair<std::string_view, int64_t>>& counters) {
+MemberSums collect(Rows& rows, const Attribution& attribution) {
+  return [&rows, &attribution](const Names& field, const std::vector<std::pair<int, int64_t>>& sums) {
     std::string key;
     for (const auto& t : field) key += (key.empty() ? "" : "|") + t;
-    for (const auto& [type, n] : counters) rows[key][std::string(type)] += n;
+    for (const auto& [activity, n] : sums) rows[key][attribution.Name(activity)] += n;
   };
 }
 
-// Past InLimit the window's sessions are read once without the list, so the
-// rows of other users come too: the caller drops them.
-TEST(GetObservedTable, UsersPastInLimitOneReadPerCollection) {
+const std::vector<std::string> kTableRows = {
+    R"({"sequence_type": "session", "user": "alice", "login_time": {"$numberLong": "1709510400000"},
+        "event_types_with_counters": {"logon": 3, "mystery": 2}})",
+    R"({"sequence_type": "web", "user": "bob", "login_time": {"$numberLong": "1709550000000"},
+        "event_types_with_counters": {"file-read": 4, "noise": 1}})",
+    // At the window's end, and of a sequence type not counted.
+    R"({"sequence_type": "session", "user": "alice", "login_time": {"$numberLong": "1709596800000"},
+        "event_types_with_counters": {"logon": 100}})",
+    R"({"sequence_type": "hr", "user": "alice", "login_time": {"$numberLong": "1709550000000"},
+        "event_types_with_counters": {"logon": 1000}})",
+    R"({"sequence_type": "session", "user": ["bo", "ann", "bo"], "login_time": {"$numberLong": "1709550000000"},
+        "event_types_with_counters": {"logon": 2}})",
+    R"({"sequence_type": "session", "user": "cy", "login_time": {"$numberLong": "1709550000000"},
+        "event_types_with_counters": {"logon": "many"}})",
+    R"({"sequence_type": "session", "user": 7, "login_time": {"$numberLong": "1709550000000"},
+        "event_types_with_counters": {"logon": 5}})",
+};
+
+// The sessions' table kept for the populations: every member's sums (the
+// reader drops those of others); a row that did not decode is a warning of
+// the stage's read at once, and again from the table for a reader whose
+// names would have been in "$in" only when one of them is the row's.
+TEST(MemberActivities, KeptPerMemberAndReplayedWithTheWarningsOfTheirRows) {
+  const Attribution attribution(catalogue());
   const struct {
     int64_t inLimit;
-    bool listInQuery;
-    Rows rows;
+    Names names;
+    bool warned;
   } cases[] = {
-      {2, false, {{"alice", {{"logon", 3}, {"mystery", 2}}}, {"bob", {{"file-read", 4}}}, {"carol", {{"vpn", 0}}}}},
-      {10, true, {{"alice", {{"logon", 3}, {"mystery", 2}}}, {"bob", {{"file-read", 4}}}}},
+      {10, {"alice", "dave"}, false},  // fits "$in": cy's row is not theirs
+      {10, {"cy"}, true},
+      {1, {"alice", "dave"}, true},  // past InLimit: every row was read
+      {10, {}, false},                     // no names: nothing at all
   };
   for (const auto& c : cases) {
-    TestDb db(kFixture);
+    TestDb db("{}");
     Env env(db, kWindow);
     env.conf.Environment.InLimit = c.inLimit;
     auto ctx = env.ctx();
+    ObservedQuestion question(Source::Session, catalogue(), kWindow, env.log, true);
+    testsupport::Feeder feeder;
+    feeder.Feed({&question}, {{"container_20240304_collection", kTableRows}});
+    const size_t warnedOnce = env.logText.size();
+    EXPECT_NE(env.logText.find("Warning: ds.Paginate: Error: activities.decodeSessionAsset - Database query "
+                               "result decoding failed: counter \"logon\" is not a whole number"),
+              std::string::npos);
     Rows rows;
-    auto r = GetObservedTableByUsers(ctx, kSessions, {"alice", "dave", "bob", "nobody", "eve"}, collect(rows));
-    ASSERT_TRUE(r) << r.error().text;
-    // s3 logs in at the window's end, s4 is of no sequence type counted.
-    EXPECT_EQ(rows, c.rows) << c.inLimit;
-    if (!db.real()) {
-      EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 1) << c.inLimit;
-      EXPECT_EQ(anyCommandMentions(db, "\"nobody\""), c.listInQuery) << c.inLimit;
+    ASSERT_NE(question.Members(), nullptr);
+    question.Members()->Replay(ctx, c.names, collect(rows, attribution));
+    EXPECT_EQ(env.logText.size() > warnedOnce, c.warned) << c.names.size() << " " << c.inLimit;
+    if (c.names.empty()) {
+      EXPECT_TRUE(rows.empty());
+      continue;
     }
+    // The array's texts come sorted and each once; a member field that is
+    // no text names nobody; filtered types are left out, "Other" is kept.
+    EXPECT_EQ(rows, (Rows{{"alice", {{"Logons", 3}, {"Other", 2}}},
+                          {"bob", {{"File_Activity", 4}}},
+                          {"bo|ann", {{"Logons", 2}}}}))
+        << c.inLimit;
   }
 }
 
-TEST(GetObservedTable, AssetSequencesOfTheHosts) {
-  TestDb db(kFixture);
-  Env env(db, kWindow);
-  auto ctx = env.ctx();
-  Rows rows;
-  auto r = GetObservedTableByHosts(ctx, {"asset_sequence_20240304_collection"}, {"h1"}, collect(rows));
-  ASSERT_TRUE(r) << r.error().text;
-  // Sequences of other entities than assets are not the host's.
-  EXPECT_EQ(rows, (Rows{{"h1", {{"file-read", 6}, {"noise", 9}}}}));
+TEST(ObservedQuestion, AssetSequencesOfAssetsInTheWindowByDay) {
+  const std::vector<std::string> assets = {
+      R"({"entity_name": "asset", "entity_value": "h1", "day": {"$numberLong": "1709510400000"},
+          "event_types_with_counters": {"file-read": 6, "noise": 9}})",
+      R"({"entity_name": "user", "entity_value": "h1", "day": {"$numberLong": "1709510400000"},
+          "event_types_with_counters": {"file-read": 500}})",
+      R"({"entity_name": "asset", "entity_value": "h2", "day": {"$numberLong": "1709596800000"},
+          "event_types_with_counters": {"file-read": 7}})",
+      R"({})",  // a row of another day, as the pass sends it: nothing
+  };
+  logging::Logger log;
+  ObservedQuestion question(Source::Asset, catalogue(), kWindow, log, false);
+  testsupport::Feeder feeder;
+  feeder.Feed({&question}, {{"asset_sequence_20240304_collection", assets}});
+  const Gathered g = question.Result();
+  EXPECT_EQ(g.read, (Names{"asset_sequence_20240304_collection"}));
+  EXPECT_EQ(g.observed.at("File_Activity").EventToCount, (std::map<std::string, int64_t>{{"file-read", 6}}));
+  EXPECT_EQ(g.byDay, (ByDay{{19786, {{"file-read", 6}}}}));
+  EXPECT_EQ(question.Members(), nullptr);
 }
 
-TEST(GetObservedTable, AnArrayMemberFieldComesAsItsTextsAndABadRowIsAWarning) {
-  TestDb db(R"({"container_db": {"container_20240304_collection": [
-    {"sequence_type": "session", "user": ["ann", "bo"], "login_time": {"$numberLong": "1709550000000"},
-     "event_types_with_counters": {"logon": 2}},
-    {"sequence_type": "session", "user": "cy", "login_time": {"$numberLong": "1709550000000"},
-     "event_types_with_counters": {"logon": "many"}}]}})");
-  Env env(db, kWindow);
-  env.conf.Environment.InLimit = 1;
-  auto ctx = env.ctx();
-  Rows rows;
-  auto r = GetObservedTableByUsers(ctx, kSessions, {"ann", "cy"}, collect(rows));
-  ASSERT_TRUE(r) << r.error().text;
-  EXPECT_EQ(rows, (Rows{{"ann|bo", {{"logon", 2}}}}));
-  EXPECT_NE(env.logText.find("counter \"logon\" is not a whole number"), std::string::npos) << env.logText;
-}
-
-TEST(GetObservedTable, EmptyListSendsNothing) {
-  TestDb db(kFixture);
-  Env env(db, kWindow);
-  auto ctx = env.ctx();
-  std::string before = env.logText;
-  Rows rows;
-  auto r = GetObservedTableByUsers(ctx, kSessions, {}, collect(rows));
-  ASSERT_TRUE(r);
-  EXPECT_TRUE(rows.empty());
-  EXPECT_EQ(env.logText, before);
-  if (!db.real()) {
-    EXPECT_EQ(db.CountCommands("aggregate"), 0);
-  }
+TEST(EventQuestion, GroupsOfEventsOutsideSequencesOnTheirCollectionsDate) {
+  const std::vector<std::string> groups = {
+      R"({"_id": {"s": true, "b": "vpn"}, "n": 3})",
+      R"({"_id": {"s": true, "b": "\"vpn\""}, "n": 1})",  // quotes are not the type's
+      R"({"_id": {"s": false, "app": "crm", "g": "amy"}, "n": 9})",  // an application's only
+      R"({"_id": {"s": true}, "n": 2})",                              // no type: ""
+  };
+  EventQuestion question(catalogue());
+  testsupport::Feeder feeder;
+  feeder.Feed({&question}, {{"evtcol_20240304_0", groups}, {"evtcol_20240303_0", {R"({"_id": {"b": "vpn"}, "n": 4})"}}});
+  const Gathered g = question.Result();
+  EXPECT_EQ(g.observed.at("Remote Access").EventToCount.at("vpn"), 8);
+  EXPECT_EQ(g.observed.at("Other").EventToCount.at(""), 2);
+  EXPECT_EQ(g.byDay, (ByDay{{19785, {{"vpn", 4}}}, {19786, {{"", 2}, {"vpn", 4}}}}));
+  EXPECT_EQ(g.read, (Names{"evtcol_20240304_0", "evtcol_20240303_0"}));
 }
 
 }  // namespace

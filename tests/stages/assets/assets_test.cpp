@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stages/assets/assets.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace stages::assets {
@@ -21,6 +22,13 @@ const scope::Window kWindow{Utc("2024-03-04"), Utc("2024-03-05")};
 List Sorted(List v) {
   std::sort(v.begin(), v.end());
   return v;
+}
+
+// The stage over what the pass saw of the fixture's asset sequences.
+errs::Result<Results> LoadThroughPasses(db::Context& ctx, const hosts::Results& known) {
+  auto passes = testsupport::ReadPasses(ctx);
+  if (!passes) return errs::Fail(passes.error());
+  return Load(ctx, known, (*passes)->AssetHosts());
 }
 
 // The window's first day has its asset sequence collection, so the one
@@ -55,7 +63,7 @@ TEST(AssetsLoad, ActiveAreKnownHostsAndMonitoredHaveSequencesInTheWindow) {
   Env env(db, kWindow);
   auto ctx = env.ctx();
   hosts::Results known{{}, {"web01", "db01", "absent"}};
-  auto r = Load(ctx, known);
+  auto r = LoadThroughPasses(ctx, known);
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(Sorted(r->ActiveAssets), (List{"db01", "web01"}));
   // db01's only sequence of the window's collection lies at its end.
@@ -66,7 +74,7 @@ TEST(AssetsLoad, NoKnownHostsGiveNothingWithoutAskingForSequences) {
   TestDb db(kAssets);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = Load(ctx, hosts::Results{});
+  auto r = LoadThroughPasses(ctx, hosts::Results{});
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_TRUE(r->ActiveAssets.empty());
   EXPECT_TRUE(r->MonitoredAssets.empty());
@@ -80,20 +88,20 @@ TEST(AssetsLoad, FailuresAreFatal) {
     const char* failPoint;
     std::string want;
   };
+  // The stage's own read, the pass having read the asset sequences: the
+  // monitored assets cost no command that could fail.
   const Case cases[] = {
       {R"({"configureFailPoint":"failCommand","mode":{"times":1},
            "data":{"failCommands":["aggregate"],"errorCode":2,"errmsg":"boom"}})",
        "Error: assets.loadActiveAssets - Could not paginate: Error: ds.Paginate - Database query failed: boom"},
-      {R"({"configureFailPoint":"failCommand","mode":{"skip":1},
-           "data":{"failCommands":["aggregate"],"errorCode":2,"errmsg":"boom"}})",
-       "Error: assets.loadMonitoredAssets - Could not get monitored assets: Error: assets.GetMonitoredAssets - "
-       "Could not paginate: Error: ds.Paginate - Database query failed: boom"},
   };
   for (const Case& c : cases) {
     Env env(db, kWindow);
     auto ctx = env.ctx();
+    auto passes = testsupport::ReadPasses(ctx);
+    ASSERT_TRUE(passes) << passes.error().text;
     db.FailPoint(c.failPoint);
-    auto r = Load(ctx, hosts::Results{{}, {"web01"}});
+    auto r = Load(ctx, hosts::Results{{}, {"web01"}}, (*passes)->AssetHosts());
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":"off"})");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, c.want);
@@ -104,7 +112,9 @@ TEST(GetMonitoredAssets, SelectsTheListedHostsSeenInTheWindow) {
   TestDb db(kAssets);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto in = GetMonitoredAssets(ctx, {"web01", "db01"});
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text;
+  auto in = GetMonitoredAssets(ctx, (*passes)->AssetHosts(), {"web01", "db01"});
   ASSERT_TRUE(in) << in.error().text;
   EXPECT_EQ(*in, (List{"web01"}));
 }
@@ -113,8 +123,9 @@ TEST(GetMonitoredAssets, MoreThanTheCapFailsBeforeAnyQuery) {
   TestDb db(kAssets);
   Env env(db, kWindow);
   auto ctx = env.ctx();
+  const members::Seen seen("entity_value", "day", kWindow);
   List many(kMaxMonitoredHosts + 1, "h");
-  auto r = GetMonitoredAssets(ctx, many);
+  auto r = GetMonitoredAssets(ctx, seen, many);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Error: assets.GetMonitoredAssets - Cannot process this many hosts");
   if (!db.real()) {
@@ -130,7 +141,8 @@ TEST(GetMonitoredAssets, UnlistableCollectionsAbort) {
   auto ctx = env.ctx();
   db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
                    "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})");
-  auto r = GetMonitoredAssets(ctx, {"web01"});
+  const members::Seen seen("entity_value", "day", kWindow);
+  auto r = GetMonitoredAssets(ctx, seen, {"web01"});
   ASSERT_FALSE(r) << "no abort";
   EXPECT_EQ(r.error().kind, errs::Kind::Abort);
   EXPECT_EQ(r.error().text, "failed to get dated asset sequence collections in scope");
@@ -157,13 +169,13 @@ TEST(AssetsLoad, KnownHostsLargerThanOneCommandGoInChunks) {
   known.KnownHostNames.push_back("first");
   for (int i = 0; i < 17; ++i) known.KnownHostNames.push_back(std::string(1 << 20, char('a' + i)));
   known.KnownHostNames.push_back("last");
-  auto r = Load(ctx, known);
+  auto r = LoadThroughPasses(ctx, known);
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(Sorted(r->ActiveAssets), (List{"first", "last"}));
   EXPECT_EQ(Sorted(r->MonitoredAssets), (List{"first", "last"}));
   if (!db.real()) {
     EXPECT_GT(db.CountCommands("aggregate", "asset_collection"), 4);
-    // Names past one query: the sequences are read once, without the list.
+    // The sequences are read once, by the pass, without any list.
     EXPECT_EQ(db.CountCommands("aggregate", "asset_sequence_20240304_collection"), 1);
   }
 }

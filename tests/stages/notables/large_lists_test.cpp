@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stages/notables/notables.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace stages::notables {
@@ -39,13 +40,16 @@ TEST(LargeLists, NotableSessionIDsAndUserNamesPastOneCommand) {
       "," + rule(c, "LM-1") + "]}}";
   TestDb db(fixture);
   Env env(db, kWindow);
+  env.conf.Customer.PopulationsOfInterest.emplace_back();  // so that the counts per member are kept
   auto ctx = env.ctx();
 
   catalogue::Catalogue catalogue;
   catalogue.UseCaseRules = {{"DX", {"DX-1"}}, {"LM", {"LM-1"}}};
   activities::Results observed;
   observed.ObservedActivitiesCoverageStats = {{"DX", {}, {"x"}, 0, 0}, {"LM", {}, {"x"}, 0, 0}};
-  auto r = Load(ctx, catalogue, observed);
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text.substr(0, 300);
+  auto r = Load(ctx, catalogue, observed, (*passes)->NotableSessions(), (*passes)->NotableAssets());
   ASSERT_TRUE(r) << r.error().text.substr(0, 300);
   EXPECT_EQ(r->Count, 3);
   EXPECT_EQ(r->UseCaseCoverages.at("DX").Count, 1);
@@ -54,12 +58,11 @@ TEST(LargeLists, NotableSessionIDsAndUserNamesPastOneCommand) {
     EXPECT_EQ(db.CountCommands("aggregate", "triggered_rules_20240304_collection"), 3);
   }
 
-  // Whatever InLimit says, no command passes 16 MiB: the names go without.
-  env.conf.Environment.InLimit = 1000;
+  // The counts per user were kept by the pass: no list goes to the server.
   int64_t users = 0;
-  auto counted = GetCountTableByUsers(ctx, {"container_20240304_collection"}, {a, "u1", b, c, "u2"},
-                                      [&users](const std::vector<std::string>&, int64_t n) { users += n; });
-  ASSERT_TRUE(counted) << counted.error().text.substr(0, 300);
+  ASSERT_NE(passes->get()->ForPopulations().notablesByUser, nullptr);
+  passes->get()->ForPopulations().notablesByUser->Replay(
+      {a, "u1", b, c, "u2"}, [&users](const std::vector<std::string>&, int64_t n) { users += n; });
   EXPECT_EQ(users, 3);
 }
 

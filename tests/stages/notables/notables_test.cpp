@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "stages/notables/notables.h"
+#include "stages/notables/questions.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace stages::notables {
@@ -74,11 +76,18 @@ activities::Results observed() {
   return o;
 }
 
+// The stage over what the passes found in the fixture.
+errs::Result<Results> LoadThroughPasses(db::Context& ctx) {
+  auto passes = testsupport::ReadPasses(ctx);
+  if (!passes) return errs::Fail(passes.error());
+  return Load(ctx, catalogue(), observed(), (*passes)->NotableSessions(), (*passes)->NotableAssets());
+}
+
 TEST(NotablesLoad, NotablesRulesAcrossDaysAndUseCaseCoverage) {
   TestDb db(kFixture);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = Load(ctx, catalogue(), observed());
+  auto r = LoadThroughPasses(ctx);
   ASSERT_TRUE(r) << r.error().text;
 
   // n1 twice (two collections), n4; 89, "web" and the window's end are out.
@@ -87,6 +96,8 @@ TEST(NotablesLoad, NotablesRulesAcrossDaysAndUseCaseCoverage) {
   Names ids = r->NotableSessionIDs;
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (Names{"n1", "n4"}));
+  // Newest collection first: the 5th's n1, n4, then the 4th's n1.
+  EXPECT_EQ(r->NotableSessions[2].Score, 120);
   ASSERT_EQ(r->NotableAssets.size(), 1u);
   EXPECT_EQ(r->NotableAssets[0].ID, "a1");
   EXPECT_EQ(r->NotableAssets[0].Type, "asset_sequence_id");
@@ -103,14 +114,14 @@ TEST(NotablesLoad, NotablesRulesAcrossDaysAndUseCaseCoverage) {
             std::string::npos);
 
   if (!db.real()) {
-    // Only the Notable fields are asked for.
+    // A notable's fields cross the network for rows of a notable score only.
     bool projected = false;
     for (const std::string& line : db.Commands())
-      if (line.find("\"command\": \"find\"") != std::string::npos &&
-          line.find("\"projection\": {\"_id\": 1, \"totalScore\": 1, \"type\": 1, \"rules\": 1}") !=
-              std::string::npos)
+      if (line.find(R"("nid": {"$cond": [{"$gte": ["$risk_score", 90]}, "$_id", "$$REMOVE"]})") !=
+          std::string::npos)
         projected = true;
     EXPECT_TRUE(projected);
+    EXPECT_EQ(db.CountCommands("find"), 0);
   }
 }
 
@@ -121,14 +132,16 @@ TEST(NotablesLoad, WithoutNotableSessionsCountsComeFromAssets) {
     {"session_id": "a1", "rule_id": "DX-1"}]}})");
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = Load(ctx, catalogue(), observed());
+  auto r = LoadThroughPasses(ctx);
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->Count, 1);
   EXPECT_EQ(r->UseCaseCoverages.at("Data Exfiltration").Count, 1);
   EXPECT_EQ(r->UseCaseCoverages.at("Lateral Movement").Count, 1);
 }
 
-TEST(NotablesLoad, FailuresOfTheQueries) {
+// The stage's own reads, once the passes read the rest: the triggered rules
+// and their listing; and a notable that does not decode.
+TEST(NotablesLoad, FailuresOfItsReadsAndOfANotable) {
   TestDb db(kFixture);
   if (db.real()) GTEST_SKIP() << "fail points need testdb";
   struct Case {
@@ -138,39 +151,40 @@ TEST(NotablesLoad, FailuresOfTheQueries) {
   };
   const Case cases[] = {
       {R"({"configureFailPoint":"failCommand","mode":{"times":1},
-           "data":{"failCommands":["find"],"errorCode":2,"errmsg":"boom"}})",
-       "Error: notables.loadNotables - Database query failed: boom", ""},
-      {R"({"configureFailPoint":"failCommand","mode":{"times":1},
            "data":{"failCommands":["aggregate"],"errorCode":2,"errmsg":"boom"}})",
        "Error: notables.loadNotablesPerRiskCase - Could not paginate: "
        "Error: ds.Paginate - Database query failed: boom",
        ""},
       {R"({"configureFailPoint":"failCommand","mode":{"times":1},
            "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})",
-       "", "failed to get dated container collections in scope"},
-      {R"({"configureFailPoint":"failCommand","mode":{"skip":1},
-           "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})",
-       "", "failed to get dated asset sequence collections in scope"},
-      {R"({"configureFailPoint":"failCommand","mode":{"skip":2},
-           "data":{"failCommands":["listCollections"],"errorCode":2,"errmsg":"boom"}})",
        "", "failed to get dated triggered rules collections in scope"},
   };
   for (const Case& c : cases) {
     Env env(db, kWindow);
     auto ctx = env.ctx();
+    auto passes = testsupport::ReadPasses(ctx);
+    ASSERT_TRUE(passes) << passes.error().text;
     db.FailPoint(c.failPoint);
-    auto r = Load(ctx, catalogue(), observed());
+    auto r = Load(ctx, catalogue(), observed(), (*passes)->NotableSessions(), (*passes)->NotableAssets());
     ASSERT_FALSE(r) << c.fatal << c.panic;
     const bool aborts = r.error().kind == errs::Kind::Abort;
     EXPECT_EQ(aborts ? "" : r.error().text, c.fatal);
     EXPECT_EQ(aborts ? r.error().text : "", c.panic);
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":"off"})");
   }
+  TestDb bad(R"({"entity_sequence_db": {"asset_sequence_20240304_collection": [
+    {"_id": {"$oid": "65e5a1b2c3d4e5f607182930"}, "risk_score": 90, "day": {"$numberLong": "1709510400000"}}]}})");
+  Env env(bad, kWindow);
+  auto ctx = env.ctx();
+  auto r = LoadThroughPasses(ctx);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().text,
+            "Error: notables.loadNotables - Database query result decoding failed: "
+            "cannot decode field \"_id\": objectId is not a string");
+  EXPECT_EQ(r.error().kind, errs::Kind::Fatal);
 }
 
-const Names kSessions{"container_20240304_collection", "container_20240305_collection"};
-
-// Per member field text, the notable documents a table pass hands over.
+// Per member field text, the notable documents a table hands over.
 using Counts = std::map<std::string, int64_t>;
 
 MemberCount collect(Counts& counts) {
@@ -181,52 +195,36 @@ MemberCount collect(Counts& counts) {
   };
 }
 
-TEST(GetCountTable, UsersAndIPsOneReadPerCollectionWhateverTheList) {
-  const struct {
-    int64_t inLimit;
-    Counts users, ips;
-  } cases[] = {
-      // Past InLimit, every notable comes: the caller drops non-members.
-      {1, {{"alice", 2}, {"bob", 1}}, {{"10.0.0.1", 1}}},
-      {10, {{"alice", 2}}, {{"10.0.0.1", 1}}},
+TEST(MemberCounts, NotableSessionsPerUserAndOtherNotablesPerAddress) {
+  // alice: n1 once per day collection; "web" and score 89 are not counted
+  // for users, nor "late" (at the window's end); only sequences of another
+  // type than "session" count for addresses, an array's texts together.
+  const std::vector<std::string> rows = {
+      R"({"sequence_type": "session", "risk_score": 90, "user": "alice", "src_ip": "10.0.0.1",
+          "login_time": {"$numberLong": "1709510400000"}})",
+      R"({"sequence_type": "session", "risk_score": 89, "user": "alice", "src_ip": "10.0.0.1",
+          "login_time": {"$numberLong": "1709550000000"}})",
+      R"({"sequence_type": "web", "risk_score": 95, "user": "alice", "src_ip": "10.0.0.1",
+          "login_time": {"$numberLong": "1709550000000"}})",
+      R"({"sequence_type": ["file", "web"], "risk_score": [1, 91], "user": "bob", "src_ip": ["10.0.0.3", "10.0.0.2"],
+          "login_time": {"$numberLong": "1709550000000"}})",
+      R"({"sequence_type": "session", "risk_score": 99, "user": "alice", "src_ip": "10.0.0.1",
+          "login_time": {"$numberLong": "1709683200000"}})",
+      R"({"sequence_type": "session", "risk_score": 90, "user": "alice",
+          "login_time": {"$numberLong": "1709596000000"}})",
+      R"({"sequence_type": "session", "risk_score": "99", "user": "bob",
+          "login_time": {"$numberLong": "1709596000000"}})",
   };
-  for (const auto& c : cases) {
-    TestDb db(kFixture);
-    Env env(db, kWindow);
-    env.conf.Environment.InLimit = c.inLimit;
-    auto ctx = env.ctx();
-    // alice: n1 once per day collection; "web" and score 89 are not counted
-    // for users, nor "late" (at the window's end).
-    Counts users, ips;
-    auto u = GetCountTableByUsers(ctx, kSessions, {"alice", "nobody"}, collect(users));
-    ASSERT_TRUE(u) << u.error().text;
-    EXPECT_EQ(users, c.users) << c.inLimit;
-    // Only sequences of another type than "session" count for IPs.
-    auto i = GetCountTableByIPs(ctx, kSessions, {"10.0.0.1", "10.9.9.9"}, collect(ips));
-    ASSERT_TRUE(i) << i.error().text;
-    EXPECT_EQ(ips, c.ips) << c.inLimit;
-    if (!db.real()) {
-      EXPECT_EQ(db.CountCommands("aggregate", "container_20240304_collection"), 2) << c.inLimit;
-      EXPECT_EQ(db.CountCommands("aggregate", "container_20240305_collection"), 2) << c.inLimit;
-    }
-    Counts none;
-    ASSERT_TRUE(GetCountTableByUsers(ctx, kSessions, {}, collect(none)));
-    EXPECT_TRUE(none.empty());
-  }
-}
-
-TEST(GetCountTable, AFailedCountIsReturned) {
-  TestDb db(kFixture);
-  if (db.real()) GTEST_SKIP() << "fail points need testdb";
-  Env env(db, kWindow);
-  auto ctx = env.ctx();
-  db.FailPoint(R"({"configureFailPoint":"failCommand","mode":{"times":1},
-                   "data":{"failCommands":["aggregate", "count"],"errorCode":2,"errmsg":"boom"}})");
-  Counts ips;
-  auto r = GetCountTableByIPs(ctx, kSessions, {"10.0.0.1"}, collect(ips));
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().text,
-            "Error: notables.GetCountByIPs: Error: notables.getCount - Database query failed: boom");
+  MemberCounts users(MemberCounts::By::Users, kWindow), addresses(MemberCounts::By::Addresses, kWindow);
+  testsupport::Feeder feeder;
+  feeder.Feed({&users, &addresses}, {{"container_20240304_collection", rows}});
+  Counts byUser, byAddress, none;
+  users.Replay({"alice", "nobody"}, collect(byUser));
+  addresses.Replay({"10.0.0.1"}, collect(byAddress));
+  EXPECT_EQ(byUser, (Counts{{"alice", 2}}));
+  EXPECT_EQ(byAddress, (Counts{{"10.0.0.1", 1}, {"10.0.0.3|10.0.0.2", 1}}));
+  users.Replay({}, collect(none));
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "stages/populations/populations.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace stages::populations {
@@ -81,9 +82,21 @@ struct Stage {
     env.conf.Customer.PopulationsOfInterest.push_back(
         {std::move(type), std::move(displayName), std::move(searchTerms), std::move(items)});
   }
+  // The passes first, as a run reads the sessions and asset sequences
+  // before the stage; then the stage over what they kept.
   errs::Result<Results> Run() {
     auto ctx = env.ctx();
-    return Load(ctx, built);
+    auto passes = testsupport::ReadPasses(ctx, built);
+    if (!passes) return errs::Fail(passes.error());
+    sentBefore = db.real() ? 0 : db.Commands().size();
+    return Load(ctx, built, (*passes)->ForPopulations());
+  }
+  // The commands sent before the stage: those of the passes.
+  size_t sentBefore = 0;
+  std::vector<std::string> StagesCommands() const {
+    std::vector<std::string> sent = db.Commands();
+    sent.erase(sent.begin(), sent.begin() + long(sentBefore));
+    return sent;
   }
   bool Logged(const std::string& level, const std::string& text) const {
     return env.logText.find("[" + level + "] " + text + "\n") != std::string::npos;
@@ -169,30 +182,54 @@ TEST(PoiLoad, UnsupportedTypesAndMissingNamesAddNoRow) {
   EXPECT_TRUE(s.Logged("WARN", "Warning: poi.validateConfigPopulation - Population of Interest 4 "
                                "did not have a \"DisplayName\" property, so cannot process it"));
   if (!s.db.real()) {
-    for (const char* command : {"find", "aggregate", "distinct", "count"}) {
-      EXPECT_EQ(s.db.CountCommands(command), 0) << command;
+    for (const std::string& line : s.StagesCommands()) {
+      for (const char* command : {"find", "aggregate", "distinct", "count"}) {
+        EXPECT_EQ(line.find(std::string("\"command\": \"") + command + "\""), std::string::npos) << line;
+      }
     }
   }
 }
 
+// The tables of sessions and asset sequences are the passes': what the stage
+// still asks the server is its members and the addresses of host names.
 TEST(PoiLoad, AFailedMemberLookupSkipsAndAFailedMeasureIsFatal) {
+  {
+    Stage s;
+    if (s.db.real()) GTEST_SKIP() << "fail points need testdb";
+    s.Add("group", "Finance", {"Finance"});
+    s.Add("list", "Mine", {}, {"alice"});
+    auto ctx = s.env.ctx();
+    auto passes = testsupport::ReadPasses(ctx, s.built);
+    ASSERT_TRUE(passes) << passes.error().text;
+    s.db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": "alwaysOn",
+                       "data": {"failCommands": ["aggregate"], "errorCode": 2, "errmsg": "boom"}})");
+    auto r = Load(ctx, s.built, (*passes)->ForPopulations());
+    s.db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": "off"})");
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_TRUE(s.Logged("INFO", "Error: poi.getPopulationItems: Error: users.GetUsersWithPeerGroup: "
+                                 "Error: users.GetUsersWithCriteria - Database query failed: boom"))
+        << s.env.logText;
+    ExpectRow(*r, "mine", "users", 1, 1, 2, 0.5);
+    EXPECT_FALSE(r->PopulationsOfInterest.contains("finance"));
+  }
+  // The expansion's two member look-ups pass; the third aggregation, the
+  // addresses of the Servers watchlist's host, fails the run.
   Stage s;
-  if (s.db.real()) GTEST_SKIP() << "fail points need testdb";
-  s.Add("group", "Finance", {"Finance"});
-  s.Add("list", "Mine", {}, {"alice"});
-  s.db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": "alwaysOn",
+  s.Add("watchlist", "All", {});
+  auto ctx = s.env.ctx();
+  auto passes = testsupport::ReadPasses(ctx, s.built);
+  ASSERT_TRUE(passes) << passes.error().text;
+  s.db.FailPoint(R"({"configureFailPoint": "failCommand", "mode": {"skip": 2},
                      "data": {"failCommands": ["aggregate"], "errorCode": 2, "errmsg": "boom"}})");
-  auto r = s.Run();
+  auto r = Load(ctx, s.built, (*passes)->ForPopulations());
   ASSERT_FALSE(r) << s.env.logText;
-  EXPECT_TRUE(s.Logged("INFO", "Error: poi.getPopulationItems: Error: users.GetUsersWithPeerGroup: "
-                               "Error: users.GetUsersWithCriteria - Database query failed: boom"))
-      << s.env.logText;
-  EXPECT_EQ(r.error().text.rfind("Error: poi.addPopulationOfInterest - Could not get observed "
-                                 "activities for population of interest list: ",
+  EXPECT_EQ(r.error().text.rfind("Error: poi.addPopulationOfInterest - Could not get IP list from Host "
+                                 "List for population of interest watchlist: ",
                                  0),
             0u)
       << r.error().text;
   EXPECT_NE(r.error().text.find("boom"), std::string::npos);
+  EXPECT_EQ(r.error().kind, errs::Kind::Fatal);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ struct Fake {
     return n;
   }
 
-  Lookups Make() {
+  // `risk` attributes the sequences' counters as the pass does.
+  Lookups Make(const catalogue::Catalogue& catalogue) {
     Lookups l;
     l.usersWithPeerGroup = byName("peerGroup", peerGroups);
     l.usersWithLabel = byName("userLabel", labels);
@@ -96,8 +97,8 @@ struct Fake {
       if (auto e = record("watchlists", {filterByPublic ? "public" : "all"})) return std::unexpected(*e);
       return watchlists;
     };
-    l.observedByUsers = observed("observedByUsers");
-    l.observedByHosts = observed("observedByHosts");
+    l.observedByUsers = observed("observedByUsers", catalogue);
+    l.observedByHosts = observed("observedByHosts", catalogue);
     l.countByUsers = count("countByUsers");
     l.countByIPs = count("countByIPs");
     return l;
@@ -125,15 +126,20 @@ struct Fake {
     return out;
   }
 
-  // Every sequence goes to the table, members or not, as a read without
-  // "$in" would give it.
-  ObservedTable observed(const std::string& name) {
-    return [this, name](db::Context&, const Names&, const Names& names,
-                        const activities::MemberCounters& row) -> errs::Result<void> {
+  // Every sequence goes to the table, members or not, its counters summed
+  // per activity, as the table a pass kept gives it.
+  ObservedTable observed(const std::string& name, const catalogue::Catalogue& catalogue) {
+    return [this, name, &catalogue](db::Context&, const Names&, const Names& names,
+                               const activities::MemberSums& row) -> errs::Result<void> {
       if (auto e = record(name, names)) return std::unexpected(*e);
+      const activities::Attribution attribution(catalogue);
       for (const auto& [field, counters] : sequences) {
-        std::vector<std::pair<std::string_view, int64_t>> views(counters.begin(), counters.end());
-        row(field, views);
+        activities::ActivitySums sums;
+        for (const auto& [type, n] : counters) {
+          const int activity = attribution.Of(type);
+          if (activity != activities::Attribution::kFiltered) activities::AddToActivity(sums, activity, n);
+        }
+        row(field, sums);
       }
       return {};
     };
@@ -178,7 +184,7 @@ struct FakeRun {
 
   errs::Result<Results> Run() {
     db::Context ctx{conf, window, *client, log, *deployment};
-    Lookups lookups = fake.Make();
+    Lookups lookups = fake.Make(catalogue);
     Walk walk = newWalk(ctx, catalogue, lookups);
     auto r = load(walk);
     stored.PopulationsOfInterest = walk.results.PopulationsOfInterest;

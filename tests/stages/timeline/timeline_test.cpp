@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "stages/timeline/timeline.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace {
@@ -18,16 +19,6 @@ const int64_t kFrom = Utc("2024-03-01").ms, kTo = Utc("2024-03-03").ms;
 std::string Session(int64_t loginTime, const char* type = "session") {
   return fmt::format(R"({{"sequence_type": "{}", "login_time": {{"$numberLong": "{}"}}}})", type,
                      loginTime);
-}
-
-TEST(GetSessionFilter, MembersInOrderWithLongBounds) {
-  db::Doc filter = stages::timeline::GetSessionFilter(kWindow);
-  EXPECT_EQ(filter.ToJson(),
-            fmt::format(R"({{ "sequence_type" : "session", "login_time" : {{ "$gte" : {}, "$lt" : {} }} }})",
-                        kFrom, kTo));
-  auto bounds = db::View(filter.get()).Sub("login_time");
-  ASSERT_TRUE(bounds && *bounds);
-  for (const db::Element& bound : **bounds) EXPECT_STREQ(bound.TypeName(), "int64") << bound.Key();
 }
 
 TEST(TimelineLoad, FallbackCollectionsAndWindowBoundaries) {
@@ -49,77 +40,42 @@ TEST(TimelineLoad, FallbackCollectionsAndWindowBoundaries) {
   TestDb db(fixture);
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto count = stages::timeline::GetSessionCount(ctx);
-  ASSERT_TRUE(count) << count.error().text;
-  EXPECT_EQ(*count, 3);  // one day-named, From and To - 1 undated
-  auto r = stages::timeline::Load(ctx);
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text;
+  EXPECT_EQ((*passes)->SessionCount().count(), 3);  // one day-named, From and To - 1 undated
+  const size_t sent = db.real() ? 0 : db.Commands().size();
+  auto r = stages::timeline::Load(ctx, (*passes)->SessionCount(), (*passes)->AssetSequenceCount());
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->Count, 2 + 3 + 3);
+  // The counts are the pass's: the stage sends nothing.
+  if (!db.real()) {
+    EXPECT_EQ(db.Commands().size(), sent);
+  }
+  EXPECT_NE(env.logText.find("Counted 5 asset sequences and 3 sessions"), std::string::npos);
 }
 
 TEST(TimelineLoad, NothingAnywhereCountsZero) {
   TestDb db(R"({"metadata_db": {"other": [{}]}})");
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = stages::timeline::Load(ctx);
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text;
+  auto r = stages::timeline::Load(ctx, (*passes)->SessionCount(), (*passes)->AssetSequenceCount());
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(r->Count, 0);
 }
 
-const char* kSmall = R"({
-  "entity_sequence_db": {"asset_sequence_20240301_collection": [{}]},
-  "container_db": {"container_20240301_collection": []}
-})";
-
-TEST(TimelineLoad, CountFailuresArePlainFatalLines) {
-  struct Case {
-    const char* mode;
-    std::string want;
-  };
-  const Case cases[] = {
-      {R"({"times": 1})", "Error: timeline.loadCount - Database query failed: boom"},
-      {R"({"skip": 1})",
-       "Error: timeline.loadCount: Error: timeline.GetSessionCount - Database query failed: boom"},
-  };
-  for (const auto& c : cases) {
-    TestDb db(kSmall);
-    if (db.real()) GTEST_SKIP() << "needs fail points";
-    // Counting documents goes to the server as an aggregation.
-    db.FailPoint(fmt::format(R"({{"configureFailPoint": "failCommand", "mode": {},
-        "data": {{"failCommands": ["aggregate"], "errorCode": 2, "errmsg": "boom"}}}})",
-                             c.mode));
-    Env env(db, kWindow);
-    auto ctx = env.ctx();
-    auto r = stages::timeline::Load(ctx);
-    ASSERT_FALSE(r) << c.mode;
-    EXPECT_EQ(r.error().text, c.want);
-    EXPECT_EQ(r.error().kind, errs::Kind::PlainFatal);
-    EXPECT_EQ(env.logText.find("boom"), std::string::npos) << "not a log line";
-  }
-}
-
-TEST(TimelineLoad, ListingFailuresAbort) {
-  struct Case {
-    const char* mode;
-    const char* want;
-  };
-  const Case cases[] = {
-      {R"({"times": 1})", "failed to get dated asset sequence collections in scope"},
-      {R"({"skip": 1})", "failed to get dated container collections in scope"},
-  };
-  for (const auto& c : cases) {
-    TestDb db(kSmall);
-    if (db.real()) GTEST_SKIP() << "needs fail points";
-    db.FailPoint(fmt::format(R"({{"configureFailPoint": "failCommand", "mode": {},
-        "data": {{"failCommands": ["listCollections"], "errorCode": 2, "errmsg": "boom"}}}})",
-                             c.mode));
-    Env env(db, kWindow);
-    auto ctx = env.ctx();
-    auto r = stages::timeline::Load(ctx);
-    ASSERT_FALSE(r) << "no abort for " << c.mode;
-    EXPECT_EQ(r.error().kind, errs::Kind::Abort);
-    EXPECT_EQ(r.error().text, c.want);
-  }
+// The question alone: asset sequences all count, sessions only of the type
+// "session" (an array holding it too) that began in the window.
+TEST(CountQuestion, WhatEachSourceCounts) {
+  using stages::timeline::CountQuestion;
+  CountQuestion sessions(CountQuestion::Of::Sessions, kWindow), assets(CountQuestion::Of::AssetSequences, kWindow);
+  testsupport::Feeder feeder;
+  feeder.Feed({&sessions, &assets},
+              {{"c", {Session(kFrom), Session(kTo), Session(kTo - 1, "web"), "{}",
+                      fmt::format(R"({{"sequence_type": ["web", "session"], "login_time": {}}})", kTo - 1)}}});
+  EXPECT_EQ(sessions.count(), 2);
+  EXPECT_EQ(assets.count(), 5);
 }
 
 }  // namespace

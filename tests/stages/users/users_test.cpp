@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stages/users/steps.h"
+#include "support/passes.h"
 #include "support/testdb.h"
 
 namespace stages::users {
@@ -30,6 +31,14 @@ std::string FailPoint(const char* command, int skip) {
   char buf[512];
   std::snprintf(buf, sizeof buf, kFailAggregate, skip, command);
   return buf;
+}
+
+// The stage over what the passes read of the fixture, the application
+// groups read when the stage asks (or by the pass with SearchEvents).
+errs::Result<Results> LoadThroughPasses(db::Context& ctx) {
+  auto passes = testsupport::ReadPasses(ctx);
+  if (!passes) return errs::Fail(passes.error());
+  return Load(ctx, (*passes)->SessionUsers(), **passes);
 }
 
 // Statuses: the row with the largest stamp decides, across the letter-case
@@ -97,10 +106,12 @@ const char* kUsers = R"({
 })";
 
 TEST(UsersLoad, DirectoryActiveMonitoredAndApplicationUsers) {
+  for (bool searchEvents : {false, true}) {
   TestDb db(kUsers);
   Env env(db, kWindow);
+  env.conf.Environment.SearchEvents = searchEvents;
   auto ctx = env.ctx();
-  auto r = Load(ctx);
+  auto r = LoadThroughPasses(ctx);
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_EQ(Sorted(r->ADUsers), (List{"JSmith", "MDoe", "alice", "bob", "carol", "dave", "jsmith", "mdoe"}));
   EXPECT_EQ(Sorted(r->ActiveUsers), (List{"bob", "carol", "jsmith"}));
@@ -113,6 +124,12 @@ TEST(UsersLoad, DirectoryActiveMonitoredAndApplicationUsers) {
   EXPECT_NE(env.logText.find("Getting application user counts - 0.000000% Complete"), std::string::npos);
   EXPECT_NE(env.logText.find("Getting application user counts - 25.000000% Complete"), std::string::npos);
   EXPECT_EQ(env.logText.find("50.000000% Complete"), std::string::npos);
+  // Each event collection is read once, by the pass over them or when the
+  // stage asks.
+  if (!db.real()) {
+    EXPECT_EQ(db.CountCommands("aggregate", "events_20240305ab"), 1) << searchEvents;
+  }
+  }
 }
 
 // Six event collections in the window: the newest four are read; a row that
@@ -128,7 +145,9 @@ TEST(LoadApplicationUsers, NewestFourEventCollections) {
   }})");
   Env env(db, {Utc("2024-03-01"), Utc("2024-03-06")});
   auto ctx = env.ctx();
-  auto apps = loadApplicationUsers(ctx, {"amy", "bob"});
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text;
+  auto apps = loadApplicationUsers(ctx, **passes, {"amy", "bob"});
   ASSERT_TRUE(apps) << apps.error().text;
   EXPECT_EQ(*apps, (std::vector<AppUsers>{{"crm", 2}, {"1 Other Applications", 1}}));
   for (const char* share : {"0.000000", "25.000000", "50.000000", "75.000000"}) {
@@ -151,7 +170,10 @@ TEST(UsersLoad, EmptyDirectoryRunsNoSessionQuery) {
                 "event_db": {"events_20240304ab": [{"b": "app-login", "g": "x", "app": "mail"}]}})");
   Env env(db, kWindow);
   auto ctx = env.ctx();
-  auto r = Load(ctx);
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text;
+  const size_t before = db.real() ? 0 : db.Commands().size();
+  auto r = Load(ctx, (*passes)->SessionUsers(), **passes);
   ASSERT_TRUE(r) << r.error().text;
   EXPECT_TRUE(r->ADUsers.empty());
   EXPECT_TRUE(r->ActiveUsers.empty());
@@ -159,7 +181,13 @@ TEST(UsersLoad, EmptyDirectoryRunsNoSessionQuery) {
   EXPECT_TRUE(r->ApplicationUsers.empty());
   EXPECT_EQ(env.logText.find("Getting monitored users"), std::string::npos);
   if (!db.real()) {
-    EXPECT_EQ(db.CountCommands("listCollections", "container_db"), 0);
+    // The directory and the event listing only: no user, no application query.
+    std::vector<std::string> sent = db.Commands();
+    sent.erase(sent.begin(), sent.begin() + long(before));
+    for (const std::string& line : sent) {
+      EXPECT_EQ(line.find("\"container_db\""), std::string::npos) << line;
+      EXPECT_EQ(line.find("\"aggregate\": \"events_"), std::string::npos) << line;
+    }
   }
 }
 
@@ -170,23 +198,24 @@ TEST(UsersLoad, FailuresAreFatalOrAbort) {
     std::string failPoint;
     std::string want;
   };
+  // The stage's own commands, the passes having read the sessions: the
+  // monitored users cost none.
   const Case cases[] = {
       {FailPoint("aggregate", 0), "Error: users.loadADUsers - Database query failed: boom"},
       {FailPoint("aggregate", 1),
        "Error: users.loadActiveUsers - Could not paginate: Error: ds.Paginate - Database query failed: boom"},
-      {FailPoint("aggregate", 2),
-       "Error: users.loadMonitoredUsers: Error: users.GetMonitoredUsers - Could not paginate: "
-       "Error: ds.Paginate - Database query failed: boom"},
-      {FailPoint("listCollections", 1),
+      {FailPoint("aggregate", 2), "Error: users.loadApplicationUsers - Database query failed: boom"},
+      {FailPoint("aggregate", 3), "Error: users.loadApplicationUsers - Database query failed: boom"},  // the second
+      {FailPoint("listCollections", 0),
        "Error: users.loadApplicationUsers: Error: ds.GetEventDBCollectionsInScope - Database query failed: boom"},
-      {FailPoint("aggregate", 3), "Error: users.loadApplicationUsers - Database query failed: boom"},
-      {FailPoint("listCollections", 0), "panic: failed to get dated container collections in scope"},
   };
   for (const Case& c : cases) {
     Env env(db, kWindow);
     auto ctx = env.ctx();
+    auto passes = testsupport::ReadPasses(ctx);
+    ASSERT_TRUE(passes) << passes.error().text;
     db.FailPoint(c.failPoint);
-    auto r = Load(ctx);
+    auto r = Load(ctx, (*passes)->SessionUsers(), **passes);
     std::string got = r ? "no failure" : r.error().text;
     if (!r && r.error().kind == errs::Kind::Abort) got = "panic: " + got;
     db.FailPoint(R"({"configureFailPoint":"failCommand","mode":"off"})");
@@ -194,8 +223,8 @@ TEST(UsersLoad, FailuresAreFatalOrAbort) {
   }
 }
 
-// Names past InLimit: each collection of the window is read once, without
-// the list, and only the list's users are kept.
+// Names past InLimit: each collection of the window is read once, by the
+// pass, and only the list's users are kept.
 TEST(GetMonitoredUsers, OneReadOfEveryCollectionOfTheWindowPastInLimit) {
   std::string sessions;
   List users;
@@ -214,7 +243,9 @@ TEST(GetMonitoredUsers, OneReadOfEveryCollectionOfTheWindowPastInLimit) {
   Env env(db, {Utc("2024-03-04"), Utc("2024-03-06")});
   env.conf.Environment.InLimit = 1000;
   auto ctx = env.ctx();
-  auto got = GetMonitoredUsers(ctx, users);
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text;
+  auto got = GetMonitoredUsers(ctx, (*passes)->SessionUsers(), users);
   ASSERT_TRUE(got) << got.error().text;
   EXPECT_EQ(Sorted(*got), (List{"u0", "u1500", "u2499"}));
   // Rows of other values are no warning.
@@ -246,7 +277,7 @@ TEST(UsersLoad, DirectoryLargerThanOneDocumentIsReadAndQueriedInChunks) {
   Env env(db, kWindow);
   env.conf.Environment.InLimit = 1000000;
   auto ctx = env.ctx();
-  auto r = Load(ctx);
+  auto r = LoadThroughPasses(ctx);
   ASSERT_TRUE(r) << r.error().text.substr(0, 300);
   EXPECT_EQ(r->ADUsers.size(), 21u);
   EXPECT_EQ(Sorted(r->ActiveUsers), (List{"first", "last"}));
@@ -255,7 +286,8 @@ TEST(UsersLoad, DirectoryLargerThanOneDocumentIsReadAndQueriedInChunks) {
   if (!db.real()) {
     EXPECT_EQ(db.CountCommands("distinct"), 0);
     EXPECT_GT(db.CountCommands("aggregate", "user_access_status_ctx_collection"), 4);
-    EXPECT_GT(db.CountCommands("aggregate", "events_20240304ab"), 4);
+    // A directory past one command reads the events once, without it.
+    EXPECT_EQ(db.CountCommands("aggregate", "events_20240304ab"), 1);
   }
   // Whatever order the directory comes in: variants at both ends of a list
   // meet in one query, and an application's users from different chunks are
@@ -269,11 +301,12 @@ TEST(UsersLoad, DirectoryLargerThanOneDocumentIsReadAndQueriedInChunks) {
   auto active = loadActiveUsers(ctx, big);
   ASSERT_TRUE(active) << active.error().text.substr(0, 300);
   EXPECT_EQ(Sorted(*active), (List{"first", "last"}));
-  auto apps = loadApplicationUsers(ctx, big);
+  auto passes = testsupport::ReadPasses(ctx);
+  ASSERT_TRUE(passes) << passes.error().text.substr(0, 300);
+  auto apps = loadApplicationUsers(ctx, **passes, big);
   ASSERT_TRUE(apps) << apps.error().text.substr(0, 300);
   EXPECT_EQ(*apps, (std::vector<AppUsers>{{"mail", 3}}));
-  // The monitored-user query is bounded by size too, whatever InLimit says.
-  auto monitored = GetMonitoredUsers(ctx, big);
+  auto monitored = GetMonitoredUsers(ctx, (*passes)->SessionUsers(), big);
   ASSERT_TRUE(monitored) << monitored.error().text.substr(0, 300);
   EXPECT_EQ(*monitored, (List{"last"}));
 }
